@@ -1,0 +1,111 @@
+#include "ckivline.h"
+#include "ckivrendermanager.h"
+#include "ckivwindow.h"
+
+#include <cmath>
+
+CKivLine::CKivLine()
+    : mcStart(0.0f, 0.0f), mcEnd(0.0f, 0.0f), mfThickness(1.0f), mbExtendEnds(0),
+      mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr), mbVerticesChanged(true), mbDrawable(false)
+{
+    mpVertexBuffer = gpDevice ? gpDevice->CreateVertexBuffer() : nullptr;
+}
+
+CKivLine::~CKivLine()
+{
+    if (mpVertexBuffer && gpDevice)
+        gpDevice->ReleaseVertexBuffer(mpVertexBuffer);
+    mpVertexBuffer = nullptr;
+}
+
+void CKivLine::SetStart(const CKivVector2& rcStart)
+{
+    mcStart = rcStart;
+    mbVerticesChanged = true;
+}
+
+void CKivLine::SetEnd(const CKivVector2& rcEnd)
+{
+    mcEnd = rcEnd;
+    mbVerticesChanged = true;
+}
+
+void CKivLine::SetThickness(float fThickness)
+{
+    mfThickness = fThickness;
+    mbVerticesChanged = true;
+}
+
+void CKivLine::SetExtendEnds(int bExtendEnds)
+{
+    mbExtendEnds = bExtendEnds;
+    mbVerticesChanged = true;
+}
+
+void CKivLine::SetColour(const CKivColour& rcColour)
+{
+    mcColour = rcColour;
+    mbVerticesChanged = true;
+}
+
+void CKivLine::BuildVertices()
+{
+    kivplat::Vertex* asV = gpDevice->Lock(mpVertexBuffer);
+    unsigned int iPacked = KivPackColour(mcColour);
+    CKivVector2 cNormal = mcEnd - mcStart;
+    // Coinciding points give no direction: such a line draws nothing rather than NaN corners.
+    mbDrawable = cNormal.RetLengthSquared() > 0.0f;
+    if (mbDrawable)
+        cNormal.Normalise();
+    else
+        cNormal = gcVectorZero;
+    CKivVector2 cRight = CKivVector2(-cNormal.y, cNormal.x) * mfThickness / 2.0f;
+    CKivVector2 cForward = cNormal * mfThickness / 2.0f;
+
+    CKivVector2 acCorners[4] = {mcStart + cRight, mcStart - cRight, mcEnd - cRight, mcEnd + cRight};
+    if (mbExtendEnds)
+    {
+        acCorners[0] -= cForward;
+        acCorners[1] -= cForward;
+        acCorners[2] += cForward;
+        acCorners[3] += cForward;
+    }
+    static const float afUV[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    float fH = static_cast<float>(gPresentParams.BackBufferHeight);
+    for (int i = 0; i < 4; ++i)
+    {
+        asV[i].x = acCorners[i].x;
+        asV[i].y = fH - acCorners[i].y;
+        asV[i].z = 1.0f;
+        asV[i].iColour = iPacked;
+        asV[i].u = afUV[i][0];
+        asV[i].v = afUV[i][1];
+        if (!std::isfinite(asV[i].x) || !std::isfinite(asV[i].y))
+            mbDrawable = false;
+    }
+    gpDevice->Unlock(mpVertexBuffer);
+}
+
+void CKivLine::Draw()
+{
+    if (!mpVertexBuffer)
+        return;
+    if (mbVerticesChanged)
+    {
+        BuildVertices();
+        mbVerticesChanged = false;
+    }
+    if (!mbDrawable)
+        return;
+    if (gpBoundTexture)
+    {
+        gpDevice->SetTexture(nullptr);
+        gpBoundTexture = nullptr;
+    }
+    gpDevice->SetStreamSource(mpVertexBuffer);
+    kivplat::Matrix matFinalTransform;
+    kivplat::MatrixTranslation(matFinalTransform, -static_cast<float>(gPresentParams.BackBufferWidth) / 2.0f,
+                               -static_cast<float>(gPresentParams.BackBufferHeight) / 2.0f, 0.0f);
+    gpDevice->SetTransform(kivplat::ET_World, matFinalTransform);
+    gpDevice->DrawTriangleFan();
+}

@@ -1,0 +1,202 @@
+#define KIV_SOURCE_PATH "lib/source/ckivrendermanager"
+
+#include "ckivrendermanager.h"
+#include "ckivline.h"
+#include "ckivrendertree.h"
+#include "ckivsprite.h"
+#include "ckivtext.h"
+#include "ckivwindow.h"
+#include "kivlog.h"
+#include "platform/kivfont.h"
+
+unsigned int KivPackColour(float fA, float fR, float fG, float fB)
+{
+    // Truncate toward zero, keep the low 8 bits: no clamping, out-of-range values wrap.
+    unsigned int iA = static_cast<unsigned int>(static_cast<int>(fA * 255.0f)) & 0xFFu;
+    unsigned int iR = static_cast<unsigned int>(static_cast<int>(fR * 255.0f)) & 0xFFu;
+    unsigned int iG = static_cast<unsigned int>(static_cast<int>(fG * 255.0f)) & 0xFFu;
+    unsigned int iB = static_cast<unsigned int>(static_cast<int>(fB * 255.0f)) & 0xFFu;
+    return (iA << 24) | (iR << 16) | (iG << 8) | iB;
+}
+
+unsigned int KivPackColour(const IKivColour& rcColour)
+{
+    float fA, fR, fG, fB;
+    rcColour.RetARGB(fA, fR, fG, fB);
+    return KivPackColour(fA, fR, fG, fB);
+}
+
+static void PushNode(SHandleNode*& rpsHead, void* pcHandle)
+{
+    SHandleNode* psNode = new SHandleNode;
+    psNode->mpcHandle = pcHandle;
+    psNode->mpsNext = rpsHead;
+    rpsHead = psNode;
+}
+
+// Unlinks the node holding the handle; false when there is none.
+static bool UnlinkNode(SHandleNode*& rpsHead, void* pcHandle)
+{
+    SHandleNode* psPrev = nullptr;
+    for (SHandleNode* ps = rpsHead; ps; psPrev = ps, ps = ps->mpsNext)
+        if (ps->mpcHandle == pcHandle)
+        {
+            if (psPrev)
+                psPrev->mpsNext = ps->mpsNext;
+            else
+                rpsHead = ps->mpsNext;
+            delete ps;
+            return true;
+        }
+    return false;
+}
+
+CKivRenderManager::CKivRenderManager()
+    : mpsRenderTrees(nullptr), miNumRenderTrees(0), mpcActiveTree(nullptr), mpsSprites(nullptr), miNumSprites(0),
+      mpsLines(nullptr), miNumLines(0), mpsTexts(nullptr), miNumTexts(0), mpsFonts(nullptr), miNumFonts(0),
+      mcClearColour(1.0f, 0.0f, 0.0f, 1.0f)
+{
+    SetLogChannel("RenderManager");
+    LogVerbose("Render manager initialised");
+}
+
+CKivRenderManager::~CKivRenderManager()
+{
+    // Everything still listed goes now, before the device: objects first, then trees, then fonts.
+    while (mpsSprites)
+        DestroySprite(static_cast<IKivSprite*>(mpsSprites->mpcHandle));
+    while (mpsLines)
+        DestroyLine(static_cast<IKivLine*>(mpsLines->mpcHandle));
+    while (mpsTexts)
+        DestroyText(static_cast<IKivText*>(mpsTexts->mpcHandle));
+    while (mpsRenderTrees)
+        DestroyRenderTree(static_cast<IKivRenderTree*>(mpsRenderTrees->mpcHandle));
+    while (mpsFonts)
+    {
+        IKivFont* pcFont = static_cast<IKivFont*>(mpsFonts->mpcHandle);
+        UnlinkNode(mpsFonts, pcFont);
+        delete pcFont->mpcObject;
+        delete pcFont;
+        --miNumFonts;
+    }
+    kivplat::FreeAllFontFaces(gpDevice);
+    KivFreeAllHandleStorage();
+    SetLogChannel("RenderManager");
+    LogVerbose("Render manager freed");
+}
+
+IKivRenderTree* CKivRenderManager::CreateRenderTree()
+{
+    IKivRenderTree* pcHandle = KivNewHandle<IKivRenderTree>(new CKivRenderTree());
+    PushNode(mpsRenderTrees, pcHandle);
+    ++miNumRenderTrees;
+    return pcHandle;
+}
+
+void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
+{
+    bool bFound = false;
+    for (SHandleNode* ps = mpsRenderTrees; ps; ps = ps->mpsNext)
+        if (ps->mpcHandle == pcTree)
+            bFound = true;
+    if (!bFound)
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyRenderTree",
+                        "[INTERNAL] Failed to find render tree");
+        return;
+    }
+    CKivRenderTree* pcObject = pcTree->mpcObject;
+    pcObject->RemoveAllRenderObjects();
+    UnlinkNode(mpsRenderTrees, pcTree);
+    delete pcObject;
+    KivDeleteHandle(pcTree);
+    --miNumRenderTrees;
+    if (mpcActiveTree == pcTree)
+        mpcActiveTree = nullptr;
+}
+
+IKivSprite* CKivRenderManager::CreateSprite()
+{
+    IKivSprite* pcHandle = KivNewHandle<IKivSprite>(new CKivSprite());
+    PushNode(mpsSprites, pcHandle);
+    ++miNumSprites;
+    return pcHandle;
+}
+
+void CKivRenderManager::DestroySprite(IKivSprite* pcSprite)
+{
+    if (!UnlinkNode(mpsSprites, pcSprite))
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroySprite",
+                        "[INTERNAL] Failed to find sprite");
+        return;
+    }
+    delete pcSprite->mpcObject;
+    KivDeleteHandle(pcSprite);
+    --miNumSprites;
+    KIV_ASSERT(miNumSprites >= 0, "[INTERNAL] Sprite count corrupted");
+}
+
+IKivLine* CKivRenderManager::CreateLine()
+{
+    IKivLine* pcHandle = KivNewHandle<IKivLine>(new CKivLine());
+    PushNode(mpsLines, pcHandle);
+    ++miNumLines;
+    return pcHandle;
+}
+
+void CKivRenderManager::DestroyLine(IKivLine* pcLine)
+{
+    if (!UnlinkNode(mpsLines, pcLine))
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyLine",
+                        "[INTERNAL] Failed to find line");
+        return;
+    }
+    delete pcLine->mpcObject;
+    KivDeleteHandle(pcLine);
+    --miNumLines;
+    KIV_ASSERT(miNumLines >= 0, "[INTERNAL] Line count corrupted");
+}
+
+IKivFont* CKivRenderManager::CreateFont(int iHeight)
+{
+    IKivFont* pcHandle = new IKivFont(new CKivFont(iHeight));
+    PushNode(mpsFonts, pcHandle);
+    ++miNumFonts;
+    return pcHandle;
+}
+
+IKivText* CKivRenderManager::CreateText()
+{
+    IKivText* pcHandle = KivNewHandle<IKivText>(new CKivText());
+    PushNode(mpsTexts, pcHandle);
+    ++miNumTexts;
+    return pcHandle;
+}
+
+void CKivRenderManager::DestroyText(IKivText* pcText)
+{
+    if (!UnlinkNode(mpsTexts, pcText))
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyText",
+                        "[INTERNAL] Failed to find Text");
+        return;
+    }
+    delete pcText->mpcObject;
+    KivDeleteHandle(pcText);
+    --miNumTexts;
+    KIV_ASSERT(miNumTexts >= 0, "[INTERNAL] Text count corrupted");
+}
+
+void CKivRenderManager::Render()
+{
+    if (!gpDevice)
+        return;
+    gpDevice->Clear(KivPackColour(mcClearColour));
+    gpDevice->BeginScene();
+    if (mpcActiveTree)
+        mpcActiveTree->mpcObject->Draw();
+    gpDevice->EndScene();
+    gpDevice->Present();
+}

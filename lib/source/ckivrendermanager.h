@@ -1,0 +1,51 @@
+// Owner of every render tree, sprite, line, text and font; draws the active tree once per frame.
+#ifndef CKIVRENDERMANAGER_H
+#define CKIVRENDERMANAGER_H
+
+#include "ckivcolour.h"
+#include "ikivrenderobject.h"
+
+struct SHandleNode
+{
+    void* mpcHandle;
+    SHandleNode* mpsNext;
+};
+
+class CKivRenderManager
+{
+  public:
+    SHandleNode* mpsRenderTrees;
+    int miNumRenderTrees;
+    IKivRenderTree* mpcActiveTree;
+    SHandleNode* mpsSprites;
+    int miNumSprites;
+    SHandleNode* mpsLines;
+    int miNumLines;
+    SHandleNode* mpsTexts;
+    int miNumTexts;
+    SHandleNode* mpsFonts;
+    int miNumFonts;
+    CKivColour mcClearColour;
+
+    CKivRenderManager();
+    ~CKivRenderManager();
+
+    IKivRenderTree* CreateRenderTree();
+    void DestroyRenderTree(IKivRenderTree* pcTree);
+    void SetActiveRenderTree(IKivRenderTree* pcTree) { mpcActiveTree = pcTree; }
+    void SetClearColour(const IKivColour& rcColour) { mcClearColour = CKivColour(rcColour); }
+    IKivSprite* CreateSprite();
+    void DestroySprite(IKivSprite* pcSprite);
+    IKivLine* CreateLine();
+    void DestroyLine(IKivLine* pcLine);
+    IKivFont* CreateFont(int iHeight);
+    IKivText* CreateText();
+    void DestroyText(IKivText* pcText);
+    void Render();
+};
+
+// Alpha in the top byte, then red, green and blue: each component times 255, truncated, low 8 bits.
+unsigned int KivPackColour(float fA, float fR, float fG, float fB);
+unsigned int KivPackColour(const IKivColour& rcColour);
+
+#endif

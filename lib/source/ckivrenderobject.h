@@ -1,0 +1,30 @@
+// Engine-side base of everything drawn: visible flag, layer and the tree that holds it.
+#ifndef CKIVRENDEROBJECT_H
+#define CKIVRENDEROBJECT_H
+
+class CKivRenderTree;
+
+class CKivRenderObject
+{
+  public:
+    bool mbVisible;
+    int miLayer;
+    CKivRenderTree* mpcTree;
+    bool mbIsTree; // set by trees, so that nesting can be checked without RTTI
+
+    CKivRenderObject() : mbVisible(true), miLayer(0), mpcTree(nullptr), mbIsTree(false) {}
+
+    virtual void Draw() = 0;
+
+    void SetLayer(int iLayer);
+    int RetLayer() const { return miLayer; }
+    void SetVisible(bool bVisible) { mbVisible = bVisible; }
+    bool RetIsVisible() const { return mbVisible; }
+    void SetTree(CKivRenderTree* pcTree);
+
+  protected:
+    // Destroyed through the concrete type only; leaves its tree.
+    ~CKivRenderObject();
+};
+
+#endif

@@ -1,0 +1,50 @@
+// A textured rectangle the size of its texture: positioned, aligned, scaled, rotated and tinted.
+#ifndef CKIVSPRITE_H
+#define CKIVSPRITE_H
+
+#include "ckivcolour.h"
+#include "ckivrenderobject.h"
+#include "ckivvector2.h"
+#include "platform/kivgfx.h"
+
+class IKivTexture;
+
+class CKivSprite final : public CKivRenderObject
+{
+  public:
+    CKivVector2 mcPosition;
+    CKivVector2 mcScale;
+    int miWidth;
+    int miHeight;
+    int miAlignment;
+    CKivVector2 mcOffset;
+    float mfRotation;
+    CKivColour mcColour;
+    kivplat::VertexBuffer* mpVertexBuffer;
+    IKivTexture* mpcTexture;
+    bool mbTransformChanged;
+    kivplat::Matrix mmatTransform;
+
+    CKivSprite();
+    ~CKivSprite();
+
+    void SetPosition(const CKivVector2& rcPosition);
+    CKivVector2 RetPosition() const { return mcPosition; }
+    void SetScale(const CKivVector2& rcScale);
+    CKivVector2 RetScale() const { return mcScale; }
+    void SetRotation(float fRotation);
+    float RetRotation() const { return mfRotation; }
+    void SetColour(const CKivColour& rcColour);
+    CKivColour RetColour() const { return mcColour; }
+    void SetTexture(IKivTexture* pcTexture);
+    IKivTexture* RetTexture() const { return mpcTexture; }
+    void SetAlignment(int iAlignment);
+    int RetAlignment() const { return miAlignment; }
+    bool RetIsPointInside(const CKivVector2& rcPoint, bool bOnlyIfVisible) const;
+    void Draw() override;
+
+  private:
+    void RebuildTransform();
+};
+
+#endif

@@ -1,0 +1,255 @@
+#define KIV_SOURCE_PATH "lib/source/ckivsystem"
+
+#include "ckivsystem.h"
+#include "ckivrendermanager.h"
+#include "ckivsoundmanager.h"
+#include "ckivtexturemanager.h"
+#include "ckivwindow.h"
+#include "kivlog.h"
+#include "platform/kivplatform.h"
+
+bool gbRunning = false;
+bool gbActive = true;
+int giKivExitCode = 0;
+
+CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode)
+{
+    mpcRenderManager = nullptr;
+    mpcSoundManager = nullptr;
+    mpcTextureManager = nullptr;
+    mfSecondsPerTick = 0.0f;
+    miLastTime = 0;
+    meMouseMode = eMouseMode;
+    mbActive = true;
+
+    SetLogChannel("System");
+    LogMessage("Initialising Kiv engine..");
+    LogMessage("Version: Kiv Engine - Version 1.3");
+
+    // A failed start is reported with its cause and ends the process with a non-zero code.
+    if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode))
+    {
+        SetLogChannel("System");
+        LogMessage("Failed to create the main window (%s)", kivplat::LastError());
+        giKivExitCode = 1;
+        return;
+    }
+    if (!CreateGraphicsDevice())
+    {
+        SetLogChannel("System");
+        LogMessage("Failed to create the graphics device (%s)", kivplat::LastError());
+        giKivExitCode = 1;
+        return;
+    }
+    SetUpProjection(iWidth, iHeight);
+
+    mpcRenderManager = new CKivRenderManager();
+    mpcSoundManager = new CKivSoundManager();
+    mpcTextureManager = new CKivTextureManager();
+
+    if (meMouseMode == EKMM_Relative && CreateInput())
+        SetUpMouse();
+
+    uint64_t iFrequency = kivplat::RetCounterFrequency();
+    miLastTime = static_cast<int64_t>(kivplat::RetCounter());
+    mfSecondsPerTick = static_cast<float>(1.0 / static_cast<double>(iFrequency));
+    SetLogChannel("System");
+    LogMessage("Kiv engine initialised successfully");
+    gbRunning = true;
+}
+
+CKivSystem::~CKivSystem()
+{
+    if (mpcTextureManager)
+    {
+        delete mpcTextureManager;
+        mpcTextureManager = nullptr;
+    }
+    if (mpcSoundManager)
+    {
+        delete mpcSoundManager;
+        mpcSoundManager = nullptr;
+    }
+    if (mpcRenderManager)
+    {
+        delete mpcRenderManager;
+        mpcRenderManager = nullptr;
+    }
+    if (gpDevice)
+    {
+        gpDevice->SetStreamSource(nullptr);
+        gpDevice->Release();
+        gpDevice = nullptr;
+        gpBoundTexture = nullptr;
+    }
+    ReleaseInput();
+    // The window would end with the process; it goes here so that one process can start the engine again.
+    kivplat::Shutdown();
+    ghWnd = nullptr;
+    gbRunning = false;
+    gbActive = true;
+    SetLogChannel("System");
+    LogMessage("Kiv engine freed successfully");
+}
+
+void CKivSystem::ServiceOnce()
+{
+    kivplat::PumpMessages(WindowProc);
+    ReadMouse(meMouseMode);
+    if (gbActive != mbActive)
+    {
+        if (mpcSoundManager)
+            mpcSoundManager->SetPaused(!gbActive);
+        mbActive = gbActive;
+    }
+    if (mpcRenderManager)
+        mpcRenderManager->Render();
+}
+
+void CKivSystem::RunFrame()
+{
+    for (;;)
+    {
+        ServiceOnce();
+        if (!mbActive)
+        {
+            kivplat::SleepMilliseconds(100);
+            RetTimeSinceLastCall();
+        }
+        if (mbActive || !gbRunning)
+            return;
+    }
+}
+
+float CKivSystem::RetTimeSinceLastCall()
+{
+    int64_t iNow = static_cast<int64_t>(kivplat::RetCounter());
+    int64_t iDelta = iNow - miLastTime;
+    float fSeconds = static_cast<float>(static_cast<float>(iDelta) * mfSecondsPerTick);
+    miLastTime = iNow;
+    return fSeconds;
+}
+
+IKivRenderTree* CKivSystem::CreateRenderTree()
+{
+    return mpcRenderManager->CreateRenderTree();
+}
+
+void CKivSystem::DestroyRenderTree(IKivRenderTree* pcTree)
+{
+    mpcRenderManager->DestroyRenderTree(pcTree);
+}
+
+void CKivSystem::SetActiveRenderTree(IKivRenderTree* pcTree)
+{
+    mpcRenderManager->SetActiveRenderTree(pcTree);
+}
+
+void CKivSystem::SetClearColour(const IKivColour& rcColour)
+{
+    mpcRenderManager->SetClearColour(rcColour);
+}
+
+IKivSprite* CKivSystem::CreateSprite()
+{
+    return mpcRenderManager->CreateSprite();
+}
+
+IKivSprite* CKivSystem::CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture)
+{
+    IKivSprite* pcSprite = mpcRenderManager->CreateSprite();
+    if (pcSprite)
+    {
+        pcSprite->SetPosition(rcPosition);
+        pcSprite->SetAlignment(iAlignment);
+        // Last, so that the alignment offsets come from the texture's size.
+        pcSprite->SetTexture(pcTexture);
+    }
+    return pcSprite;
+}
+
+void CKivSystem::DestroySprite(IKivSprite* pcSprite)
+{
+    mpcRenderManager->DestroySprite(pcSprite);
+}
+
+IKivLine* CKivSystem::CreateLine()
+{
+    return mpcRenderManager->CreateLine();
+}
+
+IKivLine* CKivSystem::CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds)
+{
+    IKivLine* pcLine = mpcRenderManager->CreateLine();
+    if (pcLine)
+    {
+        pcLine->SetPoints(rcStart, rcEnd);
+        pcLine->SetExtendEnds(bExtendEnds);
+    }
+    return pcLine;
+}
+
+void CKivSystem::DestroyLine(IKivLine* pcLine)
+{
+    mpcRenderManager->DestroyLine(pcLine);
+}
+
+IKivFont* CKivSystem::CreateFont(int iHeight)
+{
+    return mpcRenderManager->CreateFont(iHeight);
+}
+
+IKivText* CKivSystem::CreateText()
+{
+    return mpcRenderManager->CreateText();
+}
+
+IKivText* CKivSystem::CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont,
+                                 const char* szText)
+{
+    IKivText* pcText = mpcRenderManager->CreateText();
+    if (pcText)
+    {
+        pcText->SetPosition(rcPosition);
+        pcText->SetAlignment(iAlignment);
+        pcText->SetFont(pcFont);
+        pcText->SetText(szText);
+    }
+    return pcText;
+}
+
+void CKivSystem::DestroyText(IKivText* pcText)
+{
+    mpcRenderManager->DestroyText(pcText);
+}
+
+IKivTexture* CKivSystem::LoadTexture(const char* szName)
+{
+    return mpcTextureManager->LoadTexture(szName);
+}
+
+IKivSound* CKivSystem::LoadSound(const char* szName)
+{
+    return mpcSoundManager->LoadSound(szName, 50);
+}
+
+bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
+{
+    KIV_ASSERT(eKey >= 0 && eKey < Total_EKivKey, "Unknown key value passed to RetIsKeyPressed");
+    if (eKey < 0 || eKey >= Total_EKivKey)
+        return false;
+    return gbKeyPressed[eKey];
+}
+
+CKivVector2 CKivSystem::RetMousePositionAbsolute()
+{
+    KIV_ASSERT(meMouseMode == EKMM_AbsoluteWithSystemCursor|| meMouseMode == EKMM_Absolute,
+               "Trying to read absolute mouse movement when mouse set to relative");
+    return CKivVector2(static_cast<float>(giMouseX), static_cast<float>(giMouseY));
+}
+
+CKivVector2 CKivSystem::RetMousePositionRelativeSinceLastCall()
+{
+    KIV_ASSERT(meMouseMode == EKMM_Relative, "Trying to read relative mouse movement when mouse set to absolute");
+    return CKivVector2(static_cast<float>(giMouseDeltaX), static_cast<float>(giMouseDeltaY));
+}

@@ -1,0 +1,68 @@
+// The engine's central object and the game's only door into it.
+#ifndef CKIVSYSTEM_H
+#define CKIVSYSTEM_H
+
+#include "ckivcolour.h"
+#include "ckivinput.h"
+#include "ckivvector2.h"
+#include "ikivrenderobject.h"
+
+#include <cstdint>
+
+class CKivRenderManager;
+class CKivSoundManager;
+class CKivTextureManager;
+class IKivTexture;
+class IKivFont;
+class IKivSound;
+
+extern bool gbRunning;
+extern bool gbActive;
+// Exit code the entry point returns: 0, or non-zero after a failed start.
+extern int giKivExitCode;
+
+class CKivSystem
+{
+  public:
+    CKivRenderManager* mpcRenderManager;
+    CKivSoundManager* mpcSoundManager;
+    CKivTextureManager* mpcTextureManager;
+    float mfSecondsPerTick;
+    int64_t miLastTime;
+    EKivMouseMode meMouseMode;
+    bool mbActive;
+
+    CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode);
+    ~CKivSystem();
+
+    void RunFrame();
+    float RetTimeSinceLastCall();
+    bool RetShouldQuit() const { return !gbRunning; }
+
+    IKivRenderTree* CreateRenderTree();
+    void DestroyRenderTree(IKivRenderTree* pcTree);
+    void SetActiveRenderTree(IKivRenderTree* pcTree);
+    void SetClearColour(const IKivColour& rcColour);
+    IKivSprite* CreateSprite();
+    IKivSprite* CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture);
+    void DestroySprite(IKivSprite* pcSprite);
+    IKivLine* CreateLine();
+    IKivLine* CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds);
+    void DestroyLine(IKivLine* pcLine);
+    IKivFont* CreateFont(int iHeight);
+    IKivText* CreateText();
+    IKivText* CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont, const char* szText);
+    void DestroyText(IKivText* pcText);
+    IKivTexture* LoadTexture(const char* szName);
+    IKivSound* LoadSound(const char* szName);
+
+    bool RetIsKeyPressed(EKivKey eKey);
+    CKivVector2 RetMousePositionAbsolute();
+    CKivVector2 RetMousePositionRelativeSinceLastCall();
+
+  private:
+    // One pass of RunFrame's loop: messages, mouse, focus change, one frame.
+    void ServiceOnce();
+};
+
+#endif

@@ -1,0 +1,52 @@
+// Image files become textures once per name (letter case ignored); failed loads are cached too.
+#ifndef CKIVTEXTUREMANAGER_H
+#define CKIVTEXTUREMANAGER_H
+
+namespace kivplat
+{
+class Texture;
+}
+
+class IKivTexture;
+
+class CKivTexture
+{
+  public:
+    int miWidth;
+    int miHeight;
+    kivplat::Texture* mpTexture;
+    IKivTexture* mpcHandle;
+
+    CKivTexture(int iWidth, int iHeight, kivplat::Texture* pTexture);
+    ~CKivTexture();
+};
+
+class IKivTexture
+{
+  public:
+    CKivTexture* mpcObject;
+
+    explicit IKivTexture(CKivTexture* pcObject) : mpcObject(pcObject) {}
+    int RetWidth() const { return mpcObject->miWidth; }
+    int RetHeight() const { return mpcObject->miHeight; }
+    void Bind();
+};
+
+struct STextureEntry
+{
+    CKivTexture* mpcTexture;
+    char* mszName;
+    STextureEntry* mpsNext;
+};
+
+class CKivTextureManager
+{
+  public:
+    STextureEntry* mpsTextures;
+
+    CKivTextureManager();
+    ~CKivTextureManager();
+    IKivTexture* LoadTexture(const char* szName);
+};
+
+#endif

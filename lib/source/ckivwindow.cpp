@@ -1,0 +1,105 @@
+#include "ckivwindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void* ghWnd = nullptr;
+kivplat::GfxDevice* gpDevice = nullptr;
+SKivPresentParams gPresentParams = {0, 0};
+kivplat::Texture* gpBoundTexture = nullptr;
+
+extern bool gbRunning;
+extern bool gbActive;
+
+bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode)
+{
+    static const char szPrefix[] = "KIV Engine - ";
+    size_t iSize = strlen(szPrefix) + strlen(szTitle) + 1;
+    char* szCaption = static_cast<char*>(malloc(iSize));
+    if (!szCaption)
+        return false;
+    snprintf(szCaption, iSize, "%s%s", szPrefix, szTitle);
+    bool bCreated = kivplat::CreateMainWindow(szCaption, iWidth, iHeight);
+    free(szCaption);
+    ghWnd = kivplat::RetMainWindowHandle();
+    if (bCreated && eMouseMode != EKMM_AbsoluteWithSystemCursor)
+        kivplat::ShowCursorCount(-1);
+    return bCreated;
+}
+
+static void SetKeyFromCode(uint32_t iCode, bool bDown)
+{
+    for (int i = 0; i < Total_EKivKey; ++i)
+        if (giVirtualKeys[i] == static_cast<int>(iCode))
+        {
+            gbKeyPressed[i] = bDown;
+            return;
+        }
+}
+
+void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
+{
+    switch (eMessage)
+    {
+    case kivplat::EM_Destroy:
+        gbRunning = false;
+        ghWnd = nullptr;
+        break;
+    case kivplat::EM_SetFocus:
+        gbActive = true;
+        break;
+    case kivplat::EM_KillFocus:
+        // Keys released while the window is in the background must not stay down.
+        for (int i = 0; i < Total_EKivKey; ++i)
+            gbKeyPressed[i] = false;
+        gbActive = false;
+        break;
+    case kivplat::EM_KeyDown:
+        SetKeyFromCode(iParam, true);
+        break;
+    case kivplat::EM_KeyUp:
+        SetKeyFromCode(iParam, false);
+        break;
+    case kivplat::EM_MouseMove:
+        giMouseX = static_cast<int>(iParam & 0xFFFFu);
+        giMouseY = static_cast<int>((iParam >> 16) & 0xFFFFu);
+        break;
+    case kivplat::EM_LButtonDown:
+        gbKeyPressed[EKivKey_MouseLeft] = true;
+        break;
+    case kivplat::EM_LButtonUp:
+        gbKeyPressed[EKivKey_MouseLeft] = false;
+        break;
+    case kivplat::EM_RButtonDown:
+        gbKeyPressed[EKivKey_MouseRight] = true;
+        break;
+    case kivplat::EM_RButtonUp:
+        gbKeyPressed[EKivKey_MouseRight] = false;
+        break;
+    }
+}
+
+bool CreateGraphicsDevice()
+{
+    gpDevice = kivplat::GfxDevice::Create();
+    if (!gpDevice)
+        return false;
+    int iWidth = 0, iHeight = 0;
+    kivplat::RetClientSize(iWidth, iHeight);
+    gPresentParams.BackBufferWidth = static_cast<unsigned int>(iWidth);
+    gPresentParams.BackBufferHeight = static_cast<unsigned int>(iHeight);
+    return true;
+}
+
+void SetUpProjection(int iWidth, int iHeight)
+{
+    kivplat::Matrix matOrtho, matIdentity;
+    kivplat::MatrixOrthoLH(matOrtho, static_cast<float>(iWidth), static_cast<float>(iHeight), 1.0f, 10.0f);
+    kivplat::MatrixIdentity(matIdentity);
+    gpDevice->SetTransform(kivplat::ET_Projection, matOrtho);
+    gpDevice->SetTransform(kivplat::ET_View, matIdentity);
+    gpDevice->SetTransform(kivplat::ET_World, matIdentity);
+    // Blending (source alpha over inverse source alpha), texture x vertex colour and no culling are
+    // the device's fixed behaviour.
+}

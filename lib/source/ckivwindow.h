@@ -1,0 +1,26 @@
+// The main window, its message procedure, the graphics device and the projection.
+#ifndef CKIVWINDOW_H
+#define CKIVWINDOW_H
+
+#include "ckivinput.h"
+#include "platform/kivgfx.h"
+#include "platform/kivplatform.h"
+
+struct SKivPresentParams
+{
+    unsigned int BackBufferWidth;
+    unsigned int BackBufferHeight;
+};
+
+extern void* ghWnd;
+extern kivplat::GfxDevice* gpDevice;
+extern SKivPresentParams gPresentParams;
+// The texture last set on stage 0 by a texture's Bind, or null (lines clear it).
+extern kivplat::Texture* gpBoundTexture;
+
+bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode);
+void WindowProc(kivplat::EMessage eMessage, uint32_t iParam);
+bool CreateGraphicsDevice();
+void SetUpProjection(int iWidth, int iHeight);
+
+#endif

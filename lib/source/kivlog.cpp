@@ -1,0 +1,103 @@
+#include "kivlog.h"
+#include "platform/kivplatform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool gbVerbose = false;
+char gszLogChannel[1024] = "";
+char gszLogText[1024] = "";
+
+static KivAssertHandler gpfnAssertHandler = nullptr;
+
+void SetLogChannel(const char* szChannel)
+{
+    snprintf(gszLogChannel, sizeof(gszLogChannel), "%s", szChannel);
+}
+
+static void WriteLogLine()
+{
+    kivplat::DebugOutput("[");
+    kivplat::DebugOutput(gszLogChannel);
+    kivplat::DebugOutput("] ");
+    kivplat::DebugOutput(gszLogText);
+    kivplat::DebugOutput("\n");
+}
+
+void LogMessage(const char* szFormat, ...)
+{
+    va_list args;
+    va_start(args, szFormat);
+    vsnprintf(gszLogText, sizeof(gszLogText), szFormat, args);
+    va_end(args);
+    WriteLogLine();
+}
+
+void LogVerbose(const char* szFormat, ...)
+{
+    if (!gbVerbose)
+        return;
+    va_list args;
+    va_start(args, szFormat);
+    vsnprintf(gszLogText, sizeof(gszLogText), szFormat, args);
+    va_end(args);
+    WriteLogLine();
+}
+
+KivAssertHandler KivSetAssertHandler(KivAssertHandler pfnHandler)
+{
+    KivAssertHandler pfnOld = gpfnAssertHandler;
+    gpfnAssertHandler = pfnHandler;
+    return pfnOld;
+}
+
+void ReportAssertion(const char* szExpression, const char* szFile, int iLine, const char* szFunction,
+                     const char* szMessage)
+{
+    snprintf(gszLogText, sizeof(gszLogText),
+             "Assertion failed!\n\nMessage: %s\nExpression: %s\nFile: %s\nLine: %d\nFunction: %s", szMessage,
+             szExpression, szFile, iLine, szFunction);
+
+    EKivAssertAction eAction;
+    if (gpfnAssertHandler)
+        eAction = gpfnAssertHandler(gszLogText);
+    else
+    {
+        kivplat::ShowCursorCount(+1);
+        eAction = static_cast<EKivAssertAction>(kivplat::ShowAssertBox("Kiv Engine Assert", gszLogText));
+        kivplat::ShowCursorCount(-1);
+    }
+
+    switch (eAction)
+    {
+    case EKAA_Retry:
+        kivplat::BreakIfDebugged();
+        return;
+    case EKAA_Ignore:
+        return;
+    default:
+        // Abort, or no box: end at once, no shutdown.
+        std::_Exit(3);
+    }
+}
+
+const char* KivQualifiedFunctionName(const char* szPrettyFunction)
+{
+    static char szName[512];
+    // The name ends where the parameter list starts and begins after the return type.
+    const char* pEnd = strchr(szPrettyFunction, '(');
+    if (!pEnd)
+        pEnd = szPrettyFunction + strlen(szPrettyFunction);
+    const char* pStart = szPrettyFunction;
+    for (const char* p = szPrettyFunction; p < pEnd; ++p)
+        if (*p == ' ')
+            pStart = p + 1;
+    size_t iLen = static_cast<size_t>(pEnd - pStart);
+    if (iLen >= sizeof(szName))
+        iLen = sizeof(szName) - 1;
+    memcpy(szName, pStart, iLen);
+    szName[iLen] = 0;
+    return szName;
+}

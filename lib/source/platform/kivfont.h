@@ -1,0 +1,28 @@
+// Bold "Arial" faces as the system resolves them, rasterised once per cell height into an atlas.
+#ifndef KIVFONT_H
+#define KIVFONT_H
+
+#include <cstdint>
+
+namespace kivplat
+{
+class GfxDevice;
+class FontFace;
+
+// The face of that cell height (ascent + descent, pixels), shared by every font of that height;
+// null when no face can be made.
+FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight);
+// Frees every face and its atlas; before the device goes.
+void FreeAllFontFaces(GfxDevice* pDevice);
+// The font file in use and whether it is the metric-compatible face (not a fallback).
+const char* RetFontFile();
+bool RetFontIsPreferred();
+
+int RetCellHeight(const FontFace* pFace);
+// Width of the widest line and height of all lines; tabs expanded.
+void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iHeight);
+// The text's top-left corner at (iLeft, iTop), tinted by a packed ARGB colour. Allocates nothing.
+void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour);
+} // namespace kivplat
+
+#endif

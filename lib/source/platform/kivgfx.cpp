@@ -1,0 +1,381 @@
+#include "kivgfx.h"
+#include "kivplatform.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kivplat
+{
+SDL_Window* RetSDLWindow();
+
+class Texture
+{
+  public:
+    SDL_Texture* mpTexture;
+    int miWidth;
+    int miHeight;
+};
+
+void MatrixIdentity(Matrix& rOut)
+{
+    memset(&rOut, 0, sizeof(rOut));
+    rOut.m[0][0] = rOut.m[1][1] = rOut.m[2][2] = rOut.m[3][3] = 1.0f;
+}
+
+void MatrixScaling(Matrix& rOut, float fX, float fY, float fZ)
+{
+    MatrixIdentity(rOut);
+    rOut.m[0][0] = fX;
+    rOut.m[1][1] = fY;
+    rOut.m[2][2] = fZ;
+}
+
+void MatrixTranslation(Matrix& rOut, float fX, float fY, float fZ)
+{
+    MatrixIdentity(rOut);
+    rOut.m[3][0] = fX;
+    rOut.m[3][1] = fY;
+    rOut.m[3][2] = fZ;
+}
+
+void MatrixRotationZ(Matrix& rOut, float fAngle)
+{
+    MatrixIdentity(rOut);
+    float fCos = std::cos(fAngle);
+    float fSin = std::sin(fAngle);
+    // Row vectors: (x, y) * M = (x cos - y sin, x sin + y cos).
+    rOut.m[0][0] = fCos;
+    rOut.m[0][1] = fSin;
+    rOut.m[1][0] = -fSin;
+    rOut.m[1][1] = fCos;
+}
+
+void MatrixMultiply(Matrix& rOut, const Matrix& rA, const Matrix& rB)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+        {
+            float fSum = rA.m[i][0] * rB.m[0][j];
+            fSum += rA.m[i][1] * rB.m[1][j];
+            fSum += rA.m[i][2] * rB.m[2][j];
+            fSum += rA.m[i][3] * rB.m[3][j];
+            rOut.m[i][j] = fSum;
+        }
+}
+
+void MatrixOrthoLH(Matrix& rOut, float fW, float fH, float fNear, float fFar)
+{
+    MatrixIdentity(rOut);
+    rOut.m[0][0] = 2.0f / fW;
+    rOut.m[1][1] = 2.0f / fH;
+    rOut.m[2][2] = 1.0f / (fFar - fNear);
+    rOut.m[3][2] = fNear / (fNear - fFar);
+}
+
+static SDL_Renderer* R(void* p)
+{
+    return static_cast<SDL_Renderer*>(p);
+}
+
+GfxDevice* GfxDevice::Create()
+{
+    SDL_Window* pWindow = RetSDLWindow();
+    if (!pWindow)
+        return nullptr;
+    // Nearest-neighbour sampling for every texture.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const char* szForce = SDL_getenv("KIV_RENDERER");
+    bool bSoftwareOnly = szForce && strcmp(szForce, "software") == 0;
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    bool bHeadless = szDriver && (strcmp(szDriver, "dummy") == 0 || strcmp(szDriver, "offscreen") == 0);
+    SDL_Renderer* pRenderer = nullptr;
+    if (!bSoftwareOnly && !bHeadless)
+        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!pRenderer)
+        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!pRenderer)
+        return nullptr;
+
+    GfxDevice* pDevice = new GfxDevice();
+    pDevice->mpRenderer = pRenderer;
+    SDL_GetWindowSize(pWindow, &pDevice->miWidth, &pDevice->miHeight);
+    SDL_RendererInfo sInfo;
+    if (SDL_GetRendererInfo(pRenderer, &sInfo) == 0)
+    {
+        snprintf(pDevice->mszRendererName, sizeof(pDevice->mszRendererName), "%s", sInfo.name);
+        pDevice->mbVSync = (sInfo.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    pDevice->mbPacing = !bHeadless;
+    SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
+    MatrixIdentity(pDevice->mmatWorld);
+    MatrixIdentity(pDevice->mmatView);
+    MatrixIdentity(pDevice->mmatProjection);
+    MatrixIdentity(pDevice->mmatViewProjection);
+    return pDevice;
+}
+
+void GfxDevice::Release()
+{
+    delete[] mpiCapture;
+    if (mpRenderer)
+        SDL_DestroyRenderer(R(mpRenderer));
+    delete this;
+}
+
+VertexBuffer* GfxDevice::CreateVertexBuffer()
+{
+    VertexBuffer* pBuffer = new VertexBuffer();
+    memset(pBuffer, 0, sizeof(*pBuffer));
+    return pBuffer;
+}
+
+void GfxDevice::ReleaseVertexBuffer(VertexBuffer* pBuffer)
+{
+    if (mpStream == pBuffer)
+        mpStream = nullptr;
+    delete pBuffer;
+}
+
+Vertex* GfxDevice::Lock(VertexBuffer* pBuffer)
+{
+    pBuffer->bLocked = true;
+    return pBuffer->asVertices;
+}
+
+void GfxDevice::Unlock(VertexBuffer* pBuffer)
+{
+    pBuffer->bLocked = false;
+}
+
+Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels)
+{
+    SDL_Texture* pTex =
+        SDL_CreateTexture(R(mpRenderer), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, iWidth, iHeight);
+    if (!pTex)
+        return nullptr;
+    SDL_UpdateTexture(pTex, nullptr, piPixels, iWidth * 4);
+    SDL_SetTextureBlendMode(pTex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(pTex, SDL_ScaleModeNearest);
+    Texture* pTexture = new Texture();
+    pTexture->mpTexture = pTex;
+    pTexture->miWidth = iWidth;
+    pTexture->miHeight = iHeight;
+    return pTexture;
+}
+
+void GfxDevice::ReleaseTexture(Texture* pTexture)
+{
+    if (!pTexture)
+        return;
+    if (mpTexture == pTexture)
+        mpTexture = nullptr;
+    SDL_DestroyTexture(pTexture->mpTexture);
+    delete pTexture;
+}
+
+void GfxDevice::Clear(uint32_t iColour)
+{
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
+                           (iColour >> 24) & 0xFF);
+    SDL_RenderClear(pRenderer);
+}
+
+void GfxDevice::BeginScene() {}
+
+void GfxDevice::EndScene() {}
+
+void GfxDevice::Present()
+{
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    if (mpiCapture)
+        SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mpiCapture, miWidth * 4);
+    SDL_RenderPresent(pRenderer);
+    ++msStats.iFrames;
+    if (mbVSync || !mbPacing)
+        return;
+    // No vsync: keep to the display's refresh rate so that a frame loop never spins a core.
+    int iRefresh = 60;
+    SDL_DisplayMode sMode;
+    SDL_Window* pWindow = RetSDLWindow();
+    if (pWindow && SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
+        iRefresh = sMode.refresh_rate;
+    uint64_t iFrequency = SDL_GetPerformanceFrequency();
+    uint64_t iPeriod = iFrequency / static_cast<uint64_t>(iRefresh);
+    uint64_t iNow = SDL_GetPerformanceCounter();
+    if (miNextPresent == 0 || iNow > miNextPresent + iPeriod)
+        miNextPresent = iNow;
+    miNextPresent += iPeriod;
+    if (miNextPresent > iNow)
+    {
+        uint64_t iWaitMs = (miNextPresent - iNow) * 1000 / iFrequency;
+        if (iWaitMs > 0)
+            SDL_Delay(static_cast<Uint32>(iWaitMs));
+    }
+}
+
+void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
+{
+    switch (eTransform)
+    {
+    case ET_World:
+        mmatWorld = rMatrix;
+        return;
+    case ET_View:
+        mmatView = rMatrix;
+        break;
+    case ET_Projection:
+        mmatProjection = rMatrix;
+        break;
+    }
+    MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
+}
+
+void GfxDevice::SetTexture(Texture* pTexture)
+{
+    mpTexture = pTexture;
+    if (pTexture)
+        ++msStats.iTextureBinds;
+    else
+        ++msStats.iTextureUnbinds;
+}
+
+void GfxDevice::ResetStats()
+{
+    memset(&msStats, 0, sizeof(msStats));
+}
+
+// Device pixel centres sit on whole coordinates; SDL's sit on halves.
+static const float kfPixelCentre = 0.5f;
+
+void GfxDevice::DrawTriangleFan()
+{
+    ++msStats.iDrawCalls;
+    if (!mpStream)
+        return;
+    Matrix matFull;
+    MatrixMultiply(matFull, mmatWorld, mmatViewProjection);
+
+    float afX[4], afY[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vertex& v = mpStream->asVertices[i];
+        float fX = v.x * matFull.m[0][0] + v.y * matFull.m[1][0] + v.z * matFull.m[2][0] + matFull.m[3][0];
+        float fY = v.x * matFull.m[0][1] + v.y * matFull.m[1][1] + v.z * matFull.m[2][1] + matFull.m[3][1];
+        float fW = v.x * matFull.m[0][3] + v.y * matFull.m[1][3] + v.z * matFull.m[2][3] + matFull.m[3][3];
+        if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fW) || fW == 0.0f)
+            return; // nothing meaningful to draw
+        fX /= fW;
+        fY /= fW;
+        afX[i] = (fX + 1.0f) * 0.5f * static_cast<float>(miWidth) + kfPixelCentre;
+        afY[i] = (1.0f - fY) * 0.5f * static_cast<float>(miHeight) + kfPixelCentre;
+    }
+
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    const Vertex* asV = mpStream->asVertices;
+    uint32_t iColour = asV[0].iColour;
+    bool bOneColour = asV[1].iColour == iColour && asV[2].iColour == iColour && asV[3].iColour == iColour;
+
+    // A textured rectangle (every sprite) is a rotated, flipped copy of the texture: that path samples
+    // exactly on every backend, where the triangle rasteriser of the software renderer does not.
+    if (mpTexture && bOneColour && asV[0].u == 0.0f && asV[0].v == 0.0f && asV[1].u == 1.0f &&
+        asV[1].v == 0.0f && asV[2].u == 1.0f && asV[2].v == 1.0f && asV[3].u == 0.0f && asV[3].v == 1.0f)
+    {
+        float fUX = afX[1] - afX[0], fUY = afY[1] - afY[0];
+        float fVX = afX[3] - afX[0], fVY = afY[3] - afY[0];
+        float fW = std::sqrt(fUX * fUX + fUY * fUY);
+        float fH = std::sqrt(fVX * fVX + fVY * fVY);
+        float fDot = fUX * fVX + fUY * fVY;
+        bool bParallelogram = std::fabs((afX[2] - afX[1]) - fVX) < 0.01f && std::fabs((afY[2] - afY[1]) - fVY) < 0.01f;
+        if (fW < 1e-6f || fH < 1e-6f)
+            return;
+        if (bParallelogram && std::fabs(fDot) <= 1e-3f * fW * fH)
+        {
+            float fCross = fUX * fVY - fUY * fVX;
+            double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 / M_PI;
+            SDL_RendererFlip eFlip = fCross < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+            float fCX = (afX[0] + afX[2]) * 0.5f, fCY = (afY[0] + afY[2]) * 0.5f;
+            SDL_FRect sDst = {fCX - fW * 0.5f, fCY - fH * 0.5f, fW, fH};
+            SDL_Texture* pTex = mpTexture->mpTexture;
+            SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
+            SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
+            if (std::fabs(dAngle) < 1e-4 && eFlip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(pRenderer, pTex, nullptr, &sDst);
+            else
+                SDL_RenderCopyExF(pRenderer, pTex, nullptr, &sDst, dAngle, nullptr, eFlip);
+            return;
+        }
+    }
+
+    SDL_Vertex asOut[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        uint32_t c = asV[i].iColour;
+        asOut[i].position.x = afX[i];
+        asOut[i].position.y = afY[i];
+        asOut[i].color.r = static_cast<Uint8>((c >> 16) & 0xFF);
+        asOut[i].color.g = static_cast<Uint8>((c >> 8) & 0xFF);
+        asOut[i].color.b = static_cast<Uint8>(c & 0xFF);
+        asOut[i].color.a = static_cast<Uint8>((c >> 24) & 0xFF);
+        asOut[i].tex_coord.x = asV[i].u;
+        asOut[i].tex_coord.y = asV[i].v;
+    }
+    static const int aiIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Texture* pTex = mpTexture ? mpTexture->mpTexture : nullptr;
+    if (pTex)
+    {
+        SDL_SetTextureColorMod(pTex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(pTex, 255);
+    }
+    SDL_RenderGeometry(pRenderer, pTex, asOut, 4, aiIndices, 6);
+}
+
+void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,
+                                  int iDstY, uint32_t iColour)
+{
+    if (!pTexture)
+        return;
+    SDL_Texture* pTex = pTexture->mpTexture;
+    SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
+    SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
+    SDL_Rect sSrc = {iSrcX, iSrcY, iW, iH};
+    SDL_Rect sDst = {iDstX, iDstY, iW, iH};
+    SDL_RenderCopy(R(mpRenderer), pTex, &sSrc, &sDst);
+}
+
+void GfxDevice::SetFrameCapture(bool bCapture)
+{
+    if (bCapture && !mpiCapture)
+    {
+        mpiCapture = new uint32_t[static_cast<size_t>(miWidth) * static_cast<size_t>(miHeight)]();
+    }
+    else if (!bCapture && mpiCapture)
+    {
+        delete[] mpiCapture;
+        mpiCapture = nullptr;
+    }
+}
+
+uint32_t GfxDevice::RetCapturedPixel(int iX, int iY) const
+{
+    if (!mpiCapture || iX < 0 || iY < 0 || iX >= miWidth || iY >= miHeight)
+        return 0;
+    return mpiCapture[iY * miWidth + iX];
+}
+
+bool GfxDevice::SaveCapturedFrame(const char* szFileName) const
+{
+    if (!mpiCapture)
+        return false;
+    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(mpiCapture, miWidth, miHeight, 32, miWidth * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+    if (!pSurface)
+        return false;
+    bool bOk = SDL_SaveBMP(pSurface, szFileName) == 0;
+    SDL_FreeSurface(pSurface);
+    return bOk;
+}
+} // namespace kivplat

@@ -1,0 +1,125 @@
+// The graphics device: four-vertex buffers, transforms, a stage-0 texture and triangle fans, over
+// SDL's renderer. Vertices are transformed on the CPU (row vectors: vertex x world x view x projection).
+#ifndef KIVGFX_H
+#define KIVGFX_H
+
+#include <cstdint>
+
+namespace kivplat
+{
+struct Matrix
+{
+    float m[4][4];
+};
+
+void MatrixIdentity(Matrix& rOut);
+void MatrixScaling(Matrix& rOut, float fX, float fY, float fZ);
+void MatrixTranslation(Matrix& rOut, float fX, float fY, float fZ);
+// Rotation by t maps (x, y) to (x cos t - y sin t, x sin t + y cos t).
+void MatrixRotationZ(Matrix& rOut, float fAngle);
+// rOut = rA * rB: rA acts first. rOut may alias neither argument.
+void MatrixMultiply(Matrix& rOut, const Matrix& rA, const Matrix& rB);
+// Left-handed orthographic projection of a view fW by fH units centred on the origin, y up.
+void MatrixOrthoLH(Matrix& rOut, float fW, float fH, float fNear, float fFar);
+
+// 24 bytes: position, packed ARGB colour, texture coordinates.
+struct Vertex
+{
+    float x, y, z;
+    uint32_t iColour;
+    float u, v;
+};
+static_assert(sizeof(Vertex) == 24, "vertex layout");
+
+struct VertexBuffer
+{
+    Vertex asVertices[4];
+    bool bLocked;
+};
+
+class Texture;
+
+enum ETransform
+{
+    ET_World,
+    ET_View,
+    ET_Projection,
+};
+
+struct DeviceStats
+{
+    long iDrawCalls;      // triangle fans drawn
+    long iTextureBinds;   // textures set on stage 0
+    long iTextureUnbinds; // stage 0 set to no texture
+    long iFrames;         // presents
+};
+
+class GfxDevice
+{
+  public:
+    // For the main window; null with a reason in kivplat::LastError() when no renderer can be had.
+    static GfxDevice* Create();
+    void Release();
+
+    int RetBackBufferWidth() const { return miWidth; }
+    int RetBackBufferHeight() const { return miHeight; }
+    const char* RetRendererName() const { return mszRendererName; }
+    bool RetHasVSync() const { return mbVSync; }
+
+    VertexBuffer* CreateVertexBuffer();
+    void ReleaseVertexBuffer(VertexBuffer* pBuffer);
+    Vertex* Lock(VertexBuffer* pBuffer);
+    void Unlock(VertexBuffer* pBuffer);
+
+    // 32-bit ARGB pixels, row after row; null on failure.
+    Texture* CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels);
+    void ReleaseTexture(Texture* pTexture);
+
+    void Clear(uint32_t iColour);
+    void BeginScene();
+    void EndScene();
+    // Shows the frame; waits for the display's refresh (or paces to it without vsync).
+    void Present();
+
+    void SetStreamSource(VertexBuffer* pBuffer) { mpStream = pBuffer; }
+    void SetTransform(ETransform eTransform, const Matrix& rMatrix);
+    void SetTexture(Texture* pTexture);
+    // Two triangles from the stream: 0-1-2 and 0-2-3.
+    void DrawTriangleFan();
+
+    // Copies part of a texture to whole pixels, tinted by a packed colour (text glyphs).
+    void DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX, int iDstY,
+                           uint32_t iColour);
+
+    const DeviceStats& RetStats() const { return msStats; }
+    void ResetStats();
+
+    // Without vsync, presents are paced to the refresh rate unless pacing is off (headless runs).
+    void SetPacing(bool bPacing) { mbPacing = bPacing; }
+
+    // When on, every present first copies the frame into a buffer (ARGB, row after row).
+    void SetFrameCapture(bool bCapture);
+    const uint32_t* RetCapturedFrame() const { return mpiCapture; }
+    uint32_t RetCapturedPixel(int iX, int iY) const;
+    bool SaveCapturedFrame(const char* szFileName) const;
+
+  private:
+    GfxDevice() {}
+    void UpdateCombined();
+
+    void* mpRenderer = nullptr;
+    int miWidth = 0;
+    int miHeight = 0;
+    char mszRendererName[32] = "";
+    bool mbVSync = false;
+    bool mbPacing = true;
+    uint64_t miNextPresent = 0;
+    VertexBuffer* mpStream = nullptr;
+    Texture* mpTexture = nullptr;
+    Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
+    DeviceStats msStats = {};
+    uint32_t* mpiCapture = nullptr;
+};
+} // namespace kivplat
+
+#endif

@@ -1,0 +1,73 @@
+// The platform services under the engine: window and its messages, clock, sleep, debug output,
+// message box, cursor and relative mouse. Only files in this folder include SDL headers.
+#ifndef KIVPLATFORM_H
+#define KIVPLATFORM_H
+
+#include <cstdint>
+
+namespace kivplat
+{
+// Starts the video and event subsystems once; false (with a reason from LastError) when none works.
+bool InitVideo();
+// Stops everything the platform started. Safe to call more than once.
+void Shutdown();
+const char* LastError();
+
+// Debug output: the text as it is, no decoration.
+void DebugOutput(const char* szText);
+
+// The window. One main window per process.
+bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight);
+bool RetHasMainWindow();
+// Opaque handle of the main window, null when there is none.
+void* RetMainWindowHandle();
+void DestroyMainWindow();
+// Client-area size as the platform reports it.
+void RetClientSize(int& iWidth, int& iHeight);
+// Native id of the window (the X11 window on X), 0 when there is none.
+unsigned long RetNativeWindowId();
+// Focus as the platform sees it right now.
+bool RetHasInputFocus();
+
+// The window's messages, translated from the platform's events.
+enum EMessage
+{
+    EM_Destroy,
+    EM_SetFocus,
+    EM_KillFocus,
+    EM_KeyDown, // iParam: virtual-key code
+    EM_KeyUp,
+    EM_MouseMove, // iParam: low 16 bits x, high 16 bits y (client pixels)
+    EM_LButtonDown,
+    EM_LButtonUp,
+    EM_RButtonDown,
+    EM_RButtonUp,
+};
+typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
+// Removes every pending event and hands each resulting message to the procedure.
+void PumpMessages(MessageProc pfnProc);
+
+// Virtual-key code of a platform key code, 0 when it has none.
+int VirtualKeyFromKeycode(int32_t iKeycode);
+
+// Cursor display count: shown while the count is 0 or more.
+void ShowCursorCount(int iDelta);
+
+// Relative mouse (the platform's relative mode).
+bool EnableRelativeMouse();
+void DisableRelativeMouse();
+// Movement since the last read and the two buttons; false when the mouse cannot be read (no focus).
+bool ReadRelativeMouse(int& iDeltaX, int& iDeltaY, bool& bLeft, bool& bRight);
+
+// Clock.
+uint64_t RetCounter();
+uint64_t RetCounterFrequency();
+void SleepMilliseconds(unsigned int iMs);
+
+// The assertion box: caption, text, Abort / Retry / Ignore with a warning icon. Returns 0 Abort,
+// 1 Retry, 2 Ignore, 3 when no box could be shown.
+int ShowAssertBox(const char* szCaption, const char* szText);
+void BreakIfDebugged();
+} // namespace kivplat
+
+#endif

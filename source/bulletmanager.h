@@ -1,0 +1,30 @@
+// Every bullet in flight: added by turrets' volleys, moved once per fixed step, tested against the ship.
+#ifndef BULLETMANAGER_H
+#define BULLETMANAGER_H
+
+#include "ckivsystem.h"
+
+struct SBullet
+{
+    IKivSprite* pcSprite; // the bullet's position is its sprite's
+    CKivVector2 cVelocity;
+    SBullet* psNext;
+};
+
+class CBulletManager
+{
+  public:
+    SBullet* mpsBullets;
+    int miNumBullets;
+
+    CBulletManager();
+    ~CBulletManager();
+
+    void AddBullet(const CKivVector2& cPosition, const CKivVector2& cVelocity);
+    void Update();
+    bool RetIsCollidingWithBullet(const CKivVector2& cPosition, float fDiameter) const;
+    bool RetAreBulletsActive() const { return miNumBullets > 0; }
+    void DestroyAllBullets();
+};
+
+#endif

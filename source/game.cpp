@@ -1,0 +1,151 @@
+#include "game.h"
+#include "bulletmanager.h"
+#include "ckivsoundmanager.h"
+#include "gamestates.h"
+#include "kivmain.h"
+
+CKivSystem* gpcSystem = nullptr;
+IKivRenderTree* gpcRenderTree = nullptr;
+IKivSprite* gpcOverlay = nullptr;
+CBulletManager* gpcBulletManager = nullptr;
+int giLevel = 0;
+EGameState geGameState = EGS_None;
+float gfTimeAccumulator = 0.0f;
+
+void KIV_Main()
+{
+    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
+    // No window, device or clock: there is no engine for the game to run on.
+    bool bStarted = !gpcSystem->RetShouldQuit();
+    if (bStarted)
+        Game_Init();
+    while (!gpcSystem->RetShouldQuit() && !Game_RetShouldQuit())
+    {
+        Game_RunSteps(gpcSystem->RetTimeSinceLastCall());
+        gpcSystem->RunFrame();
+    }
+    if (bStarted)
+        Game_Shutdown();
+    delete gpcSystem;
+    gpcSystem = nullptr;
+}
+
+int Game_RunSteps(float fSeconds)
+{
+    int iSteps = 0;
+    gfTimeAccumulator += fSeconds;
+    while (gfTimeAccumulator > FIXED_TIME_STEP)
+    {
+        Game_Update();
+        gfTimeAccumulator -= FIXED_TIME_STEP;
+        ++iSteps;
+    }
+    return iSteps;
+}
+
+void Game_Init()
+{
+    gpcRenderTree = gpcSystem->CreateRenderTree();
+    gpcSystem->SetActiveRenderTree(gpcRenderTree);
+    gpcSystem->SetClearColour(gcColourBlack);
+
+    IKivTexture* pcOverlayTexture = gpcSystem->LoadTexture("Gfx/Overlay.bmp");
+    gpcOverlay = gpcSystem->CreateSprite(CKivVector2(240.0f, 320.0f), 5, pcOverlayTexture);
+    gpcOverlay->SetLayer(0);
+    gpcOverlay->SetColour(CKivColour(0.2f, 1.0f, 1.0f, 1.0f));
+    gpcRenderTree->AddRenderObject(gpcOverlay);
+
+    gpcBulletManager = new CBulletManager();
+
+    gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
+
+    GameState_Enter(EGS_FrontEnd);
+}
+
+void Game_Shutdown()
+{
+    GameState_Exit(geGameState);
+    gpcSystem->DestroySprite(gpcOverlay);
+    gpcOverlay = nullptr;
+    delete gpcBulletManager;
+    gpcBulletManager = nullptr;
+}
+
+bool Game_RetShouldQuit()
+{
+    return false;
+}
+
+void Game_Update()
+{
+    EGameState eNextGameState = geGameState;
+    switch (geGameState)
+    {
+    case EGS_FrontEnd:
+        eNextGameState = FrontEnd_Update();
+        break;
+    case EGS_LevelIntro:
+        eNextGameState = LevelIntro_Update();
+        break;
+    case EGS_InGame:
+        eNextGameState = InGame_Update();
+        break;
+    case EGS_GameComplete:
+        eNextGameState = GameComplete_Update();
+        break;
+    case EGS_None:
+        break;
+    }
+    if (eNextGameState != geGameState)
+        GameState_Change(eNextGameState);
+}
+
+void GameState_Enter(EGameState eState)
+{
+    switch (eState)
+    {
+    case EGS_FrontEnd:
+        FrontEnd_Enter();
+        break;
+    case EGS_LevelIntro:
+        LevelIntro_Enter();
+        break;
+    case EGS_InGame:
+        InGame_Enter();
+        break;
+    case EGS_GameComplete:
+        GameComplete_Enter();
+        break;
+    case EGS_None:
+        break;
+    }
+    geGameState = eState;
+}
+
+void GameState_Exit(EGameState eState)
+{
+    switch (eState)
+    {
+    case EGS_FrontEnd:
+        FrontEnd_Exit();
+        break;
+    case EGS_LevelIntro:
+        LevelIntro_Exit();
+        break;
+    case EGS_InGame:
+        InGame_Exit();
+        break;
+    case EGS_GameComplete:
+        GameComplete_Exit();
+        break;
+    case EGS_None:
+        break;
+    }
+    geGameState = EGS_None;
+}
+
+void GameState_Change(EGameState eState)
+{
+    GameState_Exit(geGameState);
+    GameState_Enter(eState);
+}

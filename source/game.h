@@ -1,0 +1,40 @@
+// The game's spine: globals, the fixed-step loop and the state machine.
+#ifndef GAME_H
+#define GAME_H
+
+#include "ckivsystem.h"
+
+class CBulletManager;
+
+enum EGameState
+{
+    EGS_None = -1,
+    EGS_FrontEnd = 0,
+    EGS_LevelIntro = 1,
+    EGS_InGame = 2,
+    EGS_GameComplete = 3,
+};
+
+// The single-precision value nearest to 0.02.
+const float FIXED_TIME_STEP = 0.02f;
+
+extern CKivSystem* gpcSystem;
+extern IKivRenderTree* gpcRenderTree;
+extern IKivSprite* gpcOverlay;
+extern CBulletManager* gpcBulletManager;
+extern int giLevel;
+extern EGameState geGameState;
+extern float gfTimeAccumulator;
+
+void Game_Init();
+void Game_Shutdown();
+void Game_Update();
+bool Game_RetShouldQuit();
+// Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.
+int Game_RunSteps(float fSeconds);
+
+void GameState_Enter(EGameState eState);
+void GameState_Exit(EGameState eState);
+void GameState_Change(EGameState eState);
+
+#endif

@@ -1,0 +1,23 @@
+// The four states' operations: enter, one fixed step (returning the state to follow), exit.
+#ifndef GAMESTATES_H
+#define GAMESTATES_H
+
+#include "game.h"
+
+void FrontEnd_Enter();
+EGameState FrontEnd_Update();
+void FrontEnd_Exit();
+
+void LevelIntro_Enter();
+EGameState LevelIntro_Update();
+void LevelIntro_Exit();
+
+void InGame_Enter();
+EGameState InGame_Update();
+void InGame_Exit();
+
+void GameComplete_Enter();
+EGameState GameComplete_Update();
+void GameComplete_Exit();
+
+#endif
