@@ -1,0 +1,231 @@
+// One level: "GET READY", the countdown, 45 seconds of fire, the last bullets, "WIN!"; or a hit,
+// "EPIC FAIL!" and the continue question.
+#include "ingame.h"
+#include "bulletmanager.h"
+#include "ckivsoundmanager.h"
+#include "gamestates.h"
+#include "level.h"
+#include "player.h"
+
+#include <cstdio>
+
+EInGamePhase giInGamePhase = EIGP_GetReady;
+int giInGameSteps = 0;
+IKivLine* gpcTimerBar = nullptr;
+IKivLine* gpcFadeLine = nullptr;
+float gfFade = 0.0f;
+IKivFont* gpcBigFont = nullptr;
+IKivFont* gpcSmallFont = nullptr;
+IKivText* gpcMessageText = nullptr;
+IKivText* gpcMessageShadowText = nullptr;
+IKivText* gpcContinueText = nullptr;
+IKivText* gpcYesNoText = nullptr;
+CLevel* gpcLevel = nullptr;
+CPlayer* gpcPlayer = nullptr;
+CKivVector2 gcTimerBarEnd(50.0f, 50.0f);
+
+static char szLevelName[100];
+static char szCountdownText[16];
+
+static void PlaySound(const char* szName)
+{
+    gpcSystem->LoadSound(szName)->Play(1.0f, 0.0f);
+}
+
+static IKivText* CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,
+                               const CKivColour& cColour, int iLayer, bool bVisible)
+{
+    IKivText* pcText = gpcSystem->CreateText(cPos, 5, pcFont, szText);
+    pcText->SetColour(cColour);
+    pcText->SetLayer(iLayer);
+    pcText->SetVisible(bVisible);
+    gpcRenderTree->AddRenderObject(pcText);
+    return pcText;
+}
+
+static void SetTimerBarEnd(float fX)
+{
+    gcTimerBarEnd = CKivVector2(fX, 50.0f);
+    gpcTimerBar->SetEnd(gcTimerBarEnd);
+}
+
+static void ShowMessage(const char* szText)
+{
+    gpcMessageText->SetText(szText);
+    gpcMessageShadowText->SetText(szText);
+    gpcMessageText->SetVisible(true);
+    gpcMessageShadowText->SetVisible(true);
+}
+
+void InGame_Enter()
+{
+    gpcTimerBar = gpcSystem->CreateLine();
+    gpcTimerBar->SetStart(50.0f, 50.0f);
+    gpcTimerBar->SetThickness(20.0f);
+    gpcTimerBar->SetLayer(100);
+    gpcTimerBar->SetVisible(false);
+    gpcRenderTree->AddRenderObject(gpcTimerBar);
+    gcTimerBarEnd = CKivVector2(0.0f, 0.0f);
+
+    gpcFadeLine = gpcSystem->CreateLine();
+    gpcFadeLine->SetStart(240.0f, 0.0f);
+    gpcFadeLine->SetEnd(240.0f, 640.0f);
+    gpcFadeLine->SetColour(CKivColour(0.0f, 0.0f, 0.0f, 0.0f));
+    gpcFadeLine->SetThickness(480.0f);
+    gpcFadeLine->SetLayer(150);
+    gpcFadeLine->SetVisible(false);
+    gpcRenderTree->AddRenderObject(gpcFadeLine);
+
+    gfFade = 0.0f;
+
+    gpcBigFont = gpcSystem->CreateFont(70);
+    gpcMessageText = CreateMessage(CKivVector2(240.0f, 160.0f), gpcBigFont, "GET READY", gcColourWhite, 100, true);
+    gpcMessageShadowText =
+        CreateMessage(CKivVector2(242.0f, 162.0f), gpcBigFont, "GET READY", gcColourRed, 101, true);
+    gpcSmallFont = gpcSystem->CreateFont(40);
+    gpcContinueText =
+        CreateMessage(CKivVector2(240.0f, 500.0f), gpcSmallFont, "You are dead. Continue?", gcColourRed, 100, false);
+    gpcYesNoText = CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
+
+    snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
+    gpcLevel = new CLevel(szLevelName);
+    gpcPlayer = new CPlayer(CKivVector2(240.0f, 480.0f));
+
+    giInGamePhase = EIGP_GetReady;
+    giInGameSteps = 0;
+}
+
+EGameState InGame_Update()
+{
+    bool bAdvance = false;
+    bool bLevelRuns = false;
+    bool bFieldLive = true;
+
+    switch (giInGamePhase)
+    {
+    case EIGP_GetReady:
+        if (giInGameSteps == 50)
+            bAdvance = true;
+        break;
+    case EIGP_Countdown:
+    {
+        if (giInGameSteps == 0)
+            gpcTimerBar->SetVisible(true);
+        float f = static_cast<float>(giInGameSteps) / 125.0f;
+        gpcTimerBar->SetColour(CKivColour(f / 2.0f, 1.0f, 0.0f, 0.0f));
+        SetTimerBarEnd(f * 380.0f + 50.0f);
+        int iDigit = static_cast<int>((1.0f - f) * 5.0f) + 1;
+        snprintf(szCountdownText, sizeof(szCountdownText), "%d", iDigit);
+        gpcMessageText->SetText(szCountdownText);
+        gpcMessageShadowText->SetText(szCountdownText);
+        if (giInGameSteps == 125)
+        {
+            PlaySound("Audio/Fight.WAV");
+            gpcMessageText->SetVisible(false);
+            gpcMessageShadowText->SetVisible(false);
+            bAdvance = true;
+        }
+        break;
+    }
+    case EIGP_Play:
+    {
+        float d = static_cast<float>(giInGameSteps) / 2250.0f;
+        SetTimerBarEnd((1.0f - d) * 380.0f + 50.0f);
+        if (giInGameSteps == 2250)
+        {
+            PlaySound("Audio/TimerFinished.wav");
+            gpcTimerBar->SetVisible(false);
+            bAdvance = true;
+        }
+        bLevelRuns = true;
+        break;
+    }
+    case EIGP_ClearBullets:
+        if (!gpcBulletManager->RetAreBulletsActive())
+        {
+            ShowMessage("WIN!");
+            PlaySound("Audio/YourSkillsAreSuperior.wav");
+            bAdvance = true;
+        }
+        break;
+    case EIGP_Won:
+        if (giInGameSteps == 150)
+            bAdvance = true;
+        break;
+    case EIGP_Dead:
+        gfFade += 0.005f;
+        if (gfFade > 1.0f)
+            gfFade = 1.0f;
+        gpcFadeLine->SetColour(CKivColour(gfFade, 0.0f, 0.0f, 0.0f));
+        bFieldLive = false;
+        // Y is tested first: holding both answers Y.
+        if (gpcSystem->RetIsKeyPressed(EKivKey_Y))
+        {
+            gpcBulletManager->DestroyAllBullets();
+            return EGS_LevelIntro;
+        }
+        if (gpcSystem->RetIsKeyPressed(EKivKey_N))
+        {
+            PlaySound("Audio/EvenIfYouWentAndPracticed.wav");
+            gpcBulletManager->DestroyAllBullets();
+            return EGS_FrontEnd;
+        }
+        break;
+    }
+
+    if (bAdvance)
+    {
+        if (giInGamePhase == EIGP_Won)
+        {
+            ++giLevel;
+            snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
+            FILE* fhNext = fopen(szLevelName, "rt");
+            if (fhNext)
+            {
+                fclose(fhNext);
+                return EGS_LevelIntro;
+            }
+            return EGS_GameComplete;
+        }
+        giInGamePhase = static_cast<EInGamePhase>(giInGamePhase + 1);
+        giInGameSteps = 0;
+    }
+    else
+        ++giInGameSteps;
+
+    if (bLevelRuns)
+        gpcLevel->Update();
+
+    if (bFieldLive)
+    {
+        gpcBulletManager->Update();
+        gpcPlayer->Update();
+        if (gpcBulletManager->RetIsCollidingWithBullet(gpcPlayer->RetPosition(), 18.0f))
+        {
+            ShowMessage("EPIC FAIL!");
+            gpcContinueText->SetVisible(true);
+            gpcYesNoText->SetVisible(true);
+            gpcFadeLine->SetVisible(true);
+            PlaySound("Audio/IsThatYourBest.WAV");
+            giInGamePhase = EIGP_Dead;
+            giInGameSteps = 0;
+        }
+    }
+    return EGS_InGame;
+}
+
+void InGame_Exit()
+{
+    gpcSystem->DestroyLine(gpcTimerBar);
+    gpcSystem->DestroyLine(gpcFadeLine);
+    gpcSystem->DestroyText(gpcMessageText);
+    gpcSystem->DestroyText(gpcMessageShadowText);
+    gpcSystem->DestroyText(gpcContinueText);
+    gpcSystem->DestroyText(gpcYesNoText);
+    gpcTimerBar = gpcFadeLine = nullptr;
+    gpcMessageText = gpcMessageShadowText = gpcContinueText = gpcYesNoText = nullptr;
+    delete gpcLevel;
+    gpcLevel = nullptr;
+    delete gpcPlayer;
+    gpcPlayer = nullptr;
+}

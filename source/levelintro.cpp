@@ -1,0 +1,111 @@
+// Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
+#include "ckivsoundmanager.h"
+#include "gamestates.h"
+#include "levelintro.h"
+
+#include <cstdio>
+
+ELevelIntroPhase giIntroPhase = ELIP_ShowLevel;
+int giIntroSteps = 0;
+int giIntroShownLevel = 0;
+IKivFont* gpcIntroFont = nullptr;
+IKivText* gpcIntroLevelText = nullptr;
+IKivText* gpcIntroNumberText = nullptr;
+IKivText* gpcIntroPromptText = nullptr;
+
+static IKivText* CreateIntroText(float fY, const char* szText)
+{
+    IKivText* pcText = gpcSystem->CreateText(CKivVector2(240.0f, fY), 5, gpcIntroFont, szText);
+    pcText->SetColour(gcColourWhite);
+    pcText->SetLayer(100);
+    pcText->SetVisible(false);
+    gpcRenderTree->AddRenderObject(pcText);
+    return pcText;
+}
+
+static void PlayTick()
+{
+    gpcSystem->LoadSound("Audio/Tick.wav")->Play(1.0f, 0.0f);
+}
+
+void LevelIntro_Enter()
+{
+    gpcIntroFont = gpcSystem->CreateFont(40);
+    gpcIntroLevelText = CreateIntroText(270.0f, "LEVEL");
+    gpcIntroNumberText = CreateIntroText(320.0f, "000");
+    gpcIntroPromptText = CreateIntroText(420.0f, "Press ENTER to start");
+    giIntroPhase = ELIP_ShowLevel;
+    giIntroSteps = 0;
+    giIntroShownLevel = 0;
+}
+
+EGameState LevelIntro_Update()
+{
+    bool bAdvance = false;
+    switch (giIntroPhase)
+    {
+    case ELIP_ShowLevel:
+        if (giIntroSteps == 50)
+        {
+            gpcIntroLevelText->SetVisible(true);
+            PlayTick();
+            bAdvance = true;
+        }
+        break;
+    case ELIP_ShowNumber:
+        if (giIntroSteps == 50)
+        {
+            gpcIntroNumberText->SetVisible(true);
+            PlayTick();
+            bAdvance = true;
+        }
+        break;
+    case ELIP_CountUp:
+        if (giIntroSteps == 5)
+        {
+            if (giIntroShownLevel == giLevel)
+                bAdvance = true;
+            else
+            {
+                char szBuffer[16];
+                ++giIntroShownLevel;
+                snprintf(szBuffer, sizeof(szBuffer), "%03d", giIntroShownLevel);
+                gpcIntroNumberText->SetText(szBuffer);
+                giIntroSteps = 0;
+                PlayTick();
+            }
+        }
+        break;
+    case ELIP_ShowPrompt:
+        if (giIntroSteps == 25)
+        {
+            PlayTick();
+            gpcIntroPromptText->SetVisible(true);
+            bAdvance = true;
+        }
+        break;
+    case ELIP_WaitForReturn:
+        if (gpcSystem->RetIsKeyPressed(EKivKey_Return))
+            bAdvance = true;
+        break;
+    }
+
+    if (bAdvance)
+    {
+        if (giIntroPhase == ELIP_WaitForReturn)
+            return EGS_InGame;
+        giIntroPhase = static_cast<ELevelIntroPhase>(giIntroPhase + 1);
+        giIntroSteps = 0;
+        return EGS_LevelIntro;
+    }
+    ++giIntroSteps;
+    return EGS_LevelIntro;
+}
+
+void LevelIntro_Exit()
+{
+    gpcSystem->DestroyText(gpcIntroLevelText);
+    gpcSystem->DestroyText(gpcIntroNumberText);
+    gpcSystem->DestroyText(gpcIntroPromptText);
+    gpcIntroLevelText = gpcIntroNumberText = gpcIntroPromptText = nullptr;
+}

@@ -1,0 +1,23 @@
+// The level intro's phases and data, for the tests that watch it.
+#ifndef LEVELINTRO_H
+#define LEVELINTRO_H
+
+#include "ckivsystem.h"
+
+enum ELevelIntroPhase
+{
+    ELIP_ShowLevel = 0,
+    ELIP_ShowNumber = 1,
+    ELIP_CountUp = 2,
+    ELIP_ShowPrompt = 3,
+    ELIP_WaitForReturn = 4,
+};
+
+extern ELevelIntroPhase giIntroPhase;
+extern int giIntroSteps;
+extern int giIntroShownLevel;
+extern IKivText* gpcIntroLevelText;
+extern IKivText* gpcIntroNumberText;
+extern IKivText* gpcIntroPromptText;
+
+#endif

@@ -1,0 +1,27 @@
+// A link carries messages from one object to another; its line flashes green as one passes.
+#ifndef LINK_H
+#define LINK_H
+
+#include "ckivsystem.h"
+
+class CGameObject;
+
+class CLink
+{
+  public:
+    IKivLine* mpcLine;
+    CGameObject* mpcFrom;
+    CGameObject* mpcTo;
+    bool mbHasMessage;
+    int miMessage;
+    float mfFlash;
+
+    CLink(CGameObject* pcFrom, CGameObject* pcTo);
+    ~CLink();
+
+    CGameObject* RetFrom() const { return mpcFrom; }
+    void ReceiveMessage(int iMessage);
+    void Update();
+};
+
+#endif

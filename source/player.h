@@ -1,0 +1,18 @@
+// The ship the player steers with the arrow keys.
+#ifndef PLAYER_H
+#define PLAYER_H
+
+#include "ckivsystem.h"
+
+class CPlayer
+{
+  public:
+    IKivSprite* mpcSprite;
+
+    explicit CPlayer(const CKivVector2& cPos);
+    ~CPlayer();
+    void Update();
+    CKivVector2 RetPosition() const { return mpcSprite->RetPosition(); }
+};
+
+#endif
