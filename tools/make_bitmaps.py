@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""Draw the game's bitmaps into Gfx/ as 24-bit BMP files.
+
+Standard library only. Every picture is drawn on opaque magenta, which the
+game treats as transparent, and all randomness uses fixed seeds so a rerun
+reproduces the committed files byte for byte.
+
+Usage: python3 tools/make_bitmaps.py [output folder, default Gfx]
+"""
+
+import math
+import os
+import struct
+import sys
+
+KEY = (255, 0, 255)  # transparent in the game
+
+
+class Canvas:
+    def __init__(self, w, h, fill=KEY):
+        self.w, self.h = w, h
+        self.px = [[fill] * w for _ in range(h)]
+
+    def get(self, x, y):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            return self.px[y][x]
+        return KEY
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            c = tuple(max(0, min(255, int(round(v)))) for v in c)
+            # A drawn colour must never turn into the transparent key.
+            if c == KEY:
+                c = (254, 0, 254)
+            self.px[y][x] = c
+
+    def opaque(self, x, y):
+        return self.get(x, y) != KEY
+
+    def save(self, path):
+        row_bytes = self.w * 3
+        pad = (4 - row_bytes % 4) % 4
+        data = bytearray()
+        for y in range(self.h - 1, -1, -1):  # bottom-up rows
+            for r, g, b in self.px[y]:
+                data += bytes((b, g, r))
+            data += b"\0" * pad
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info))
+        with open(path, "wb") as f:
+            f.write(head + info + data)
+
+
+def coverage(pred, x, y, n=4):
+    """Fraction of an n x n grid of samples inside pixel (x, y) for which pred holds."""
+    hits = 0
+    for j in range(n):
+        for i in range(n):
+            if pred(x + (i + 0.5) / n, y + (j + 0.5) / n):
+                hits += 1
+    return hits / (n * n)
+
+
+def mask_of(w, h, pred, threshold=0.5):
+    """Hard-edged mask: no blending, so no pink fringe next to the key colour."""
+    return [[coverage(pred, x, y) >= threshold for x in range(w)] for y in range(h)]
+
+
+def outline_of(mask, radius=1, diagonal=True):
+    """Pixels outside the mask that lie within radius of it."""
+    h, w = len(mask), len(mask[0])
+    out = [[False] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if mask[y][x]:
+                continue
+            for dy in range(-radius, radius + 1):
+                for dx in range(-radius, radius + 1):
+                    if not diagonal and abs(dx) + abs(dy) > radius:
+                        continue
+                    if dx * dx + dy * dy > radius * radius + radius:
+                        continue
+                    xx, yy = x + dx, y + dy
+                    if 0 <= xx < w and 0 <= yy < h and mask[yy][xx]:
+                        out[y][x] = True
+                        break
+                if out[y][x]:
+                    break
+    return out
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def shade(c, f):
+    return tuple(v * f for v in c)
+
+
+def in_triangle(px, py, a, b, c):
+    def side(p1, p2):
+        return (px - p2[0]) * (p1[1] - p2[1]) - (p1[0] - p2[0]) * (py - p2[1])
+
+    d1, d2, d3 = side(a, b), side(b, c), side(c, a)
+    neg = d1 < 0 or d2 < 0 or d3 < 0
+    pos = d1 > 0 or d2 > 0 or d3 > 0
+    return not (neg and pos)
+
+
+# ---------------------------------------------------------------- sprites
+
+
+def player():
+    # Hand-drawn left half plus centre column, mirrored; the outline is added around it.
+    half = [
+        "........w",
+        "........w",
+        ".......cw",
+        ".......cw",
+        ".......cw",
+        "......cbk",
+        "......cbk",
+        "..c..ccbh",
+        "..c..cbbb",
+        ".cc.ccbbb",
+        ".ccccbbbb",
+        "ccbbbbbbd",
+        "cbbbbbdbd",
+        "cbbddd.dd",
+        "cd......e",
+        "d.......e",
+        "........f",
+    ]
+    pal = {
+        "w": (235, 255, 255),
+        "c": (120, 230, 255),
+        "b": (40, 150, 235),
+        "d": (20, 85, 180),
+        "k": (10, 30, 70),
+        "h": (170, 250, 255),
+        "e": (255, 255, 255),
+        "f": (120, 200, 255),
+    }
+    rows = [r + r[-2::-1] for r in half]
+    cv = Canvas(19, 19)
+    mask = [[False] * 19 for _ in range(19)]
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            if ch != ".":
+                cv.set(x + 1, y + 1, pal[ch])
+                mask[y + 1][x + 1] = True
+    for y, row in enumerate(outline_of(mask, 1, diagonal=False)):
+        for x, edge in enumerate(row):
+            if edge:
+                cv.set(x, y, (0, 35, 95))
+    return cv
+
+
+def bullet():
+    cv = Canvas(9, 9)
+    rings = [(1.3, (255, 255, 225)), (2.4, (255, 225, 70)), (3.5, (255, 135, 20)), (4.6, (175, 40, 0))]
+    for y in range(9):
+        for x in range(9):
+            d = math.hypot(x - 4, y - 4)
+            for r, c in rings:
+                if d <= r:
+                    cv.set(x, y, c)
+                    break
+    return cv
+
+
+def turret():
+    n, c = 21, 10
+    cv = Canvas(n, n)
+
+    def octagon(r, cut):
+        return lambda x, y: abs(x - c - 0.5) <= r and abs(y - c - 0.5) <= r and abs(x - c - 0.5) + abs(y - c - 0.5) <= cut
+
+    body = mask_of(n, n, octagon(9.6, 13.6))
+    edge = outline_of(body, 1, diagonal=False)
+    plate = mask_of(n, n, lambda x, y: math.hypot(x - c - 0.5, y - c - 0.5) <= 6.6)
+    hub = mask_of(n, n, lambda x, y: math.hypot(x - c - 0.5, y - c - 0.5) <= 3.2)
+    steel = (135, 145, 158)
+    for y in range(n):
+        for x in range(n):
+            dx, dy = x - c, y - c
+            if edge[y][x]:
+                cv.set(x, y, (28, 30, 36))
+            elif hub[y][x]:
+                glow = 1.0 - math.hypot(dx, dy) / 4.0
+                cv.set(x, y, mix((150, 25, 20), (255, 120, 60), glow))
+            elif plate[y][x]:
+                # Recessed plate: lit from the bottom right, the opposite of the rim.
+                lit = (dx + dy) / 13.0
+                cv.set(x, y, shade((62, 68, 80), 1.0 + 0.35 * lit))
+            elif body[y][x]:
+                lit = -(dx + dy) / 20.0
+                cv.set(x, y, shade(steel, 1.0 + 0.45 * lit))
+    # Rivets on the rim at the eight compass points.
+    for k in range(8):
+        a = k * math.pi / 4
+        rx, ry = c + round(8.1 * math.sin(a)), c - round(8.1 * math.cos(a))
+        cv.set(rx, ry, (205, 212, 222) if k in (6, 7, 0) else (95, 100, 112))
+    return cv
+
+
+def timer():
+    n, c = 31, 15
+    cv = Canvas(n, n)
+    for y in range(n):
+        for x in range(n):
+            d = math.hypot(x - c, y - c)
+            lit = -((x - c) + (y - c)) / (2 * 15.0)
+            if d <= 15.4:
+                if d > 14.3:
+                    col = (60, 40, 10)  # dark edge so the bezel stands out
+                elif d > 11.8:
+                    col = shade((225, 180, 60), 1.0 + 0.5 * lit)  # brass bezel
+                elif d > 11.0:
+                    col = (70, 50, 15)
+                else:
+                    col = mix((30, 48, 90), (12, 18, 40), d / 11.0)  # dial face
+                cv.set(x, y, col)
+    # Twelve ticks, the four quarters longer and brighter.
+    for k in range(12):
+        a = k * math.pi / 6
+        major = k % 3 == 0
+        r0 = 7.0 if major else 8.5
+        steps = 8
+        for s in range(steps + 1):
+            r = r0 + (10.2 - r0) * s / steps
+            x = c + r * math.sin(a)
+            y = c - r * math.cos(a)
+            cv.set(int(round(x)), int(round(y)), (255, 235, 150) if major else (130, 170, 220))
+    # Hub: the hand's white line starts here.
+    for y in range(c - 1, c + 2):
+        for x in range(c - 1, c + 2):
+            cv.set(x, y, (225, 180, 60) if (x - c) * (y - c) == 0 else (120, 90, 30))
+    cv.set(c, c, (255, 240, 190))
+    return cv
+
+
+def blip(fires):
+    cv = Canvas(9, 9)
+    for y in range(9):
+        for x in range(9):
+            dx, dy = x - 4, y - 4
+            if fires:
+                m = abs(dx) + abs(dy)
+                if m <= 1:
+                    cv.set(x, y, (255, 250, 200))
+                elif m <= 2:
+                    cv.set(x, y, (255, 200, 40))
+                elif m <= 3:
+                    cv.set(x, y, (255, 60, 20))
+                elif m <= 4:
+                    cv.set(x, y, (140, 10, 0))
+            else:
+                d = math.hypot(dx, dy)
+                if 2.3 <= d <= 3.6:
+                    cv.set(x, y, (105, 108, 118))
+    return cv
+
+
+def reverse():
+    n, c = 23, 11
+    cx = cy = c + 0.5
+    cv = Canvas(n, n)
+    disc = mask_of(n, n, lambda x, y: math.hypot(x - cx, y - cy) <= 11.3)
+    ring = mask_of(n, n, lambda x, y: 9.0 <= math.hypot(x - cx, y - cy) <= 11.3)
+    def arrow_a(dx, dy):
+        # One arrow: an arc over the top, left to right, its head pointing down on the right.
+        d = math.hypot(dx, dy)
+        a = math.degrees(math.atan2(dx, -dy)) % 360  # 0 at the top, clockwise
+        if 4.7 <= d <= 6.7 and (a >= 310 or a <= 80):
+            return True
+        return in_triangle(dx, dy, (5.7, 3.9), (2.6, -0.6), (8.8, -0.6))
+
+    def arrows(x, y):
+        dx, dy = x - cx, y - cy
+        # The second arrow is the first turned half a turn.
+        return arrow_a(dx, dy) or arrow_a(-dx, -dy)
+
+    arrow = mask_of(n, n, arrows, 0.45)
+    for y in range(n):
+        for x in range(n):
+            if not disc[y][x]:
+                continue
+            dx, dy = x - c, y - c
+            lit = -(dx + dy) / 22.0
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            if ring[y][x]:
+                col = (40, 10, 60) if d > 10.6 else shade((175, 95, 255), 1.0 + 0.5 * lit)
+            elif arrow[y][x]:
+                col = (150, 255, 170)
+            else:
+                col = mix((80, 35, 120), (45, 15, 75), d / 9.0)
+            cv.set(x, y, col)
+    return cv
+
+
+# ---------------------------------------------------------------- logo
+
+
+def rounded_rect(x0, y0, x1, y1, rtl=0, rtr=0, rbr=0, rbl=0):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        for r, cxr, cyr, sx, sy in (
+            (rtl, x0 + rtl, y0 + rtl, -1, -1),
+            (rtr, x1 - rtr, y0 + rtr, 1, -1),
+            (rbr, x1 - rbr, y1 - rbr, 1, 1),
+            (rbl, x0 + rbl, y1 - rbl, -1, 1),
+        ):
+            if r > 0 and (x - cxr) * sx > 0 and (y - cyr) * sy > 0:
+                if math.hypot(x - cxr, y - cyr) > r:
+                    return False
+        return True
+
+    return inside
+
+
+def glyph_z(W, H, s):
+    top = rounded_rect(0, 0, W, s)
+    bottom = rounded_rect(0, H - s, W, H)
+
+    def diag(x, y):
+        if not (s - 1 <= y <= H - s + 1):
+            return False
+        t = (y - s) / (H - 2 * s)
+        xl = (W - s * 1.45) * (1 - t)
+        return xl <= x <= xl + s * 1.45
+
+    return lambda x, y: top(x, y) or bottom(x, y) or diag(x, y)
+
+
+def glyph_u(W, H, s):
+    R = W / 2
+    outer = rounded_rect(0, 0, W, H, 0, 0, R, R)
+    inner = rounded_rect(s, -10, W - s, H - s, 0, 0, R - s, R - s)
+    return lambda x, y: outer(x, y) and not inner(x, y)
+
+
+def glyph_b(W, H, s):
+    mid = H / 2
+    rt = (mid + s / 2) / 2
+    rb = (H - mid + s / 2) / 2
+    upper = rounded_rect(0, 0, W - 8, mid + s / 2, 0, rt, rt, 0)
+    lower = rounded_rect(0, mid - s / 2, W, H, 0, rb, rb, 0)
+    hole1 = rounded_rect(s, s, W - 8 - s, mid - s / 2, 0, rt - s, rt - s, 0)
+    hole2 = rounded_rect(s, mid + s / 2, W - s, H - s, 0, rb - s, rb - s, 0)
+    return lambda x, y: (upper(x, y) or lower(x, y)) and not (hole1(x, y) or hole2(x, y))
+
+
+def game_logo():
+    W, H, S, GAP = 84, 108, 24, 16
+    out_r, shadow = 3, 6
+    left = top = out_r + 1
+    width = left + 3 * W + 2 * GAP + out_r + shadow + 1
+    height = top + H + out_r + shadow + 1
+    glyphs = [glyph_z(W, H, S), glyph_u(W, H, S), glyph_b(W, H, S)]
+
+    def letters(x, y):
+        for i, g in enumerate(glyphs):
+            gx = x - left - i * (W + GAP)
+            if -1 <= gx <= W + 1 and g(gx, y - top):
+                return True
+        return False
+
+    fill = mask_of(width, height, letters)
+    ring = outline_of(fill, out_r)
+    body = [[fill[y][x] or ring[y][x] for x in range(width)] for y in range(height)]
+
+    cv = Canvas(width, height)
+    # Drop shadow of the outlined letters, down and to the right.
+    for y in range(height):
+        for x in range(width):
+            sx, sy = x - shadow, y - shadow
+            if 0 <= sx < width and 0 <= sy < height and body[sy][sx]:
+                cv.set(x, y, mix((120, 30, 160), (60, 10, 90), sy / height))
+    stops = [(0.0, (255, 250, 190)), (0.35, (255, 205, 50)), (0.7, (255, 110, 20)), (1.0, (200, 25, 40))]
+
+    def gradient(t):
+        for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+            if t <= t1:
+                return mix(c0, c1, (t - t0) / (t1 - t0))
+        return stops[-1][1]
+
+    for y in range(height):
+        t = min(1.0, max(0.0, (y - top) / H))
+        base = gradient(t)
+        # Thin bands across the lower half, widening towards the bottom.
+        band = False
+        for b0, bw in ((0.62, 2), (0.76, 3), (0.89, 4)):
+            by = top + round(b0 * H)
+            if by <= y < by + bw:
+                band = True
+        for x in range(width):
+            if ring[y][x]:
+                cv.set(x, y, (35, 8, 30))
+            elif fill[y][x]:
+                col = base
+                if band:
+                    col = shade(base, 0.55)
+                # Bevel: light the upper-left edges, darken the lower-right ones.
+                if not fill[y - 2][x] or not fill[y][x - 2]:
+                    col = mix(col, (255, 255, 255), 0.6)
+                elif y + 2 < height and x + 2 < width and (not fill[y + 2][x] or not fill[y][x + 2]):
+                    col = shade(col, 0.6)
+                cv.set(x, y, col)
+    return cv
+
+
+# ---------------------------------------------------------------- overlay
+
+
+def overlay():
+    w, h = 480, 640
+    cv = Canvas(w, h)
+    seed = 0x2B1D5EED
+    cx, cy = (w - 1) / 2, (h - 1) / 2
+    for y in range(h):
+        # Scanlines: every third row dark, the others lit.
+        line = 0.35 if y % 3 == 2 else 1.0
+        for x in range(w):
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF  # fixed LCG: same bytes on every run
+            noise = ((seed >> 16) & 0xFF) / 255.0 - 0.5
+            u, v = (x - cx) / cx, (y - cy) / cy
+            vignette = max(0.0, 1.0 - 0.55 * (u * u + v * v)) ** 1.5
+            k = line * vignette * (1.0 + 0.35 * noise)
+            cv.set(x, y, (70 * k, 82 * k, 105 * k))
+    return cv
+
+
+SPRITES = [
+    ("Player.bmp", player),
+    ("Bullet.bmp", bullet),
+    ("GOTurret.bmp", turret),
+    ("GOTimer.bmp", timer),
+    ("GOTimerBlip0.bmp", lambda: blip(False)),
+    ("GOTimerBlip1.bmp", lambda: blip(True)),
+    ("GOReverse.bmp", reverse),
+    ("GameLogo.bmp", game_logo),
+    ("Overlay.bmp", overlay),
+]
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "Gfx")
+    os.makedirs(out, exist_ok=True)
+    for name, make in SPRITES:
+        cv = make()
+        path = os.path.join(out, name)
+        cv.save(path)
+        print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), cv.w, cv.h, os.path.getsize(path)))
+
+
+if __name__ == "__main__":
+    main()
