@@ -11,6 +11,8 @@ namespace kivplat
 {
 static bool gbVideoUp = false;
 static SDL_Window* gpWindow = nullptr;
+// Closed by the user: hidden and gone for the engine, destroyed only at shutdown, after the renderer.
+static bool gbWindowClosed = false;
 static int giCursorCount = 0;
 static char gszError[512] = "";
 
@@ -63,12 +65,18 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight)
 
 bool RetHasMainWindow()
 {
-    return gpWindow != nullptr;
+    return gpWindow != nullptr && !gbWindowClosed;
 }
 
 void* RetMainWindowHandle()
 {
-    return gpWindow;
+    return gbWindowClosed ? nullptr : gpWindow;
+}
+
+static void CloseMainWindow()
+{
+    SDL_HideWindow(gpWindow);
+    gbWindowClosed = true;
 }
 
 void DestroyMainWindow()
@@ -78,6 +86,7 @@ void DestroyMainWindow()
         SDL_DestroyWindow(gpWindow);
         gpWindow = nullptr;
     }
+    gbWindowClosed = false;
 }
 
 SDL_Window* RetSDLWindow(); // for the graphics device, declared in kivgfx.cpp
@@ -190,9 +199,9 @@ void PumpMessages(MessageProc pfnProc)
         switch (sEvent.type)
         {
         case SDL_QUIT:
-            if (gpWindow)
+            if (RetHasMainWindow())
             {
-                DestroyMainWindow();
+                CloseMainWindow();
                 pfnProc(EM_Destroy, 0);
             }
             break;
@@ -200,10 +209,10 @@ void PumpMessages(MessageProc pfnProc)
             switch (sEvent.window.event)
             {
             case SDL_WINDOWEVENT_CLOSE:
-                // The close box destroys the window; its end is what tells the engine to quit.
-                if (gpWindow)
+                // The close box ends the window; its end is what tells the engine to quit.
+                if (RetHasMainWindow())
                 {
-                    DestroyMainWindow();
+                    CloseMainWindow();
                     pfnProc(EM_Destroy, 0);
                 }
                 break;
