@@ -251,6 +251,12 @@ void GfxDevice::ResetStats()
 // Device pixel centres sit on whole coordinates; SDL's sit on halves.
 static const float kfPixelCentre = 0.5f;
 
+// First whole pixel at or after an edge given in SDL coordinates (pixel centres on halves).
+static int SnapEdge(float fEdge)
+{
+    return static_cast<int>(std::ceil(fEdge - 0.5f - 1e-3f));
+}
+
 void GfxDevice::DrawTriangleFan()
 {
     ++msStats.iDrawCalls;
@@ -298,14 +304,31 @@ void GfxDevice::DrawTriangleFan()
             double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 / M_PI;
             SDL_RendererFlip eFlip = fCross < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
             float fCX = (afX[0] + afX[2]) * 0.5f, fCY = (afY[0] + afY[2]) * 0.5f;
-            SDL_FRect sDst = {fCX - fW * 0.5f, fCY - fH * 0.5f, fW, fH};
             SDL_Texture* pTex = mpTexture->mpTexture;
             SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
             SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
             if (std::fabs(dAngle) < 1e-4 && eFlip == SDL_FLIP_NONE)
-                SDL_RenderCopyF(pRenderer, pTex, nullptr, &sDst);
+            {
+                // Whole pixels whose centres the rectangle covers (left and top edges included); the
+                // tolerance absorbs the rounding of the matrices.
+                SDL_Rect sDst;
+                sDst.x = SnapEdge(fCX - fW * 0.5f);
+                sDst.y = SnapEdge(fCY - fH * 0.5f);
+                sDst.w = SnapEdge(fCX + fW * 0.5f) - sDst.x;
+                sDst.h = SnapEdge(fCY + fH * 0.5f) - sDst.y;
+                if (sDst.w > 0 && sDst.h > 0)
+                    SDL_RenderCopy(pRenderer, pTex, nullptr, &sDst);
+            }
             else
+            {
+                float fSnapW = std::round(fW), fSnapH = std::round(fH);
+                if (std::fabs(fSnapW - fW) > 1e-3f)
+                    fSnapW = fW;
+                if (std::fabs(fSnapH - fH) > 1e-3f)
+                    fSnapH = fH;
+                SDL_FRect sDst = {fCX - fSnapW * 0.5f, fCY - fSnapH * 0.5f, fSnapW, fSnapH};
                 SDL_RenderCopyExF(pRenderer, pTex, nullptr, &sDst, dAngle, nullptr, eFlip);
+            }
             return;
         }
     }
