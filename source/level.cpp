@@ -17,6 +17,14 @@
 SMessage CLevel::sMessageQueue[MESSAGE_QUEUE_SIZE];
 int CLevel::iNumMessagesInQueue = 0;
 
+// The reader's own helpers report as the reader.
+#define READER_ASSERT(cond, msg)                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+            ReportAssertion(#cond, KIV_SOURCE_PATH, __LINE__, "CLevel::CLevel", msg);                        \
+    } while (0)
+
 // More barrels than this cannot be meant: the volley would be a solid ring.
 static const int kiMaxBarrels = 360;
 
@@ -26,17 +34,17 @@ static double ReadNumber(const char* szToken)
 {
     double dValue = strtod(szToken, nullptr);
     bool bFinite = std::isfinite(dValue) && std::isfinite(static_cast<float>(dValue));
-    KIV_ASSERT(bFinite, "Number in level file is not finite");
+    READER_ASSERT(bFinite, "Number in level file is not finite");
     return bFinite ? dValue : 0.0;
 }
 
 static int ReadBarrels(const char* szToken)
 {
     double dBarrels = ReadNumber(szToken);
-    KIV_ASSERT(dBarrels >= 0.0, "Negative barrel count in level file");
+    READER_ASSERT(dBarrels >= 0.0, "Negative barrel count in level file");
     if (dBarrels < 0.0)
         return 0;
-    KIV_ASSERT(dBarrels <= kiMaxBarrels, "Barrel count too large in level file");
+    READER_ASSERT(dBarrels <= kiMaxBarrels, "Barrel count too large in level file");
     if (dBarrels > kiMaxBarrels)
         return kiMaxBarrels;
     return static_cast<int>(dBarrels);

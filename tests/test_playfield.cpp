@@ -1,0 +1,355 @@
+// The play field: level scripts, messages and links, turrets, timers, reverse objects, bullets, ship.
+#include "kivharness.h"
+#include "kivtest.h"
+
+#include "bulletmanager.h"
+#include "ckivline.h"
+#include "ckivrendertree.h"
+#include "game.h"
+#include "gameobject_reverse.h"
+#include "gameobject_timer.h"
+#include "gameobject_turret.h"
+#include "level.h"
+#include "link.h"
+#include "player.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The engine with the game's tree and bullet manager, but no state running.
+class Playfield : public testing::Test
+{
+  protected:
+    EngineHarness mcEngine;
+
+    void SetUp() override
+    {
+        gpcSystem = mcEngine.System();
+        gpcRenderTree = gpcSystem->CreateRenderTree();
+        gpcSystem->SetActiveRenderTree(gpcRenderTree);
+        gpcBulletManager = new CBulletManager();
+        CLevel::iNumMessagesInQueue = 0;
+    }
+    void TearDown() override
+    {
+        delete gpcBulletManager;
+        gpcBulletManager = nullptr;
+        gpcSystem = nullptr;
+    }
+    std::string Script(const std::string& sText)
+    {
+        static std::string sDir = MakeTempDir();
+        static int iCount = 0;
+        std::string sPath = sDir + "/level" + std::to_string(iCount++) + ".txt";
+        FILE* pFile = fopen(sPath.c_str(), "wb");
+        fwrite(sText.data(), 1, sText.size(), pFile);
+        fclose(pFile);
+        return sPath;
+    }
+    static int Count(const CLevel& rcLevel)
+    {
+        int i = 0;
+        for (SGameObjectNode* ps = rcLevel.mpsGameObjects; ps; ps = ps->psNext)
+            ++i;
+        return i;
+    }
+    static int Links(const CLevel& rcLevel)
+    {
+        int i = 0;
+        for (SLinkNode* ps = rcLevel.mpsLinks; ps; ps = ps->psNext)
+            ++i;
+        return i;
+    }
+};
+
+TEST_F(Playfield, BulletLeavesInIts101stStep)
+{
+    gpcBulletManager->AddBullet(CKivVector2(240.0f, 100.0f), CKivVector2(0.0f, -1.0f));
+    for (int i = 0; i < 100; ++i)
+        gpcBulletManager->Update();
+    ASSERT_TRUE(gpcBulletManager->RetAreBulletsActive());
+    float fY = gpcBulletManager->mpsBullets->pcSprite->RetPosition().y;
+    EXPECT_GT(fY, -20.0f);
+    EXPECT_NEAR(fY, -19.99994f, 1e-5f);
+    gpcBulletManager->Update();
+    EXPECT_FALSE(gpcBulletManager->RetAreBulletsActive());
+    EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 0);
+}
+
+TEST_F(Playfield, HitTestThreshold)
+{
+    EXPECT_FALSE(gpcBulletManager->RetIsCollidingWithBullet(CKivVector2(0, 0), 18.0f));
+    // (d/2)^2 + 81 = 162: 9 by 9 away is exactly 162, no hit; a hair closer is a hit.
+    gpcBulletManager->AddBullet(CKivVector2(109.0f, 109.0f), CKivVector2(0.0f, 0.0f));
+    EXPECT_FALSE(gpcBulletManager->RetIsCollidingWithBullet(CKivVector2(100.0f, 100.0f), 18.0f));
+    EXPECT_TRUE(gpcBulletManager->RetIsCollidingWithBullet(CKivVector2(100.0f, 100.01f), 18.0f));
+    // Inclusive bounds: a still bullet at x = 500 stays.
+    gpcBulletManager->AddBullet(CKivVector2(500.0f, -20.0f), CKivVector2(0.0f, 0.0f));
+    gpcBulletManager->Update();
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 2);
+    gpcBulletManager->DestroyAllBullets();
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 0);
+    EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 0);
+}
+
+TEST_F(Playfield, ShipMovesAndClamps)
+{
+    CPlayer cPlayer(CKivVector2(240.0f, 480.0f));
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 240.0f);
+
+    gbKeyPressed[EKivKey_Left] = true;
+    for (int i = 0; i < 128; ++i)
+        cPlayer.Update();
+    EXPECT_GT(cPlayer.RetPosition().x, 9.0f);
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 9.0f);
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 9.0f);
+
+    // Left and right together: clamped back to 9 before the right move is added.
+    gbKeyPressed[EKivKey_Right] = true;
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 10.8f);
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 10.8f);
+    gbKeyPressed[EKivKey_Left] = false;
+    for (int i = 0; i < 300; ++i)
+        cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 471.0f);
+    gbKeyPressed[EKivKey_Left] = true;
+    cPlayer.Update();
+    EXPECT_EQ(cPlayer.RetPosition().x, 471.0f);
+
+    // Two axes at once move 1.8 along each; up goes towards the top.
+    gbKeyPressed[EKivKey_Left] = gbKeyPressed[EKivKey_Right] = false;
+    gbKeyPressed[EKivKey_Up] = true;
+    gbKeyPressed[EKivKey_Left] = true;
+    cPlayer.Update();
+    EXPECT_FLOAT_EQ(cPlayer.RetPosition().x, 469.2f);
+    EXPECT_FLOAT_EQ(cPlayer.RetPosition().y, 478.2f);
+    ResetInputState();
+}
+
+// Steps (from 1) after whose level update a message waits in the queue.
+static std::vector<int> SendingSteps(CLevel& rcLevel, int iSteps)
+{
+    std::vector<int> aiSteps;
+    for (int i = 1; i <= iSteps; ++i)
+    {
+        rcLevel.Update();
+        if (CLevel::iNumMessagesInQueue > 0)
+            aiSteps.push_back(i);
+    }
+    return aiSteps;
+}
+
+TEST_F(Playfield, TimerSendingSteps)
+{
+    {
+        CLevel cLevel(Script("timer t 100 100 1 1\n").c_str());
+        EXPECT_EQ(SendingSteps(cLevel, 700), (std::vector<int>{1, 315, 629}));
+    }
+    {
+        CLevel cLevel(Script("timer t 100 100 3.14 1010\n").c_str());
+        EXPECT_EQ(SendingSteps(cLevel, 160), (std::vector<int>{1, 51, 101, 151}));
+    }
+    for (const char* szScript : {"timer t 100 100 0 1\n", "timer t 100 100 -1 1111\n", "timer t 100 100 2 0000\n"})
+    {
+        CLevel cLevel(Script(szScript).c_str());
+        EXPECT_TRUE(SendingSteps(cLevel, 400).empty()) << szScript;
+    }
+}
+
+TEST_F(Playfield, StillTurretFiresAlongItsBarrels)
+{
+    CGameObject_Turret cTurret(CKivVector2(240.0f, 320.0f), 0.0f, 0.0f, 4);
+    cTurret.DeliverMessage(MESSAGE_TRIGGER);
+    cTurret.Update();
+    ASSERT_EQ(gpcBulletManager->miNumBullets, 4);
+    // Newest first: left, down, right, up.
+    const float afExpected[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+    int i = 0;
+    for (SBullet* ps = gpcBulletManager->mpsBullets; ps; ps = ps->psNext, ++i)
+    {
+        EXPECT_NEAR(ps->cVelocity.x, afExpected[i][0], 1e-5f) << i;
+        EXPECT_NEAR(ps->cVelocity.y, afExpected[i][1], 1e-5f) << i;
+        EXPECT_EQ(ps->pcSprite->RetPosition().x, 240.0f);
+    }
+    // No trigger, no volley; a turning turret's barrel 0 follows its angle.
+    cTurret.Update();
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 4);
+    CGameObject_Turret cTurning(CKivVector2(100.0f, 100.0f), 0.0f, 1.0f, 0);
+    cTurning.DeliverMessage(MESSAGE_TRIGGER);
+    cTurning.Update();
+    EXPECT_FLOAT_EQ(cTurning.mfAngle, 0.02f);
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 4);
+}
+
+TEST_F(Playfield, LinksCarryMessagesWithTheirTiming)
+{
+    CLevel cLevel(Script("timer t 100 100 1 1\nturret g 200 200 0 1\nturret h 300 200 0 1\n"
+                         "link t g\nlink t h\n")
+                      .c_str());
+    CLink* pcLinkH = cLevel.mpsLinks->pcLink; // newest first
+    CLink* pcLinkG = cLevel.mpsLinks->psNext->pcLink;
+    std::vector<int> aiBullets;
+    for (int i = 1; i <= 3; ++i)
+    {
+        cLevel.Update();
+        aiBullets.push_back(gpcBulletManager->miNumBullets);
+        if (i == 2)
+        {
+            // Both lines flash green in the step between.
+            for (CLink* pc : {pcLinkG, pcLinkH})
+            {
+                CKivColour c = pc->mpcLine->RetColour();
+                EXPECT_EQ(c.mfR, 0.0f);
+                EXPECT_EQ(c.mfG, 1.0f);
+                EXPECT_EQ(c.mfB, 0.0f);
+            }
+        }
+    }
+    EXPECT_EQ(aiBullets, (std::vector<int>{0, 0, 2}));
+
+    // The flash fades: red and blue 0.96 after 24 more steps, white from the 25th.
+    for (int i = 0; i < 23; ++i)
+        cLevel.Update();
+    EXPECT_NEAR(pcLinkG->mpcLine->RetColour().mfR, 0.96f, 1e-5f);
+    cLevel.Update();
+    EXPECT_EQ(pcLinkG->mpcLine->RetColour().mfR, 1.0f);
+    EXPECT_EQ(pcLinkG->mpcLine->RetColour().mfB, 1.0f);
+}
+
+TEST_F(Playfield, ReverseChainTurnsTheTurretAtNPlus4)
+{
+    CLevel cLevel(Script("timer t 100 100 1 1\nreverse r 200 200\nturret g 300 300 1 1\nlink t r\nlink r g\n").c_str());
+    CGameObject_Turret* pcTurret = static_cast<CGameObject_Turret*>(cLevel.RetGameObject("G"));
+    std::vector<float> afSpeed;
+    for (int i = 1; i <= 5; ++i)
+    {
+        cLevel.Update();
+        afSpeed.push_back(pcTurret->mfSpeed);
+    }
+    EXPECT_EQ(afSpeed, (std::vector<float>{1, 1, 1, 1, -1}));
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 0);
+}
+
+TEST_F(Playfield, MessageQueueOverflowAndDiscardOnDestroy)
+{
+    AssertRecorder cAsserts;
+    {
+        CLevel cLevel(Script("reverse a 10 10\nreverse b 20 20\nlink a b\n").c_str());
+        CGameObject* pcA = cLevel.RetGameObject("a");
+        for (int i = 0; i < 101; ++i)
+            CLevel::SendMessageFromGameObject(pcA, MESSAGE_TRIGGER);
+        EXPECT_EQ(CLevel::iNumMessagesInQueue, 100);
+        EXPECT_EQ(cAsserts.Count(), 1);
+        EXPECT_TRUE(cAsserts.Has("Message: Message queue full!\nExpression: iNumMessagesInQueue <= MESSAGE_QUEUE_SIZE\n"
+                                 "File: source/level\n"));
+        cAsserts.Clear();
+        cLevel.Update();
+        // One waiting message per link: the 99 others replace it, each reported.
+        EXPECT_EQ(cAsserts.Count(), 99);
+        EXPECT_TRUE(cAsserts.Has("Message: Link already has a message waiting!\nExpression: mbHasMessage == false\n"
+                                 "File: source/link\n"));
+        CLevel::SendMessageFromGameObject(pcA, MESSAGE_TRIGGER);
+    }
+    EXPECT_EQ(CLevel::iNumMessagesInQueue, 0);
+}
+
+TEST_F(Playfield, LevelRenderObjectsComeAndGoWithTheLevel)
+{
+    {
+        CLevel cLevel(Script("timer t 100 100 1 10\nturret g 200 200 1 3\nreverse r 300 300\nlink t g\n").c_str());
+        // Timer: body, hand, two blips; turret: body, three barrels; reverse: body; link: line.
+        EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 4 + 4 + 1 + 1);
+        int aiLayers[205] = {};
+        for (SRenderTreeEntry* ps = gpcRenderTree->mpcObject->mpsFirstEntry; ps; ps = ps->mpsNext)
+            ++aiLayers[ps->mpcObject->miLayer];
+        EXPECT_EQ(aiLayers[204], 1);
+        EXPECT_EQ(aiLayers[203], 5);
+        EXPECT_EQ(aiLayers[202], 4);
+    }
+    EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 0);
+}
+
+TEST_F(Playfield, ReaderTable)
+{
+    const struct
+    {
+        const char* szName;
+        std::string sScript;
+        int iObjects, iLinks;
+        std::vector<std::string> asReports;
+    } asCases[] = {
+        {"empty", "", 0, 0, {}},
+        {"comments only", "# a\n#b\n\n   \n", 0, 0, {}},
+        {"letter case", "TiMeR Clock 1 2 1 1\nTURRET left 3 4 1 2\nLiNk clock LEFT\n", 2, 1, {}},
+        {"hash after blanks", "  # not a comment\n", 0, 0, {"Unknown command in level file\nExpression: 0\n"}},
+        {"link before objects", "link a b\nreverse a 1 1\nreverse b 2 2\n", 2, 0,
+         {"Failed to from FROM link for turret\nExpression: psFrom\n", "Failed to from TO link for turret\nExpression: psTo\n"}},
+        {"extra tokens and no final line end", "reverse a 1 2 3 4 5\nreverse b 1 2", 2, 0, {}},
+        {"missing arguments", "turret a 1 2 3\ntimer t 1 2\nlink a\nreverse r 1\n", 0, 0,
+         {"Missing arguments for turret", "Missing arguments for timer", "Missing arguments for link",
+          "Missing arguments for reverse"}},
+        {"bad numbers", "reverse a nan 5\nreverse b 1e999 inf\nturret c 1 2 -inf 3\n", 3, 0,
+         {"Number in level file is not finite"}},
+        {"barrels", "turret a 1 2 0 -2\nturret b 1 2 0 1000\n", 2, 0,
+         {"Negative barrel count in level file", "Barrel count too large in level file"}},
+        {"garbage", std::string("\x01\x02\0\xff\xfe zz\n\0\0\0\n", 13), 0, 0, {"Unknown command in level file"}},
+    };
+    for (const auto& c : asCases)
+    {
+        AssertRecorder cAsserts;
+        CLevel cLevel(Script(c.sScript).c_str());
+        EXPECT_EQ(Count(cLevel), c.iObjects) << c.szName;
+        EXPECT_EQ(Links(cLevel), c.iLinks) << c.szName;
+        if (c.asReports.empty())
+        {
+            EXPECT_EQ(cAsserts.Count(), 0) << c.szName;
+        }
+        for (const std::string& s : c.asReports)
+            EXPECT_TRUE(cAsserts.Has(s)) << c.szName << ": " << s;
+        for (const std::string& s : cAsserts.Reports())
+            EXPECT_NE(s.find("Function: CLevel::CLevel"), std::string::npos) << s;
+    }
+}
+
+TEST_F(Playfield, ReaderValues)
+{
+    AssertRecorder cAsserts;
+    CLevel cLevel(Script("turret a 10.5x 2e1 1.5 3.7\nturret a 7 8 0 2.9\ntimer t 1 2 abc 1x1\n"
+                         "turret c 1 2 0 nan\nturret d 1 2 0 1000\nreverse n 1 nan\n" +
+                         std::string(1500, 'x') + "\n")
+                      .c_str());
+    // Two objects named alike: lookups reach the later one.
+    CGameObject_Turret* pcA = static_cast<CGameObject_Turret*>(cLevel.RetGameObject("A"));
+    EXPECT_EQ(pcA->miNumBarrels, 2);
+    CGameObject_Turret* pcFirst = static_cast<CGameObject_Turret*>(cLevel.mpsGameObjects->psNext->psNext->psNext->psNext->psNext->pcGameObject);
+    EXPECT_EQ(pcFirst->mcPosition.x, 10.5f);
+    EXPECT_EQ(pcFirst->mcPosition.y, 20.0f);
+    EXPECT_EQ(pcFirst->mfSpeed, 1.5f);
+    EXPECT_EQ(pcFirst->miNumBarrels, 3);
+    CGameObject_Timer* pcTimer = static_cast<CGameObject_Timer*>(cLevel.RetGameObject("t"));
+    EXPECT_EQ(pcTimer->mfSpeed, 0.0f);
+    EXPECT_STREQ(pcTimer->mszTriggerString, "1x1");
+    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("c"))->miNumBarrels, 0);
+    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("d"))->miNumBarrels, 360);
+    EXPECT_EQ(cLevel.RetGameObject("n")->mcPosition.y, 0.0f);
+    // A 1500-character line is read as two lines, each an unknown command.
+    int iUnknown = 0;
+    for (const std::string& s : cAsserts.Reports())
+        iUnknown += s.find("Unknown command") != std::string::npos;
+    EXPECT_EQ(iUnknown, 2);
+
+    AssertRecorder cMissing;
+    CLevel cNone("Levels/NoSuchLevel.txt");
+    EXPECT_EQ(cNone.mpsGameObjects, nullptr);
+    EXPECT_TRUE(cMissing.Has("Message: Failed to open script file for level\nExpression: fhScript != 0\n"
+                             "File: source/level\n"));
+}
