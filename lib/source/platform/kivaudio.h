@@ -61,7 +61,7 @@ uint32_t LoadSample(const char* szFile, int iMaxPlaybacks);
 
 // A channel for the sample, not playing yet, volume 100 and pan 0. When the sample's limit of
 // playbacks is reached, the playback furthest into the sample is stopped and its channel handed out.
-// 0 on failure.
+// A channel of the sample handed out earlier and never played is taken back first. 0 on failure.
 uint32_t GetChannel(uint32_t hSample);
 
 uint32_t RetChannelFlags(uint32_t hChannel);
