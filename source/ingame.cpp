@@ -114,7 +114,8 @@ EGameState InGame_Update()
         float f = static_cast<float>(giInGameSteps) / 125.0f;
         gpcTimerBar->SetColour(CKivColour(f / 2.0f, 1.0f, 0.0f, 0.0f));
         SetTimerBarEnd(f * 380.0f + 50.0f);
-        int iDigit = static_cast<int>((1.0f - f) * 5.0f) + 1;
+        // f is a float, the digit's arithmetic double: step 25 already shows 4.
+        int iDigit = static_cast<int>((1.0 - f) * 5.0) + 1;
         snprintf(szCountdownText, sizeof(szCountdownText), "%d", iDigit);
         gpcMessageText->SetText(szCountdownText);
         gpcMessageShadowText->SetText(szCountdownText);

@@ -80,9 +80,16 @@ GameHarness::GameHarness()
     Game_Init();
 }
 
+void GameHarness::Shutdown()
+{
+    if (!mbShutDown)
+        Game_Shutdown();
+    mbShutDown = true;
+}
+
 GameHarness::~GameHarness()
 {
-    Game_Shutdown();
+    Shutdown();
     delete gpcSystem;
     gpcSystem = nullptr;
 }

@@ -34,12 +34,17 @@ class GameHarness
   public:
     GameHarness();
     ~GameHarness();
+    // Game_Shutdown now (the destructor then only deletes the engine).
+    void Shutdown();
     void Step(int iSteps = 1);
     void Frame();
     // Pushes the key event and pumps it, so the next step sees it.
     void Key(int32_t iKeycode, bool bDown);
     uint32_t Pixel(int iX, int iY) const;
     bool Save(const std::string& sPath) const;
+
+  private:
+    bool mbShutDown = false;
 };
 
 inline int Red(uint32_t c) { return (c >> 16) & 0xFF; }

@@ -16,6 +16,13 @@ static EKivAssertAction RecordAssertion(const char* szReport)
     return EKAA_Ignore;
 }
 
+// Outside a recorder, a report is a test failure that shows its text, and the run goes on.
+static EKivAssertAction FailOnAssertion(const char* szReport)
+{
+    ADD_FAILURE() << "Unexpected assertion report:\n" << szReport;
+    return EKAA_Ignore;
+}
+
 AssertRecorder::AssertRecorder()
 {
     gsReports.clear();
@@ -24,7 +31,7 @@ AssertRecorder::AssertRecorder()
 
 AssertRecorder::~AssertRecorder()
 {
-    KivSetAssertHandler(nullptr);
+    KivSetAssertHandler(FailOnAssertion);
     gsReports.clear();
 }
 
@@ -82,5 +89,6 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
+    KivSetAssertHandler(FailOnAssertion);
     return RUN_ALL_TESTS();
 }
