@@ -487,7 +487,7 @@ TEST_F(Render, TextureCacheAndBitmapDepths)
         aiTwo[i] = 0x000000;
     std::vector<uint32_t> aiMany(7 * 5);
     for (size_t i = 0; i < aiMany.size(); ++i)
-        aiMany[i] = static_cast<uint32_t>(i * 0x070503);
+        aiMany[i] = static_cast<uint32_t>((i % 12) * 0x0A0B0C);
     for (int iBits : {1, 4, 8, 24, 32})
     {
         const std::vector<uint32_t>& ai = iBits == 1 ? aiTwo : aiMany;

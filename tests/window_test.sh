@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb: caption and client size, Return reaching the game (a
+# screenshot shows the level intro), and the close box ending the run with exit code 0.
+set -u
+zub="$1"
+xclose="$2"
+out="${3:-$(mktemp -d)}"
+mkdir -p "$out"
+
+fail() { echo "FAIL: $*"; [ -f "$out/zub.log" ] && cat "$out/zub.log"; exit 1; }
+
+for tool in Xvfb xdotool xwininfo /usr/bin/import /usr/bin/convert; do
+    command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
+done
+
+display=":$((100 + $$ % 400))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2> /dev/null; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+start=$(date +%s%N)
+(cd "$(dirname "$zub")" && exec "$zub" verbose) 2> "$out/zub.log" &
+pid=$!
+
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window captioned 'KIV Engine - ZUB'"
+echo "window after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+info=$(xwininfo -id "$wid")
+echo "$info" | grep -q "Width: 480" || fail "client width is not 480: $info"
+echo "$info" | grep -q "Height: 640" || fail "client height is not 640: $info"
+
+# The title screen runs; Return starts level 0, whose intro shows "LEVEL" after one second.
+sleep 1
+# Held for a while as a finger would: the game reads whether keys are down at each step.
+xdotool keydown --window "$wid" Return
+sleep 0.3
+xdotool keyup --window "$wid" Return
+sleep 2.2
+/usr/bin/import -window "$wid" "$out/intro.png" || fail "no screenshot"
+# "LEVEL" stands around y = 270: bright there, while the title's logo (y = 160) is gone.
+level=$(/usr/bin/convert "$out/intro.png" -crop 200x40+140+250 -colorspace Gray -format '%[fx:maxima]' info:)
+logo=$(/usr/bin/convert "$out/intro.png" -crop 280x100+100+110 -colorspace Gray -format '%[fx:maxima]' info:)
+echo "intro text brightness $level, logo area $logo"
+awk -v a="$level" 'BEGIN { exit !(a > 0.8) }' || fail "no level intro text in the screenshot"
+awk -v a="$logo" 'BEGIN { exit !(a < 0.3) }' || fail "the title screen is still showing"
+
+"$xclose" "$wid" || fail "could not send the close request"
+for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2> /dev/null && fail "the game did not end after the close request"
+wait "$pid"
+code=$?
+pid=""
+[ "$code" -eq 0 ] || fail "exit code $code"
+grep -qx "\[System\] Kiv engine initialised successfully" "$out/zub.log" || fail "no start line"
+grep -qx "\[System\] Kiv engine freed successfully" "$out/zub.log" || fail "no end line"
+echo "1 passed, 0 failed"
