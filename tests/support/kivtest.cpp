@@ -17,7 +17,7 @@ static EKivAssertAction RecordAssertion(const char* szReport)
 }
 
 // Outside a recorder, a report is a test failure that shows its text, and the run goes on.
-static EKivAssertAction FailOnAssertion(const char* szReport)
+EKivAssertAction FailOnAssertion(const char* szReport)
 {
     ADD_FAILURE() << "Unexpected assertion report:\n" << szReport;
     return EKAA_Ignore;
@@ -83,12 +83,3 @@ std::string MakeTempDir()
     return szDir ? std::string(szDir) : std::string("/tmp");
 }
 
-int main(int argc, char** argv)
-{
-    // Headless unless a test run says otherwise.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    testing::InitGoogleTest(&argc, argv);
-    KivSetAssertHandler(FailOnAssertion);
-    return RUN_ALL_TESTS();
-}

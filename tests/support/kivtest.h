@@ -30,6 +30,10 @@ class LogCapture
     bool mbTaken;
 };
 
+// The handler in force outside a recorder: the report becomes a failure of the running test.
+#include "kivlog.h"
+EKivAssertAction FailOnAssertion(const char* szReport);
+
 // Path of a file in the source tree (KIV_SOURCE_DIR), for fixtures.
 std::string SourcePath(const std::string& sRelative);
 // A fresh empty folder under the system's temporary folder.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +110,7 @@ GfxDevice* GfxDevice::Create()
         pDevice->mbVSync = (sInfo.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     pDevice->mbPacing = !bHeadless;
+    pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
     MatrixIdentity(pDevice->mmatWorld);
     MatrixIdentity(pDevice->mmatView);
@@ -120,6 +122,7 @@ GfxDevice* GfxDevice::Create()
 void GfxDevice::Release()
 {
     delete[] mpiCapture;
+    delete[] mpsSpans;
     if (mpRenderer)
         SDL_DestroyRenderer(R(mpRenderer));
     delete this;
@@ -333,6 +336,14 @@ void GfxDevice::DrawTriangleFan()
         }
     }
 
+    // An untextured quad of one colour (every line) is filled as whole-pixel spans, row by row: exact
+    // coverage on every backend, and no per-draw allocation inside the software rasteriser.
+    if (!mpTexture && bOneColour)
+    {
+        FillQuadSpans(afX, afY, iColour);
+        return;
+    }
+
     SDL_Vertex asOut[4];
     for (int i = 0; i < 4; ++i)
     {
@@ -354,6 +365,55 @@ void GfxDevice::DrawTriangleFan()
         SDL_SetTextureAlphaMod(pTex, 255);
     }
     SDL_RenderGeometry(pRenderer, pTex, asOut, 4, aiIndices, 6);
+}
+
+void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColour)
+{
+    float fTop = afY[0], fBottom = afY[0];
+    for (int i = 1; i < 4; ++i)
+    {
+        fTop = std::min(fTop, afY[i]);
+        fBottom = std::max(fBottom, afY[i]);
+    }
+    int iFirstRow = std::max(SnapEdge(fTop), 0);
+    int iEndRow = std::min(SnapEdge(fBottom), miHeight);
+    int iSpans = 0;
+    for (int y = iFirstRow; y < iEndRow; ++y)
+    {
+        // The quad is convex: its edges cut the row's centre line in one interval.
+        float fCentre = static_cast<float>(y) + 0.5f;
+        float fLeft = 1e30f, fRight = -1e30f;
+        for (int i = 0; i < 4; ++i)
+        {
+            int j = (i + 1) & 3;
+            float fY0 = afY[i], fY1 = afY[j];
+            if ((fCentre < fY0 && fCentre < fY1) || (fCentre > fY0 && fCentre > fY1))
+                continue;
+            if (fY0 == fY1)
+            {
+                fLeft = std::min(fLeft, std::min(afX[i], afX[j]));
+                fRight = std::max(fRight, std::max(afX[i], afX[j]));
+                continue;
+            }
+            float fX = afX[i] + (afX[j] - afX[i]) * ((fCentre - fY0) / (fY1 - fY0));
+            fLeft = std::min(fLeft, fX);
+            fRight = std::max(fRight, fX);
+        }
+        int iLeft = std::max(SnapEdge(fLeft), 0);
+        int iRight = std::min(SnapEdge(fRight), miWidth);
+        if (iRight > iLeft)
+            mpsSpans[iSpans++] = SDL_FRect{static_cast<float>(iLeft), static_cast<float>(y),
+                                           static_cast<float>(iRight - iLeft), 1.0f};
+    }
+    if (iSpans == 0)
+        return;
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
+                           (iColour >> 24) & 0xFF);
+    // SDL copies a batch of rectangles to the heap past a few of them: keep every batch small.
+    const int kiBatch = 7;
+    for (int i = 0; i < iSpans; i += kiBatch)
+        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
 }
 
 void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct SDL_FRect;
+
 namespace kivplat
 {
 struct Matrix
@@ -105,7 +107,7 @@ class GfxDevice
 
   private:
     GfxDevice() {}
-    void UpdateCombined();
+    void FillQuadSpans(const float* afX, const float* afY, uint32_t iColour);
 
     void* mpRenderer = nullptr;
     int miWidth = 0;
@@ -119,6 +121,7 @@ class GfxDevice
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
+    struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
 };
 } // namespace kivplat
 
