@@ -548,7 +548,8 @@ TEST_F(Render, CorruptBitmapsFailToLoad)
         }
         std::string sPath = sDir + "/" + c.szName;
         FILE* pOut = fopen(sPath.c_str(), "wb");
-        fwrite(aCopy.data(), 1, aCopy.size(), pOut);
+        if (!aCopy.empty())
+            fwrite(aCopy.data(), 1, aCopy.size(), pOut);
         fclose(pOut);
         EXPECT_EQ(mpcSystem->LoadTexture(sPath.c_str())->RetWidth(), 0) << c.szName;
     }
