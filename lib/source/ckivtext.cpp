@@ -1,6 +1,7 @@
 #include "ckivtext.h"
 #include "ckivrendermanager.h"
 #include "ckivwindow.h"
+#include "kivlog.h"
 #include "platform/kivfont.h"
 
 #include <cstdlib>
@@ -8,6 +9,19 @@
 
 CKivFont::CKivFont(int iHeight)
 {
+    // Say once which file stands for the bold "Arial": a fallback changes every text's width.
+    static bool bReported = false;
+    if (!bReported)
+    {
+        bReported = true;
+        SetLogChannel("RenderManager");
+        if (!kivplat::RetFontFile()[0])
+            LogMessage("No font found for 'Arial' bold: texts will not be drawn");
+        else if (kivplat::RetFontIsPreferred())
+            LogVerbose("Font 'Arial' bold is '%s'", kivplat::RetFontFile());
+        else
+            LogMessage("Font 'Arial' bold not installed, using '%s'", kivplat::RetFontFile());
+    }
     mpFont = kivplat::AcquireFontFace(gpDevice, iHeight);
 }
 
