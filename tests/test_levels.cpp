@@ -1,0 +1,278 @@
+// Every shipped level is played in the real game, from its intro to "WIN!", with its witness's arrows
+// pressed step by step; and the level checker finds what is wrong with a script, on the right line.
+#include "kivharness.h"
+#include "kivtest.h"
+
+#include "../tools/levelcheck.h"
+#include "../tools/levelrun.h"
+
+#include "game.h"
+#include "gamestates.h"
+#include "ingame.h"
+#include "levelintro.h"
+
+#include <SDL.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+static std::string LevelPath(int iLevel)
+{
+    char szName[64];
+    snprintf(szName, sizeof(szName), "Levels/Level%03d.txt", iLevel);
+    return szName;
+}
+
+static std::string WitnessPath(int iLevel)
+{
+    char szName[64];
+    snprintf(szName, sizeof(szName), "Levels/witness/Level%03d.txt", iLevel);
+    return szName;
+}
+
+// The levels the game plays: Level000 onward, as long as the run is unbroken.
+static std::vector<int> ShippedLevels()
+{
+    std::vector<int> aiLevels;
+    while (access(LevelPath(static_cast<int>(aiLevels.size())).c_str(), R_OK) == 0)
+        aiLevels.push_back(static_cast<int>(aiLevels.size()));
+    return aiLevels;
+}
+
+TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
+{
+    std::vector<int> aiLevels = ShippedLevels();
+    ASSERT_FALSE(aiLevels.empty());
+    // A level file after a gap would never be played.
+    DIR* pDir = opendir("Levels");
+    ASSERT_NE(pDir, nullptr);
+    while (dirent* pEntry = readdir(pDir))
+    {
+        int iNumber = zublevel::LevelNumberOf(pEntry->d_name);
+        if (iNumber >= 0)
+        {
+            EXPECT_LT(iNumber, static_cast<int>(aiLevels.size())) << pEntry->d_name << " follows a gap";
+        }
+    }
+    closedir(pDir);
+    for (int iLevel : aiLevels)
+    {
+        EXPECT_EQ(access(WitnessPath(iLevel).c_str(), R_OK), 0) << "no witness for " << LevelPath(iLevel);
+        std::ifstream cFile(LevelPath(iLevel));
+        std::string sFirst;
+        std::getline(cFile, sFirst);
+        EXPECT_TRUE(sFirst.size() > 2 && sFirst[0] == '#') << LevelPath(iLevel) << " starts without its name";
+    }
+}
+
+class ShippedLevel : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(ShippedLevel, WitnessPlaysFromTheIntroToWin)
+{
+    const int iLevel = GetParam();
+    std::vector<uint8_t> aiArrows;
+    std::string sError;
+    ASSERT_TRUE(zublevel::ReadWitness(WitnessPath(iLevel), aiArrows, sError)) << sError;
+
+    AssertRecorder cReports;
+    GameHarness cGame;
+    giLevel = iLevel;
+    GameState_Change(EGS_LevelIntro);
+    for (int i = 0; i < 5000 && giIntroPhase != ELIP_WaitForReturn; ++i)
+        cGame.Step();
+    ASSERT_EQ(giIntroPhase, ELIP_WaitForReturn);
+    ASSERT_EQ(giIntroShownLevel, iLevel);
+    cGame.Key(SDLK_RETURN, true);
+    cGame.Step();
+    ASSERT_EQ(geGameState, EGS_InGame);
+    cGame.Key(SDLK_RETURN, false);
+
+    // The witness's step 1 is the in-game state's first update.
+    int iHeld = 0;
+    int iStep = 0;
+    while (giInGamePhase != EIGP_Won && iStep < zublevel::kiMaxSteps)
+    {
+        zublevel::SetArrows(iStep < static_cast<int>(aiArrows.size()) ? aiArrows[iStep] : 0, iHeld);
+        cGame.Step();
+        ++iStep;
+        if (giInGamePhase == EIGP_Dead)
+        {
+            CKivVector2 cPos = gpcPlayer->RetPosition();
+            FAIL() << LevelPath(iLevel) << ": the ship was hit at step " << iStep << " at (" << cPos.x << ", "
+                   << cPos.y << ")";
+        }
+    }
+    zublevel::SetArrows(0, iHeld);
+    ASSERT_EQ(giInGamePhase, EIGP_Won) << LevelPath(iLevel) << ": no \"WIN!\" after " << iStep << " steps";
+    EXPECT_EQ(cReports.Count(), 0) << cReports.Reports()[0];
+
+    // After "WIN!": the next level's intro, or the closing screen after the last level.
+    for (int i = 0; i < 200 && geGameState == EGS_InGame; ++i)
+        cGame.Step();
+    bool bLast = access(LevelPath(iLevel + 1).c_str(), R_OK) != 0;
+    EXPECT_EQ(geGameState, bLast ? EGS_GameComplete : EGS_LevelIntro);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, testing::ValuesIn(ShippedLevels()),
+                         [](const testing::TestParamInfo<int>& sInfo)
+                         {
+                             char szName[16];
+                             snprintf(szName, sizeof(szName), "Level%03d", sInfo.param);
+                             return std::string(szName);
+                         });
+
+// ---- The checker ---------------------------------------------------------------------------------
+
+static std::string WriteScript(const std::string& sDir, const std::string& sName, const std::string& sText)
+{
+    std::string sPath = sDir + "/" + sName;
+    std::ofstream(sPath) << sText;
+    return sPath;
+}
+
+static std::string Describe(const std::vector<zublevel::SProblem>& asProblems)
+{
+    std::string s;
+    for (const zublevel::SProblem& p : asProblems)
+        s += "\n  " + std::to_string(p.iLine) + ": " + p.sMessage;
+    return s.empty() ? " none" : s;
+}
+
+TEST(LevelChecker, FindsEachProblemOnItsLine)
+{
+    const struct
+    {
+        std::string sScript;
+        int iLine;
+        const char* szExpected;
+    } kaCases[] = {
+        {"timer t 20 20 1 1\nfire t\n", 2, "unknown command 'fire'"},
+        {"  # a comment after blanks\n", 1, "unknown command"},
+        {"turret g 240 100 1\n", 1, "missing arguments"},
+        {"timer t 20 20 1 1\nlink t g\nturret g 240 100 1 4\n", 2,
+         "'g' is used before it is defined (line 3)"},
+        {"timer t 20 20 1 1\nlink t nowhere\n", 2, "'nowhere' is not defined"},
+        {"timer t 20 20 1 1\nturret T 240 100 1 4\nlink t T\n", 2, "duplicate name 'T' (line 1)"},
+        {"turret g 1e999 100 1 4\n", 1, "not a finite number"},
+        {"turret g nan 100 1 4\n", 1, "not a finite number"},
+        {"turret g 240 1OO 1 4\n", 1, "'1OO' is not a number"},
+        {"timer t 20 20 300 1\n", 1, "speed 300 is not plausible"},
+        {"turret g 240 100 1 2.5\n", 1, "barrel count 2.5 is not plausible"},
+        {"turret g 240 100 1 -3\n", 1, "barrel count -3 is not plausible"},
+        {"turret g 500 100 1 4\n", 1, "outside the field"},
+        {"reverse r 20 -1\n", 1, "outside the field"},
+        {"timer t 20 20 1 0000\n", 1, "has no '1'"},
+        {"timer t 20 20 -1 1\n", 1, "speed must be positive"},
+        {"timer t 20 20 19 11111111111111111111\n", 1, "would skip triggers"},
+        {"turret g 240 100 1 4\n", 1, "nothing triggers turret 'g'"},
+        {"reverse r 20 60\n", 1, "nothing triggers reverse 'r'"},
+        {"timer t 20 20 1 1\nreverse r 20 60\nlink t r\n", 2, "reverses nothing"},
+        {"timer t 20 20 1 1\nreverse r 20 60\nturret g 240 100 1 4\nlink t r\nlink r g\n", 3,
+         "turret 'g' can never fire: only reversals reach it"},
+        {"timer t 20 20 1 1\nturret g 240 100 1 0\nlink t g\n", 2, "can never fire: it has no barrel"},
+        {"timer t 20 20 1 1\nturret g 240 100 1 4\nlink t g\nlink g t\n", 4, "carries nothing"},
+        {"timer t 20 20 1 1\ntimer u 40 20 1 1\nlink t u\n", 3, "timers ignore messages"},
+        {"timer t 20 20 1 1\nturret g 240 100 1 4\nlink t g\nlink T G\n", 4, "duplicate link (line 3)"},
+        {"timer t 20 20 1 1\ntimer idle 60 20 1 1\nturret g 240 100 1 4\nlink t g\n", 2, "drives nothing"},
+        {"timer t 20 20 1 1\nturret g 240 100 1 4 8\nlink t g\n", 2, "extra text"},
+        {"# nothing but a name\n", 0, "no turret ever fires"},
+        {std::string(1100, ' ') + "x\n", 1, "longer than 1022 characters"},
+    };
+    GameHarness cGame; // the game's reader makes sprites
+    std::string sDir = MakeTempDir();
+    int iCase = 0;
+    for (const auto& c : kaCases)
+    {
+        std::string sPath = WriteScript(sDir, "case" + std::to_string(iCase++) + ".txt", c.sScript);
+        std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
+        bool bFound = false;
+        for (const zublevel::SProblem& p : asProblems)
+            bFound |= p.iLine == c.iLine && p.sMessage.find(c.szExpected) != std::string::npos;
+        EXPECT_TRUE(bFound) << "script:\n"
+                            << c.sScript << "expected on line " << c.iLine << ": " << c.szExpected
+                            << "\nfound:" << Describe(asProblems);
+        unlink(sPath.c_str());
+    }
+    rmdir(sDir.c_str());
+}
+
+TEST(LevelChecker, SoundLevelHasNoProblem)
+{
+    GameHarness cGame;
+    std::string sDir = MakeTempDir();
+    std::string sPath = WriteScript(sDir, "sound.txt",
+                                    "# two turrets, one turned back now and then\n"
+                                    "timer clock 240 60 1.5 1000\n"
+                                    "turret Left 120 300 0.5 8\n"
+                                    "\n"
+                                    "turret right 360 300 -0.5 8\r\n"
+                                    "reverse swap 240 400\n"
+                                    "LINK clock left\n"
+                                    "link clock right\n"
+                                    "link clock swap\n"
+                                    "link swap LEFT");
+    std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
+    EXPECT_TRUE(asProblems.empty()) << Describe(asProblems);
+    unlink(sPath.c_str());
+    rmdir(sDir.c_str());
+}
+
+// The game's reader says what it says; the checker puts each report on the line that caused it.
+TEST(LevelChecker, PlacesTheGameReadersReportsOnTheirLines)
+{
+    GameHarness cGame;
+    std::string sDir = MakeTempDir();
+    std::string sPath = WriteScript(sDir, "reader.txt",
+                                    "# reader reports\n"
+                                    "timer t 20 20 1 1\n"
+                                    "shoot t\n"
+                                    "turret g 240 100 1 4\n"
+                                    "link t nowhere\n"
+                                    "link t g\n");
+    std::vector<std::string> asLines;
+    ASSERT_TRUE(zublevel::ReadLines(sPath, asLines));
+    std::vector<zublevel::SProblem> asProblems = zublevel::CheckWithGameReader(sPath, asLines);
+    ASSERT_EQ(asProblems.size(), 2u) << Describe(asProblems);
+    EXPECT_EQ(asProblems[0].iLine, 3);
+    EXPECT_EQ(asProblems[0].sMessage, "Unknown command in level file");
+    EXPECT_EQ(asProblems[1].iLine, 5);
+    EXPECT_EQ(asProblems[1].sMessage, "Failed to from TO link for turret");
+    // A file that cannot be opened belongs to no line.
+    asProblems = zublevel::CheckWithGameReader(sDir + "/missing.txt", {});
+    ASSERT_EQ(asProblems.size(), 1u);
+    EXPECT_EQ(asProblems[0].iLine, 0);
+    EXPECT_EQ(asProblems[0].sMessage, "Failed to open script file for level");
+    unlink(sPath.c_str());
+    rmdir(sDir.c_str());
+}
+
+TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
+{
+    std::string sDir = MakeTempDir();
+    std::vector<uint8_t> aiArrows = {0,
+                                     0,
+                                     zublevel::ARROW_LEFT,
+                                     zublevel::ARROW_LEFT | zublevel::ARROW_UP,
+                                     zublevel::ARROW_LEFT | zublevel::ARROW_RIGHT | zublevel::ARROW_DOWN,
+                                     0};
+    ASSERT_TRUE(zublevel::WriteWitness(sDir + "/w.txt", aiArrows, "Level000.txt"));
+    std::vector<uint8_t> aiRead;
+    std::string sError;
+    ASSERT_TRUE(zublevel::ReadWitness(sDir + "/w.txt", aiRead, sError)) << sError;
+    EXPECT_EQ(aiRead, aiArrows);
+    for (const char* szBad : {"3 X\n", "0 L\n", "2\n", "2 L-\n", "2 L R\n"})
+    {
+        WriteScript(sDir, "bad.txt", szBad);
+        EXPECT_FALSE(zublevel::ReadWitness(sDir + "/bad.txt", aiRead, sError)) << szBad;
+    }
+    unlink((sDir + "/w.txt").c_str());
+    unlink((sDir + "/bad.txt").c_str());
+    rmdir(sDir.c_str());
+}

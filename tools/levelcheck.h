@@ -1,0 +1,457 @@
+// Checks a level script: the game's own reader (its reports placed on the lines that caused them)
+// and a line-by-line lint of what the reader accepts silently but a level cannot mean.
+#ifndef LEVELCHECK_H
+#define LEVELCHECK_H
+
+#include "kivlog.h"
+#include "level.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zublevel
+{
+struct SProblem
+{
+    int iLine; // 1-based; 0 for the file as a whole
+    std::string sMessage;
+};
+
+// Plausible ranges: beyond them a number is a typo, not a design.
+const double kdMaxTurretSpeed = 20.0;
+const double kdMaxTimerSpeed = 20.0;
+const int kiMaxBarrels = 64;
+// The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
+const size_t kiMaxLineLength = 1023;
+
+// The file's physical lines, each with its line end, as the reader's prefix files need them.
+inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines)
+{
+    asLines.clear();
+    FILE* fh = fopen(sPath.c_str(), "rb");
+    if (!fh)
+        return false;
+    std::string sLine;
+    int c;
+    while ((c = fgetc(fh)) != EOF)
+    {
+        sLine += static_cast<char>(c);
+        if (c == '\n')
+        {
+            asLines.push_back(sLine);
+            sLine.clear();
+        }
+    }
+    if (!sLine.empty())
+        asLines.push_back(sLine);
+    fclose(fh);
+    return true;
+}
+
+// ---- The game's reader -------------------------------------------------------------------------
+
+inline std::vector<std::string>& CollectedReports()
+{
+    static std::vector<std::string> asReports;
+    return asReports;
+}
+
+// Keeps the report's message line; the game then goes on as after "Ignore".
+inline EKivAssertAction CollectReport(const char* szReport)
+{
+    const char* p = strstr(szReport, "Message: ");
+    std::string sMessage = p ? std::string(p + 9, strcspn(p + 9, "\n")) : std::string(szReport);
+    CollectedReports().push_back(sMessage);
+    return EKAA_Ignore;
+}
+
+// Builds the level with the game's reader (the engine must be running) and returns its reports.
+inline std::vector<std::string> ReaderReports(const std::string& sPath)
+{
+    KivAssertHandler pfnPrevious = KivSetAssertHandler(CollectReport);
+    size_t iBefore = CollectedReports().size();
+    delete new CLevel(sPath.c_str());
+    std::vector<std::string> asNew(CollectedReports().begin() + iBefore, CollectedReports().end());
+    CollectedReports().resize(iBefore);
+    KivSetAssertHandler(pfnPrevious);
+    return asNew;
+}
+
+// The reader's reports, each on the line that caused it: the reader goes through the file in order,
+// so a line's reports are those that reading up to it adds.
+inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath,
+                                                 const std::vector<std::string>& asLines)
+{
+    std::vector<SProblem> asProblems;
+    std::vector<std::string> asAll = ReaderReports(sPath);
+    if (asAll.empty())
+        return asProblems;
+    char szTemp[] = "/tmp/zublevelXXXXXX";
+    int iFd = mkstemp(szTemp);
+    if (iFd < 0)
+    {
+        for (const std::string& s : asAll)
+            asProblems.push_back({0, s});
+        return asProblems;
+    }
+    close(iFd);
+    size_t iSeen = 0;
+    std::string sPrefix;
+    for (size_t i = 0; i < asLines.size() && iSeen < asAll.size(); ++i)
+    {
+        sPrefix += asLines[i];
+        FILE* fh = fopen(szTemp, "wb");
+        if (!fh)
+            break;
+        fwrite(sPrefix.data(), 1, sPrefix.size(), fh);
+        fclose(fh);
+        std::vector<std::string> asNow = ReaderReports(szTemp);
+        for (size_t j = iSeen; j < asNow.size(); ++j)
+            asProblems.push_back({static_cast<int>(i + 1), asNow[j]});
+        iSeen = std::max(iSeen, asNow.size());
+    }
+    unlink(szTemp);
+    // Whatever could not be placed (a file that cannot be opened) belongs to the file as a whole.
+    for (size_t j = iSeen; j < asAll.size(); ++j)
+        asProblems.push_back({0, asAll[j]});
+    return asProblems;
+}
+
+// ---- The lint ------------------------------------------------------------------------------------
+
+enum EObjectKind
+{
+    EOK_Reverse,
+    EOK_Timer,
+    EOK_Turret,
+};
+
+struct SLintObject
+{
+    std::string sName;
+    EObjectKind eKind;
+    int iLine;
+    double dSpeed = 0.0;
+    int iBarrels = 0;
+    std::string sTrigger;
+    bool bSends = false;     // a timer that triggers, or a reverse object that something triggers
+    bool bTriggered = false; // reached by a trigger
+    bool bReversed = false;  // reached by a reversal
+    bool bDrives = false;    // a link from it reaches something that acts on its message
+};
+
+inline const char* KindName(EObjectKind e)
+{
+    return e == EOK_Reverse ? "reverse" : e == EOK_Timer ? "timer" : "turret";
+}
+
+inline std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A number as the reader reads it, or why it is not one.
+inline bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
+{
+    char* pEnd = nullptr;
+    dValue = strtod(sToken.c_str(), &pEnd);
+    if (pEnd == sToken.c_str())
+    {
+        sWhy = "'" + sToken + "' is not a number (the game reads 0)";
+        dValue = 0.0;
+        return false;
+    }
+    if (*pEnd)
+    {
+        sWhy = "'" + sToken + "' is not a number (the game reads only '" +
+               sToken.substr(0, static_cast<size_t>(pEnd - sToken.c_str())) + "')";
+        return false;
+    }
+    if (!std::isfinite(dValue) || !std::isfinite(static_cast<float>(dValue)))
+    {
+        sWhy = "'" + sToken + "' is not a finite number";
+        dValue = 0.0;
+        return false;
+    }
+    return true;
+}
+
+inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
+{
+    std::vector<SProblem> asProblems;
+    std::vector<SLintObject> asObjects;
+    std::map<std::string, std::vector<size_t>> cByName; // lower-case name -> objects, oldest first
+    struct SLink
+    {
+        size_t iFrom, iTo;
+        int iLine;
+    };
+    std::vector<SLink> asLinks;
+    auto Problem = [&](int iLine, const std::string& s) { asProblems.push_back({iLine, s}); };
+
+    // Where each name is defined anywhere in the file, for "used before it is defined".
+    std::map<std::string, int> cDefinedOn;
+    for (size_t i = 0; i < asLines.size(); ++i)
+    {
+        if (asLines[i].empty() || asLines[i][0] == '#')
+            continue;
+        char szCommand[16], szName[1024];
+        if (sscanf(asLines[i].c_str(), "%15s %1023s", szCommand, szName) == 2 &&
+            (strcasecmp(szCommand, "reverse") == 0 || strcasecmp(szCommand, "timer") == 0 ||
+             strcasecmp(szCommand, "turret") == 0) &&
+            !cDefinedOn.count(Lower(szName)))
+            cDefinedOn[Lower(szName)] = static_cast<int>(i + 1);
+    }
+
+    for (size_t i = 0; i < asLines.size(); ++i)
+    {
+        const int iLine = static_cast<int>(i + 1);
+        const std::string& sRaw = asLines[i];
+        if (sRaw.size() > kiMaxLineLength)
+        {
+            Problem(iLine,
+                    "line is longer than 1022 characters: the game reads the rest as a line of its own");
+            continue;
+        }
+        if (sRaw.empty() || sRaw[0] == '#')
+            continue;
+        std::vector<std::string> asTokens;
+        {
+            std::string sToken;
+            for (char c : sRaw)
+            {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                {
+                    if (!sToken.empty())
+                        asTokens.push_back(sToken);
+                    sToken.clear();
+                }
+                else
+                    sToken += c;
+            }
+            if (!sToken.empty())
+                asTokens.push_back(sToken);
+        }
+        if (asTokens.empty())
+            continue;
+        const std::string& sCommand = asTokens[0];
+        if (sCommand[0] == '#')
+        {
+            Problem(iLine, "unknown command: a comment's '#' must be the line's first character");
+            continue;
+        }
+        static const struct
+        {
+            const char* szWord;
+            size_t iArguments;
+            const char* szUsage;
+        } asCommands[] = {
+            {"reverse", 3, "reverse NAME X Y"},
+            {"timer", 5, "timer NAME X Y SPEED TRIGGERS"},
+            {"turret", 5, "turret NAME X Y SPEED BARRELS"},
+            {"link", 2, "link FROM TO"},
+        };
+        int iCommand = -1;
+        for (int c = 0; c < 4; ++c)
+            if (strcasecmp(sCommand.c_str(), asCommands[c].szWord) == 0)
+                iCommand = c;
+        if (iCommand < 0)
+        {
+            Problem(iLine, "unknown command '" + sCommand + "' (reverse, timer, turret or link)");
+            continue;
+        }
+        size_t iArguments = asTokens.size() - 1;
+        if (iArguments < asCommands[iCommand].iArguments)
+        {
+            Problem(iLine, std::string("missing arguments: ") + asCommands[iCommand].szUsage);
+            continue;
+        }
+        if (iArguments > asCommands[iCommand].iArguments)
+            Problem(iLine, "extra text after the arguments is ignored: '" +
+                               asTokens[asCommands[iCommand].iArguments + 1] + "'");
+
+        if (iCommand == 3)
+        {
+            size_t aiEnds[2];
+            bool bFound = true;
+            for (int e = 0; e < 2; ++e)
+            {
+                const std::string& sName = asTokens[1 + e];
+                auto it = cByName.find(Lower(sName));
+                if (it == cByName.end())
+                {
+                    bFound = false;
+                    auto itLater = cDefinedOn.find(Lower(sName));
+                    if (itLater != cDefinedOn.end() && itLater->second > iLine)
+                        Problem(iLine, "'" + sName + "' is used before it is defined (line " +
+                                           std::to_string(itLater->second) + ")");
+                    else
+                        Problem(iLine, "'" + sName + "' is not defined");
+                }
+                else
+                    aiEnds[e] = it->second.back(); // the reader finds the newest of that name
+            }
+            if (!bFound)
+                continue;
+            const SLintObject& sFrom = asObjects[aiEnds[0]];
+            const SLintObject& sTo = asObjects[aiEnds[1]];
+            for (const SLink& s : asLinks)
+                if (s.iFrom == aiEnds[0] && s.iTo == aiEnds[1])
+                {
+                    Problem(iLine, "duplicate link (line " + std::to_string(s.iLine) + ")");
+                    bFound = false;
+                    break;
+                }
+            if (!bFound)
+                continue;
+            if (sFrom.eKind == EOK_Turret)
+                Problem(iLine,
+                        "link from turret '" + sFrom.sName + "' carries nothing: turrets send no message");
+            else if (sTo.eKind == EOK_Timer)
+                Problem(iLine, "link to timer '" + sTo.sName + "' does nothing: timers ignore messages");
+            else if (sFrom.eKind == EOK_Reverse && sTo.eKind == EOK_Reverse)
+                Problem(iLine, "link from reverse '" + sFrom.sName + "' to reverse '" + sTo.sName +
+                                   "' does nothing: reverse objects ignore reversals");
+            else
+                asLinks.push_back({aiEnds[0], aiEnds[1], iLine});
+            continue;
+        }
+
+        SLintObject sObject;
+        sObject.sName = asTokens[1];
+        sObject.eKind = iCommand == 0 ? EOK_Reverse : iCommand == 1 ? EOK_Timer : EOK_Turret;
+        sObject.iLine = iLine;
+        std::string sWhy;
+        double dX = 0.0, dY = 0.0;
+        bool bX = LintNumber(asTokens[2], dX, sWhy);
+        if (!bX)
+            Problem(iLine, sWhy);
+        bool bY = LintNumber(asTokens[3], dY, sWhy);
+        if (!bY)
+            Problem(iLine, sWhy);
+        if (bX && bY && (dX < 0.0 || dX > 480.0 || dY < 0.0 || dY > 640.0))
+            Problem(iLine, std::string(KindName(sObject.eKind)) + " '" + sObject.sName +
+                               "' is outside the field (x 0 to 480, y 0 to 640)");
+        if (iCommand != 0)
+        {
+            if (!LintNumber(asTokens[4], sObject.dSpeed, sWhy))
+                Problem(iLine, sWhy);
+            double dLimit = iCommand == 1 ? kdMaxTimerSpeed : kdMaxTurretSpeed;
+            if (std::fabs(sObject.dSpeed) > dLimit)
+                Problem(iLine, "speed " + asTokens[4] + " is not plausible (at most " +
+                                   std::to_string(static_cast<int>(dLimit)) + " radians per second)");
+        }
+        if (iCommand == 1)
+        {
+            sObject.sTrigger = asTokens[5];
+            double dSpacing = 6.2831926 / static_cast<double>(sObject.sTrigger.size());
+            if (sObject.sTrigger.find('1') == std::string::npos)
+                Problem(iLine,
+                        "timer '" + sObject.sName + "' has no '1' in its trigger string: it never triggers");
+            else if (sObject.dSpeed <= 0.0)
+                Problem(iLine, "timer '" + sObject.sName + "' never triggers: its speed must be positive");
+            else if (sObject.dSpeed * 0.02 >= dSpacing)
+                Problem(iLine, "timer '" + sObject.sName +
+                                   "' turns past more than one blip per step: it would skip triggers");
+            else
+                sObject.bSends = true;
+        }
+        if (iCommand == 2)
+        {
+            double dBarrels = 0.0;
+            if (!LintNumber(asTokens[5], dBarrels, sWhy))
+                Problem(iLine, sWhy);
+            else if (dBarrels != std::floor(dBarrels) || dBarrels < 0.0 || dBarrels > kiMaxBarrels)
+                Problem(iLine, "barrel count " + asTokens[5] +
+                                   " is not plausible (a whole number from 0 to " +
+                                   std::to_string(kiMaxBarrels) + ")");
+            if (dBarrels >= 0.0 && dBarrels <= kiMaxBarrels)
+                sObject.iBarrels = static_cast<int>(dBarrels);
+        }
+        auto& aiSame = cByName[Lower(sObject.sName)];
+        if (!aiSame.empty())
+            Problem(iLine, "duplicate name '" + sObject.sName + "' (line " +
+                               std::to_string(asObjects[aiSame.front()].iLine) +
+                               "): links reach only the newer");
+        aiSame.push_back(asObjects.size());
+        asObjects.push_back(sObject);
+    }
+
+    // Who reaches whom: triggers come only from timers; a triggered reverse object sends reversals.
+    for (const SLink& s : asLinks)
+        if (asObjects[s.iFrom].bSends && asObjects[s.iFrom].eKind == EOK_Timer)
+            asObjects[s.iTo].bTriggered = true;
+    for (SLintObject& s : asObjects)
+        if (s.eKind == EOK_Reverse)
+            s.bSends = s.bTriggered;
+    for (const SLink& s : asLinks)
+    {
+        SLintObject& sFrom = asObjects[s.iFrom];
+        SLintObject& sTo = asObjects[s.iTo];
+        if (sFrom.eKind == EOK_Reverse && sFrom.bSends && sTo.eKind == EOK_Turret)
+            sTo.bReversed = true;
+        if (sFrom.eKind == EOK_Timer || (sFrom.eKind == EOK_Reverse && sTo.eKind == EOK_Turret))
+            sFrom.bDrives = true;
+    }
+    bool bFires = false;
+    for (const SLintObject& s : asObjects)
+    {
+        std::string sWho = std::string(KindName(s.eKind)) + " '" + s.sName + "'";
+        if (s.eKind == EOK_Turret)
+        {
+            if (!s.bTriggered && s.bReversed)
+                Problem(s.iLine, sWho + " can never fire: only reversals reach it");
+            else if (!s.bTriggered)
+                Problem(s.iLine, "nothing triggers " + sWho);
+            else if (s.iBarrels == 0)
+                Problem(s.iLine, sWho + " can never fire: it has no barrel");
+            else
+                bFires = true;
+        }
+        else if (s.eKind == EOK_Reverse)
+        {
+            if (!s.bTriggered)
+                Problem(s.iLine, "nothing triggers " + sWho);
+            else if (!s.bDrives)
+                Problem(s.iLine, sWho + " reverses nothing: link it to a turret");
+        }
+        else if (s.bSends && !s.bDrives)
+            Problem(s.iLine, sWho + " drives nothing: link it to a turret or a reverse object");
+    }
+    if (!bFires)
+        Problem(0, "no turret ever fires");
+    return asProblems;
+}
+
+// Both checks, in line order. Where the lint explains a line, the reader's own words for the same
+// line are left out; what only the reader found is reported as it says it.
+inline std::vector<SProblem> CheckLevel(const std::string& sPath)
+{
+    std::vector<std::string> asLines;
+    if (!ReadLines(sPath, asLines))
+        return {{0, "cannot open the file"}};
+    std::vector<SProblem> asProblems = LintLevel(asLines);
+    std::vector<bool> abExplained(asLines.size() + 1, false);
+    for (const SProblem& s : asProblems)
+        abExplained[static_cast<size_t>(s.iLine)] = true;
+    for (const SProblem& s : CheckWithGameReader(sPath, asLines))
+        if (s.iLine == 0 || !abExplained[static_cast<size_t>(s.iLine)])
+            asProblems.push_back({s.iLine, "game reader: " + s.sMessage});
+    std::stable_sort(asProblems.begin(), asProblems.end(),
+                     [](const SProblem& a, const SProblem& b) { return a.iLine < b.iLine; });
+    return asProblems;
+}
+} // namespace zublevel
+
+#endif

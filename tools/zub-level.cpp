@@ -1,0 +1,889 @@
+// zub-level: checks level scripts and proves each one survivable with a witness the game replays.
+#include "levelcheck.h"
+#include "levelrun.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace zublevel;
+
+namespace
+{
+const char* kszUsage =
+    "usage: zub-level [--quiet] [--witness-out FILE | --witness-dir DIR] LEVEL...\n"
+    "\n"
+    "Checks each level script and plays it headless with the game's own code.\n"
+    "\n"
+    "  Problems are printed as FILE:LINE: MESSAGE: what the game's reader reports, and what it\n"
+    "  accepts but no level can mean (unknown names, duplicates, numbers that are not numbers or not\n"
+    "  plausible, objects outside the field, timers that never trigger, objects nothing triggers,\n"
+    "  turrets that can never fire, links that carry nothing).\n"
+    "\n"
+    "  Survivability: the bullets never depend on the ship, so the places the ship can be after a\n"
+    "  step follow from those before it (every combination of arrows, with the edges) minus the\n"
+    "  places a bullet hits. Places are a lattice of the ship's nominal positions, and a hit is\n"
+    "  widened by a small margin. A level is 'survivable' only when a witness, the arrows held at\n"
+    "  every step, has been replayed in the game to \"WIN!\" without a hit; 'not survivable' when even a\n"
+    "  lattice narrowed by that margin has no way through; 'unproven' otherwise.\n"
+    "\n"
+    "  tightest   the step (counted from entering the level; play starts at step 178) with the\n"
+    "             fewest winning places (places the ship can have reached and can still survive from)\n"
+    "             for the places it could have reached by then\n"
+    "  peak       the most bullets in flight at once\n"
+    "  difficulty how boxed in the player is where the witness goes: over the steps with bullets\n"
+    "             in flight, the mean of log2(places near the ship / winning places near the ship),\n"
+    "             times 10, where near is within 36 units (twenty steps of an arrow) and places are\n"
+    "             those the ship could have reached. 10 means that on average half the places around\n"
+    "             the ship are lost, 20 three quarters, 30 seven eighths. A level that leaves a quiet\n"
+    "             corner to sit in scores low however much it fires.\n"
+    "\n"
+    "  --quiet            only problems and the table\n"
+    "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
+    "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
+    "\n"
+    "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage.\n";
+
+// ---- The lattice ----------------------------------------------------------------------------------
+
+// Positions are kept in fifths of a unit, where every place the ship can be lies on whole numbers:
+// an arrow moves it 9, and the edges 9, 471, 631 and the start 240, 480 are whole.
+const double kdUnit = 0.2;
+const int kiMove = 9;
+
+// One axis of the ship: its nominal places, in order, and how the axis's two arrows move between them.
+struct SAxis
+{
+    std::vector<int> aiValue;                              // place, in fifths of a unit, ascending
+    std::vector<std::array<int, 4>> aaiNext;               // by arrows: none, minus, plus, both
+    std::vector<std::vector<std::pair<int, int>>> aasPrev; // (place, arrows) that lead here
+    std::vector<std::vector<int>> aaiSources, aaiTargets;  // distinct places one step before / after
+    int iStart = 0;
+    int iWords = 0;
+    // Away from the edges an arrow moves by the same number of places: as the bit axis of the grid,
+    // those moves are shifts; the few others (at the edges) are listed.
+    int iShift = 0;
+    std::vector<uint64_t> aiPlusShift, aiMinusShift;
+    std::vector<std::pair<int, int>> asOtherMoves;
+    // First place at or above, and last at or below, each whole fifth.
+    std::vector<int> aiAtOrAbove, aiAtOrBelow;
+
+    void Build(int iStartValue, int iMin, int iMax)
+    {
+        // The game's order: the minus arrow and its clamp, then the plus arrow and its clamp.
+        auto Move = [&](int v, int iArrows)
+        {
+            if (iArrows & 1)
+                v = std::max(v - kiMove, iMin);
+            if (iArrows & 2)
+                v = std::min(v + kiMove, iMax);
+            return v;
+        };
+        std::set<int> cSeen = {iStartValue};
+        std::vector<int> aiTodo = {iStartValue};
+        while (!aiTodo.empty())
+        {
+            int v = aiTodo.back();
+            aiTodo.pop_back();
+            for (int a = 0; a < 4; ++a)
+                if (cSeen.insert(Move(v, a)).second)
+                    aiTodo.push_back(Move(v, a));
+        }
+        aiValue.assign(cSeen.begin(), cSeen.end());
+        std::map<int, int> cIndex;
+        for (size_t i = 0; i < aiValue.size(); ++i)
+            cIndex[aiValue[i]] = static_cast<int>(i);
+        int n = static_cast<int>(aiValue.size());
+        iStart = cIndex[iStartValue];
+        aaiNext.resize(n);
+        aasPrev.assign(n, {});
+        aaiSources.assign(n, {});
+        aaiTargets.assign(n, {});
+        std::map<int, int> cShifts;
+        for (int i = 0; i < n; ++i)
+            for (int a = 0; a < 4; ++a)
+            {
+                int j = cIndex[Move(aiValue[i], a)];
+                aaiNext[i][a] = j;
+                aasPrev[j].push_back({i, a});
+                if (std::find(aaiSources[j].begin(), aaiSources[j].end(), i) == aaiSources[j].end())
+                    aaiSources[j].push_back(i);
+                if (std::find(aaiTargets[i].begin(), aaiTargets[i].end(), j) == aaiTargets[i].end())
+                    aaiTargets[i].push_back(j);
+                if (a == 2)
+                    ++cShifts[j - i];
+            }
+        for (const auto& s : cShifts)
+            if (s.first > 0 && s.first < 64 && (!iShift || s.second > cShifts[iShift]))
+                iShift = s.first;
+        iWords = (n + 63) / 64;
+        aiPlusShift.assign(iWords, 0);
+        aiMinusShift.assign(iWords, 0);
+        for (int i = 0; i < n; ++i)
+        {
+            if (aaiNext[i][2] == i + iShift)
+                aiPlusShift[i / 64] |= uint64_t(1) << (i % 64);
+            if (aaiNext[i][1] == i - iShift)
+                aiMinusShift[i / 64] |= uint64_t(1) << (i % 64);
+            for (int a = 1; a < 4; ++a)
+            {
+                int j = aaiNext[i][a];
+                bool bShift = j == i || (a == 2 && j == i + iShift) || (a == 1 && j == i - iShift);
+                std::pair<int, int> sMove(i, j);
+                if (!bShift &&
+                    std::find(asOtherMoves.begin(), asOtherMoves.end(), sMove) == asOtherMoves.end())
+                    asOtherMoves.push_back(sMove);
+            }
+        }
+        aiAtOrAbove.assign(iMax + 2, n);
+        aiAtOrBelow.assign(iMax + 2, -1);
+        for (int u = iMax + 1, i = n - 1; u >= 0; --u)
+        {
+            while (i > 0 && aiValue[i - 1] >= u)
+                --i;
+            aiAtOrAbove[u] = aiValue[i] >= u ? i : n;
+        }
+        for (int u = 0, i = 0; u <= iMax + 1; ++u)
+        {
+            while (i + 1 < n && aiValue[i + 1] <= u)
+                ++i;
+            aiAtOrBelow[u] = aiValue[i] <= u ? i : -1;
+        }
+    }
+
+    int Count() const { return static_cast<int>(aiValue.size()); }
+    double Position(int i) const { return aiValue[i] * kdUnit; }
+
+    // The places from dLo to dHi (inclusive), as a range of indices; empty when iFirst > iLast.
+    void Range(double dLo, double dHi, int& iFirst, int& iLast) const
+    {
+        int iTop = static_cast<int>(aiAtOrAbove.size()) - 1;
+        int uLo = static_cast<int>(std::ceil(dLo / kdUnit - 1e-6));
+        int uHi = static_cast<int>(std::floor(dHi / kdUnit + 1e-6));
+        iFirst = aiAtOrAbove[std::min(std::max(uLo, 0), iTop)];
+        iLast = uHi < 0 ? -1 : aiAtOrBelow[std::min(uHi, iTop)];
+    }
+};
+
+// Bits set in a word (no instruction for it is assumed).
+inline int CountBits(uint64_t w)
+{
+    w = w - ((w >> 1) & 0x5555555555555555ull);
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((w * 0x0101010101010101ull) >> 56);
+}
+
+// A set of ship places: rows by x place, bits by y place.
+typedef std::vector<uint64_t> CGrid;
+
+class CSolver
+{
+  public:
+    SAxis mcX, mcY;
+
+    CSolver()
+    {
+        mcX.Build(1200, 45, 2355); // x from 240, within 9 to 471
+        mcY.Build(2400, 45, 3155); // y from 480, within 9 to 631
+        miRows = mcX.Count();
+        miWords = mcY.iWords;
+        if (!FindPeriods())
+        {
+            fprintf(stderr, "zub-level: the ship's lattice is not periodic\n");
+            exit(2);
+        }
+    }
+
+    CGrid Empty() const { return CGrid(static_cast<size_t>(miRows) * miWords, 0); }
+
+    bool Has(const CGrid& g, int x, int y) const { return (g[Index(x, y)] >> (y % 64)) & 1; }
+    void Set(CGrid& g, int x, int y) const { g[Index(x, y)] |= uint64_t(1) << (y % 64); }
+
+    static int64_t Count(const CGrid& g)
+    {
+        int64_t n = 0;
+        for (uint64_t w : g)
+            n += CountBits(w);
+        return n;
+    }
+    static bool IsEmpty(const CGrid& g)
+    {
+        for (uint64_t w : g)
+            if (w)
+                return false;
+        return true;
+    }
+
+    // Every place one step of arrows can lead to.
+    void Forward(const CGrid& cIn, CGrid& cOut, CGrid& cTemp) const
+    {
+        for (int x = 0; x < miRows; ++x)
+            SpreadY(&cIn[Index(x, 0)], &cTemp[Index(x, 0)], false);
+        for (int x = 0; x < miRows; ++x)
+            GatherRows(cTemp, cOut, x, mcX.aaiSources[x]);
+    }
+
+    // Every place from which one step of arrows can lead into the set.
+    void Backward(const CGrid& cIn, CGrid& cOut, CGrid& cTemp) const
+    {
+        for (int x = 0; x < miRows; ++x)
+            SpreadY(&cIn[Index(x, 0)], &cTemp[Index(x, 0)], true);
+        for (int x = 0; x < miRows; ++x)
+            GatherRows(cTemp, cOut, x, mcX.aaiTargets[x]);
+    }
+
+    // Removes the places within dReach of any of the bullets. A bullet's footprint on the lattice
+    // depends only on where it sits within one period of the lattice, so footprints are made once
+    // for a fine grid of such spots, each covering every bullet position within its spot.
+    void RemoveHits(CGrid& g, const CKivVector2* pcBullets, int iCount, double dReach, bool bCover)
+    {
+        if (dReach != mdStampReach || bCover != mbStampCover)
+            MakeStamps(dReach, bCover);
+        for (int b = 0; b < iCount; ++b)
+        {
+            double dRelX = pcBullets[b].x / kdUnit - mcX.aiValue[0];
+            double dRelY = pcBullets[b].y / kdUnit - mcY.aiValue[0];
+            int i0 = static_cast<int>(std::floor(dRelX / miPeriodX));
+            int k0 = static_cast<int>(std::floor(dRelY / miPeriodY));
+            int qx =
+                std::min(kiSpotsX - 1, static_cast<int>((dRelX - i0 * miPeriodX) / miPeriodX * kiSpotsX));
+            int qy =
+                std::min(kiSpotsY - 1, static_cast<int>((dRelY - k0 * miPeriodY) / miPeriodY * kiSpotsY));
+            int iBaseBit = k0 * miBitsPerPeriodY;
+            const int iLastBit = mcY.Count() - 1;
+            for (const SStampRow& r : maStamps[qx * kiSpotsY + qy])
+            {
+                int x = i0 + r.iRow;
+                if (x < 0 || x >= miRows)
+                    continue;
+                int iLo = std::max(iBaseBit + r.iLo, 0), iHi = std::min(iBaseBit + r.iHi, iLastBit);
+                if (iLo <= iHi)
+                    ClearBits(&g[Index(x, 0)], iLo, iHi);
+            }
+        }
+    }
+
+    static void Intersect(CGrid& g, const CGrid& cOther)
+    {
+        for (size_t i = 0; i < g.size(); ++i)
+            g[i] &= cOther[i];
+    }
+
+  private:
+    int miRows = 0;
+    int miWords = 0;
+
+    // The lattice is periodic: x places every miPeriodX fifths; y places in groups of
+    // miBitsPerPeriodY every miPeriodY fifths, at the offsets maiOffsetY.
+    int miPeriodX = 0, miPeriodY = 0, miBitsPerPeriodY = 0;
+    std::vector<int> maiOffsetY;
+    // Spots per lattice period for footprints: about 0.04 units wide on both axes.
+    static const int kiSpotsX = 16, kiSpotsY = 48;
+    struct SStampRow
+    {
+        int iRow, iLo, iHi; // row and bits relative to the bullet's period
+    };
+    std::vector<std::vector<SStampRow>> maStamps;
+    double mdStampReach = -1.0;
+    bool mbStampCover = false;
+
+    bool FindPeriods()
+    {
+        const std::vector<int>& aiX = mcX.aiValue;
+        const std::vector<int>& aiY = mcY.aiValue;
+        miPeriodX = aiX[1] - aiX[0];
+        for (size_t i = 0; i < aiX.size(); ++i)
+            if (aiX[i] != aiX[0] + miPeriodX * static_cast<int>(i))
+                return false;
+        miPeriodY = kiMove;
+        while (miBitsPerPeriodY < static_cast<int>(aiY.size()) && aiY[miBitsPerPeriodY] < aiY[0] + miPeriodY)
+            maiOffsetY.push_back(aiY[miBitsPerPeriodY++] - aiY[0]);
+        for (size_t i = 0; i < aiY.size(); ++i)
+            if (aiY[i] != aiY[0] + miPeriodY * static_cast<int>(i / miBitsPerPeriodY) +
+                              maiOffsetY[i % miBitsPerPeriodY])
+                return false;
+        return true;
+    }
+
+    // Distance from v to the interval [a, b]: nearest or farthest point.
+    static double Gap(double v, double a, double b, bool bFar)
+    {
+        if (bFar)
+            return std::max(std::fabs(v - a), std::fabs(v - b));
+        return v < a ? a - v : v > b ? v - b : 0.0;
+    }
+
+    // bCover: a place is hit when some position within the spot reaches it (sure to cover every
+    // hit); otherwise only when every position within the spot does (sure to miss no safe place).
+    void MakeStamps(double dReach, bool bCover)
+    {
+        mdStampReach = dReach;
+        mbStampCover = bCover;
+        maStamps.assign(kiSpotsX * kiSpotsY, {});
+        const double dR = dReach / kdUnit;
+        const int iRowsOut = static_cast<int>(std::ceil(dR / miPeriodX)) + 2;
+        const int iPeriodsOut = static_cast<int>(std::ceil(dR / miPeriodY)) + 2;
+        for (int qx = 0; qx < kiSpotsX; ++qx)
+            for (int qy = 0; qy < kiSpotsY; ++qy)
+            {
+                double dAX = qx * miPeriodX / double(kiSpotsX), dBX = (qx + 1) * miPeriodX / double(kiSpotsX);
+                double dAY = qy * miPeriodY / double(kiSpotsY), dBY = (qy + 1) * miPeriodY / double(kiSpotsY);
+                for (int di = -iRowsOut; di <= iRowsOut + 1; ++di)
+                {
+                    double dX = Gap(di * miPeriodX, dAX, dBX, !bCover);
+                    int iLo = INT_MAX, iHi = INT_MIN;
+                    for (int k = -iPeriodsOut; k <= iPeriodsOut + 1; ++k)
+                        for (int j = 0; j < miBitsPerPeriodY; ++j)
+                        {
+                            double dY = Gap(k * miPeriodY + maiOffsetY[j], dAY, dBY, !bCover);
+                            if (dX * dX + dY * dY <= dR * dR)
+                            {
+                                int iBit = k * miBitsPerPeriodY + j;
+                                iLo = std::min(iLo, iBit);
+                                iHi = std::max(iHi, iBit);
+                            }
+                        }
+                    if (iLo <= iHi)
+                        maStamps[qx * kiSpotsY + qy].push_back({di, iLo, iHi});
+                }
+            }
+    }
+
+    size_t Index(int x, int y) const { return static_cast<size_t>(x) * miWords + y / 64; }
+
+    static void ClearBits(uint64_t* p, int iFrom, int iTo)
+    {
+        int iLength = iTo - iFrom + 1, w = iFrom / 64, iShift = iFrom % 64;
+        if (iLength < 64)
+        {
+            uint64_t iMask = (uint64_t(1) << iLength) - 1;
+            p[w] &= ~(iMask << iShift);
+            if (iShift + iLength > 64)
+                p[w + 1] &= ~(iMask >> (64 - iShift));
+            return;
+        }
+        for (int i = iFrom; i <= iTo; ++i)
+            p[i / 64] &= ~(uint64_t(1) << (i % 64));
+    }
+
+    // One row along y: forward, the places the up and down arrows lead to; backward, where from.
+    void SpreadY(const uint64_t* pIn, uint64_t* pOut, bool bBackward) const
+    {
+        const int n = miWords, k = mcY.iShift;
+        auto Up = [&](const uint64_t* p, int w) { // bit i of the result is bit i+k of p
+            return (p[w] >> k) | (w + 1 < n ? p[w + 1] << (64 - k) : 0);
+        };
+        auto Down = [&](const uint64_t* p, int w) { // bit i of the result is bit i-k of p
+            return (p[w] << k) | (w > 0 ? p[w - 1] >> (64 - k) : 0);
+        };
+        if (!bBackward)
+        {
+            uint64_t aiPlus[64], aiMinus[64];
+            for (int w = 0; w < n; ++w)
+            {
+                aiPlus[w] = pIn[w] & mcY.aiPlusShift[w];
+                aiMinus[w] = pIn[w] & mcY.aiMinusShift[w];
+            }
+            for (int w = 0; w < n; ++w)
+                pOut[w] = pIn[w] | Down(aiPlus, w) | Up(aiMinus, w);
+        }
+        else
+            for (int w = 0; w < n; ++w)
+                pOut[w] = pIn[w] | (Up(pIn, w) & mcY.aiPlusShift[w]) | (Down(pIn, w) & mcY.aiMinusShift[w]);
+        for (const std::pair<int, int>& s : mcY.asOtherMoves)
+        {
+            int iFrom = bBackward ? s.second : s.first, iTo = bBackward ? s.first : s.second;
+            if ((pIn[iFrom / 64] >> (iFrom % 64)) & 1)
+                pOut[iTo / 64] |= uint64_t(1) << (iTo % 64);
+        }
+    }
+
+    void GatherRows(const CGrid& cFrom, CGrid& cTo, int x, const std::vector<int>& aiRows) const
+    {
+        uint64_t* pOut = &cTo[Index(x, 0)];
+        for (int w = 0; w < miWords; ++w)
+            pOut[w] = 0;
+        for (int r : aiRows)
+        {
+            const uint64_t* pIn = &cFrom[Index(r, 0)];
+            for (int w = 0; w < miWords; ++w)
+                pOut[w] |= pIn[w];
+        }
+    }
+};
+
+// ---- Solving one recording ------------------------------------------------------------------------
+
+const double kdHitDistance = 12.727922061357855; // sqrt(162): a bullet closer than this hits
+const int kiCheckpointEvery = 64;
+
+struct SSolution
+{
+    bool bThrough = false;           // some way through the lattice
+    int iDeadStep = 0;               // otherwise the step at which no place was left
+    std::vector<uint8_t> aiArrows;   // the witness, one entry per step from step 1
+    std::vector<int64_t> aiWinning;  // by step: places reached that still lead through
+    std::vector<int64_t> aiReach;    // by step: places the ship could reach with no bullet at all
+    std::vector<double> adLocalBits; // by step: log2 of reachable over winning places near the witness
+};
+
+// Around the witness's place: how many of the places the ship could have reached are winning ones,
+// as log2 of reachable over winning (0 when all are).
+const double kdNear = 36.0; // twenty steps of one arrow
+
+double LocalBits(const CSolver& cSolver, const CGrid& cWin, const std::vector<char>& abX,
+                 const std::vector<char>& abY, int iX, int iY)
+{
+    int x0, x1, y0, y1;
+    cSolver.mcX.Range(cSolver.mcX.Position(iX) - kdNear, cSolver.mcX.Position(iX) + kdNear, x0, x1);
+    cSolver.mcY.Range(cSolver.mcY.Position(iY) - kdNear, cSolver.mcY.Position(iY) + kdNear, y0, y1);
+    int64_t nX = 0, nY = 0, nWin = 0;
+    for (int y = y0; y <= y1; ++y)
+        nY += abY[y];
+    for (int x = x0; x <= x1; ++x)
+        if (abX[x])
+        {
+            ++nX;
+            for (int y = y0; y <= y1; ++y)
+                nWin += cSolver.Has(cWin, x, y);
+        }
+    return nWin > 0 ? std::log2(static_cast<double>(nX * nY) / static_cast<double>(nWin)) : 0.0;
+}
+
+static double Clearance(const SRecording& sRec, int iStep, double x, double y)
+{
+    double dBest = 1e9;
+    const CKivVector2* pc = sRec.Bullets(iStep);
+    for (int b = 0; b < sRec.Count(iStep); ++b)
+    {
+        double dx = x - pc[b].x, dy = y - pc[b].y;
+        dBest = std::min(dBest, std::sqrt(dx * dx + dy * dy) - kdHitDistance);
+    }
+    return dBest;
+}
+
+static int ArrowsOf(int iArrowsX, int iArrowsY)
+{
+    return ((iArrowsX & 1) ? ARROW_LEFT : 0) | ((iArrowsX & 2) ? ARROW_RIGHT : 0) |
+           ((iArrowsY & 1) ? ARROW_UP : 0) | ((iArrowsY & 2) ? ARROW_DOWN : 0);
+}
+
+SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool bWantPath)
+{
+    SSolution sSol;
+    const int T = sRec.iLastBulletStep;
+    const double dReach = kdHitDistance + dMargin;
+    const double dComfort = dMargin + 4.0; // a witness keeps this far from bullets where it can
+
+    // Places reachable without any bullet: a product of the two axes.
+    std::vector<std::vector<char>> aabReachX(1, std::vector<char>(cSolver.mcX.Count(), 0));
+    std::vector<std::vector<char>> aabReachY(1, std::vector<char>(cSolver.mcY.Count(), 0));
+    aabReachX[0][cSolver.mcX.iStart] = aabReachY[0][cSolver.mcY.iStart] = 1;
+    sSol.aiReach.push_back(1);
+    for (int t = 1; t <= T; ++t)
+    {
+        auto Spread = [](const SAxis& a, const std::vector<char>& ab)
+        {
+            std::vector<char> abNew = ab;
+            for (int i = 0; i < a.Count(); ++i)
+                if (ab[i])
+                    for (int j : a.aaiTargets[i])
+                        abNew[j] = 1;
+            return abNew;
+        };
+        aabReachX.push_back(Spread(cSolver.mcX, aabReachX.back()));
+        aabReachY.push_back(Spread(cSolver.mcY, aabReachY.back()));
+        sSol.aiReach.push_back(static_cast<int64_t>(std::count(aabReachX[t].begin(), aabReachX[t].end(), 1)) *
+                               std::count(aabReachY[t].begin(), aabReachY[t].end(), 1));
+    }
+
+    CGrid cCur = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
+    cSolver.Set(cCur, cSolver.mcX.iStart, cSolver.mcY.iStart);
+    std::vector<CGrid> acCheckpoints = {cCur};
+    for (int t = 1; t <= T; ++t)
+    {
+        cSolver.Forward(cCur, cNext, cTemp);
+        cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), dReach, dMargin >= 0.0);
+        cCur.swap(cNext);
+        if (CSolver::IsEmpty(cCur))
+        {
+            sSol.iDeadStep = t;
+            return sSol;
+        }
+        if (t % kiCheckpointEvery == 0)
+            acCheckpoints.push_back(cCur);
+    }
+    sSol.bThrough = true;
+    if (!bWantPath)
+        return sSol;
+
+    // Backwards: the winning places of each step, and a way through them, one segment at a time.
+    sSol.aiWinning.assign(T + 1, 0);
+    sSol.adLocalBits.assign(T + 1, 0.0);
+    sSol.aiArrows.assign(sRec.iSteps, 0);
+    CGrid cWin = cCur; // after the last bullet, every reached place wins
+    sSol.aiWinning[T] = CSolver::Count(cWin);
+    int iPathX = -1, iPathY = -1;
+    {
+        double dBest = -1e9;
+        for (int x = 0; x < cSolver.mcX.Count() && dBest < dComfort; ++x)
+            for (int y = 0; y < cSolver.mcY.Count() && dBest < dComfort; ++y)
+                if (cSolver.Has(cWin, x, y))
+                {
+                    double d = Clearance(sRec, T, cSolver.mcX.Position(x), cSolver.mcY.Position(y));
+                    if (d > dBest)
+                        dBest = d, iPathX = x, iPathY = y;
+                }
+    }
+    if (T == 0)
+        return sSol;
+    int iArrowsAfter = 0;
+    std::vector<CGrid> acSegment(kiCheckpointEvery + 1, cSolver.Empty());
+    CGrid cPre = cSolver.Empty();
+    for (int c = (T - 1) / kiCheckpointEvery; c >= 0; --c)
+    {
+        int s0 = c * kiCheckpointEvery, e = std::min(s0 + kiCheckpointEvery, T);
+        acSegment[0] = acCheckpoints[c];
+        for (int t = s0 + 1; t < e; ++t)
+        {
+            cSolver.Forward(acSegment[t - 1 - s0], acSegment[t - s0], cTemp);
+            cSolver.RemoveHits(acSegment[t - s0], sRec.Bullets(t), sRec.Count(t), dReach, dMargin >= 0.0);
+        }
+        for (int t = e - 1; t >= s0; --t)
+        {
+            const CGrid& cReached = acSegment[t - s0];
+            cSolver.Backward(cWin, cPre, cTemp);
+            cSolver.Intersect(cPre, cReached);
+            cWin.swap(cPre);
+            sSol.aiWinning[t] = CSolver::Count(cWin);
+
+            // The place before the path's place at t+1: comfortably clear of bullets, then holding
+            // the same arrows as the step after, then fewest arrows.
+            double dBestScore = -1e18;
+            int iBestX = -1, iBestY = -1, iBestArrows = 0;
+            for (const std::pair<int, int>& sx : cSolver.mcX.aasPrev[iPathX])
+                for (const std::pair<int, int>& sy : cSolver.mcY.aasPrev[iPathY])
+                {
+                    if (!cSolver.Has(cReached, sx.first, sy.first))
+                        continue;
+                    int iArrows = ArrowsOf(sx.second, sy.second);
+                    double dClear = t == 0 ? 1e9
+                                           : Clearance(sRec, t, cSolver.mcX.Position(sx.first),
+                                                       cSolver.mcY.Position(sy.first));
+                    double dScore = (dClear >= dComfort ? 1e6 : 0.0) + (iArrows == iArrowsAfter ? 1e4 : 0.0) -
+                                    100.0 * CountBits(static_cast<uint64_t>(iArrows)) +
+                                    std::min(dClear, 50.0);
+                    if (dScore > dBestScore)
+                        dBestScore = dScore, iBestX = sx.first, iBestY = sy.first, iBestArrows = iArrows;
+                }
+            // Every reached place has a reached place before it.
+            if (iBestX < 0)
+            {
+                sSol.bThrough = false;
+                sSol.iDeadStep = t;
+                return sSol;
+            }
+            sSol.adLocalBits[t] = LocalBits(cSolver, cWin, aabReachX[t], aabReachY[t], iBestX, iBestY);
+            sSol.aiArrows[t] = static_cast<uint8_t>(iBestArrows); // held during step t+1
+            iArrowsAfter = iBestArrows;
+            iPathX = iBestX;
+            iPathY = iBestY;
+        }
+    }
+    return sSol;
+}
+
+// ---- One level ------------------------------------------------------------------------------------
+
+struct SResult
+{
+    std::string sName;
+    int iProblems = 0;
+    std::string sVerdict = "unproven";
+    bool bSurvivable = false;
+    int iTightStep = 0;
+    int64_t iTightPlaces = 0;
+    double dTightShare = 0.0;
+    int iPeak = 0;
+    double dDifficulty = 0.0;
+    double dSeconds = 0.0;
+};
+
+struct SOptions
+{
+    bool bQuiet = false;
+    std::string sWitnessOut, sWitnessDir;
+};
+
+SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sShown, const std::string& sPath,
+                 const SOptions& sOpt)
+{
+    auto tStart = std::chrono::steady_clock::now();
+    SResult r;
+    r.sName = sShown;
+    std::vector<SProblem> asProblems = CheckLevel(sPath);
+    auto Print = [&](const SProblem& s)
+    { printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str()); };
+    for (const SProblem& s : asProblems)
+        Print(s);
+    r.iProblems = static_cast<int>(asProblems.size());
+    if (access(sPath.c_str(), R_OK) != 0)
+    {
+        r.sVerdict = "unreadable";
+        return r;
+    }
+
+    auto Since = [](std::chrono::steady_clock::time_point t)
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
+    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0;
+    auto tRecord = std::chrono::steady_clock::now();
+    SRecording sRec;
+    CollectedReports().clear();
+    cGame.Record(sPath, sRec);
+    double dRecord = Since(tRecord);
+    for (const std::string& s : CollectedReports())
+    {
+        Print({0, "during play, the game reported: " + s});
+        ++r.iProblems;
+    }
+    CollectedReports().clear();
+    r.iPeak = sRec.iPeakBullets;
+    if (!sRec.bReachedWin)
+    {
+        Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
+        ++r.iProblems;
+        r.sVerdict = "no end";
+        return r;
+    }
+
+    static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
+    SSolution sSol;
+    std::string sWhy;
+    double dMarginUsed = 0.0;
+    bool bAnyThrough = false;
+    for (double dMargin : kadMargins)
+    {
+        auto tSolve = std::chrono::steady_clock::now();
+        SSolution sTry = Solve(cSolver, sRec, dMargin, true);
+        dSolve += Since(tSolve);
+        if (!sTry.bThrough)
+        {
+            if (!bAnyThrough)
+                sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
+            continue;
+        }
+        bAnyThrough = true;
+        CKivVector2 cHit(0.0f, 0.0f);
+        auto tReplay = std::chrono::steady_clock::now();
+        int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
+        dReplay += Since(tReplay);
+        if (iReplay == 0)
+        {
+            sSol = sTry;
+            dMarginUsed = dMargin;
+            r.bSurvivable = true;
+            break;
+        }
+        char szWhy[160];
+        snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)", iReplay,
+                 cHit.x, cHit.y);
+        sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
+    }
+    if (r.bSurvivable)
+    {
+        r.sVerdict = "survivable";
+        // Tightest step and difficulty, over the steps with bullets in flight.
+        int iFirst = 0;
+        double dSum = 0.0, dTightBits = 0.0;
+        int iCounted = 0;
+        for (int t = 1; t <= sRec.iLastBulletStep; ++t)
+        {
+            if (sRec.Count(t) == 0)
+                continue;
+            if (!iFirst)
+                iFirst = t;
+            // Early on the ship cannot have gone far: places count against those it could reach.
+            double dBits =
+                std::log2(static_cast<double>(sSol.aiReach[t]) / static_cast<double>(sSol.aiWinning[t]));
+            if (!r.iTightStep || dBits > dTightBits)
+                r.iTightStep = t, r.iTightPlaces = sSol.aiWinning[t], dTightBits = dBits;
+            dSum += sSol.adLocalBits[t];
+            ++iCounted;
+        }
+        r.dTightShare =
+            100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
+        r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
+        std::string sOut = sOpt.sWitnessOut;
+        if (!sOpt.sWitnessDir.empty())
+            sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
+        if (!sOut.empty() && !WriteWitness(sOut, sSol.aiArrows, sShown.substr(sShown.find_last_of('/') + 1)))
+        {
+            Print({0, "cannot write the witness to " + sOut});
+            ++r.iProblems;
+        }
+        if (!sOpt.bQuiet)
+        {
+            int iChanges = 0;
+            for (size_t i = 1; i < sSol.aiArrows.size(); ++i)
+                iChanges += sSol.aiArrows[i] != sSol.aiArrows[i - 1];
+            printf("%s: survivable: the witness (%d arrow changes, hit margin %.1f) reached \"WIN!\" in the "
+                   "game at step %d%s%s\n",
+                   sShown.c_str(), iChanges, dMarginUsed, sRec.iSteps, sOut.empty() ? "" : "; written to ",
+                   sOut.c_str());
+            if (iFirst)
+            {
+                printf("  bullets from step %d to %d, at most %d at once\n", iFirst, sRec.iLastBulletStep,
+                       r.iPeak);
+                printf(
+                    "  tightest: step %d (%.2f s into play), %lld winning places (%.3f%% of those it could "
+                    "reach)\n",
+                    r.iTightStep, (r.iTightStep - kiFirstPlayStep) * 0.02,
+                    static_cast<long long>(r.iTightPlaces), r.dTightShare);
+            }
+            else
+                printf("  no bullet ever flies\n");
+            printf("  difficulty %.1f\n", r.dDifficulty);
+            printf("  time: check %.3f s, play %.3f s, solve %.3f s, replay %.3f s\n", dCheck, dRecord,
+                   dSolve, dReplay);
+        }
+    }
+    else
+    {
+        if (!bAnyThrough)
+        {
+            // Narrow the hits instead of widening them: if even then no way is left, there is none.
+            SSolution sLoose = Solve(cSolver, sRec, -0.3, false);
+            if (!sLoose.bThrough)
+                r.sVerdict = "not survivable";
+        }
+        Print({0, r.sVerdict + ": " + sWhy});
+    }
+    r.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    return r;
+}
+
+// The data folder: the working folder when it has the game's data, else the program's own.
+void ChooseDataFolder()
+{
+    if (access("Gfx", F_OK) == 0 && access("Levels", F_OK) == 0)
+        return;
+    char szExe[PATH_MAX];
+    ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
+    if (iLen <= 0)
+        return;
+    szExe[iLen] = 0;
+    std::string sDir(szExe);
+    sDir = sDir.substr(0, sDir.find_last_of('/'));
+    if (chdir(sDir.c_str()) != 0)
+        return;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SOptions sOpt;
+    std::vector<std::string> asFiles;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string s = argv[i];
+        if (s == "--help" || s == "-h")
+        {
+            fputs(kszUsage, stdout);
+            return 0;
+        }
+        else if (s == "--quiet")
+            sOpt.bQuiet = true;
+        else if ((s == "--witness-out" || s == "--witness-dir") && i + 1 < argc)
+            (s == "--witness-out" ? sOpt.sWitnessOut : sOpt.sWitnessDir) = argv[++i];
+        else if (!s.empty() && s[0] == '-')
+        {
+            fprintf(stderr, "zub-level: unknown option %s\n%s", s.c_str(), kszUsage);
+            return 2;
+        }
+        else
+            asFiles.push_back(s);
+    }
+    if (asFiles.empty() || (!sOpt.sWitnessOut.empty() && asFiles.size() != 1))
+    {
+        fputs(kszUsage, stderr);
+        return 2;
+    }
+    // Paths as given, resolved before the working folder changes.
+    auto Absolute = [](const std::string& s)
+    {
+        if (!s.empty() && s[0] == '/')
+            return s;
+        char szCwd[PATH_MAX];
+        return getcwd(szCwd, sizeof(szCwd)) ? std::string(szCwd) + "/" + s : s;
+    };
+    std::vector<std::string> asPaths;
+    for (const std::string& s : asFiles)
+        asPaths.push_back(Absolute(s));
+    if (!sOpt.sWitnessOut.empty())
+        sOpt.sWitnessOut = Absolute(sOpt.sWitnessOut);
+    if (!sOpt.sWitnessDir.empty())
+        sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
+    ChooseDataFolder();
+
+    // The engine's own log lines are not this tool's output.
+    fflush(stderr);
+    int iSavedErr = dup(2);
+    int iNull = open("/dev/null", O_WRONLY);
+    if (iNull >= 0)
+    {
+        dup2(iNull, 2);
+        close(iNull);
+    }
+    KivSetAssertHandler(CollectReport);
+    int iStatus = 0;
+    std::vector<SResult> asResults;
+    {
+        CHeadlessGame cGame;
+        if (!cGame.Started())
+        {
+            dup2(iSavedErr, 2);
+            fprintf(stderr, "zub-level: the engine did not start\n");
+            return 2;
+        }
+        CSolver cSolver;
+        for (size_t i = 0; i < asFiles.size(); ++i)
+        {
+            SResult r = CheckOne(cGame, cSolver, asFiles[i], asPaths[i], sOpt);
+            if (r.iProblems || !r.bSurvivable)
+                iStatus = 1;
+            asResults.push_back(r);
+            fflush(stdout);
+        }
+    }
+    dup2(iSavedErr, 2);
+    close(iSavedErr);
+
+    size_t iWidth = 5;
+    for (const SResult& r : asResults)
+        iWidth = std::max(iWidth, r.sName.size());
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %7s\n", static_cast<int>(iWidth), "level", "verdict", "problems",
+           "tightest step: places", "peak", "difficulty", "time");
+    for (const SResult& r : asResults)
+    {
+        char szTight[64] = "-";
+        if (r.bSurvivable && r.iTightStep)
+            snprintf(szTight, sizeof(szTight), "%d: %lld", r.iTightStep,
+                     static_cast<long long>(r.iTightPlaces));
+        char szDifficulty[16] = "-";
+        if (r.bSurvivable)
+            snprintf(szDifficulty, sizeof(szDifficulty), "%.1f", r.dDifficulty);
+        printf("%-*s  %-14s %8d  %22s %5d %10s %6.2fs\n", static_cast<int>(iWidth), r.sName.c_str(),
+               r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty, r.dSeconds);
+    }
+    return iStatus;
+}
