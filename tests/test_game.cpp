@@ -15,6 +15,7 @@
 #include "player.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -325,6 +326,30 @@ TEST_F(Flow, PictureOverlayAndShadow)
         }
     EXPECT_GT(iWhite, 200);
     EXPECT_GT(iShadowMatches, iWhite / 20);
+}
+
+TEST_F(Flow, MissingBitmapsAndSoundsAreLoggedAndTheGameGoesOn)
+{
+    ASSERT_EQ(unlink("Gfx"), 0);
+    ASSERT_EQ(unlink("Audio"), 0);
+    mkdir("Gfx", 0755);
+    mkdir("Audio", 0755);
+    LogCapture cLog;
+    {
+        GameHarness cGame;
+        cGame.Step(50);
+        StartGame(cGame);
+        giLevel = 1;
+        PlayIntro(cGame);
+        PlayUntilHit(cGame);
+        cGame.Frame();
+        // Nothing but the clear colour and the texts remain to be seen.
+        EXPECT_EQ(cGame.Pixel(2, 630) & 0xFFFFFF, 0u);
+    }
+    std::string sLog = cLog.Take();
+    EXPECT_NE(sLog.find("[TextureManager] Failed to load texture 'Gfx/Overlay.bmp'\n"), std::string::npos);
+    EXPECT_NE(sLog.find("[TextureManager] Failed to load texture 'Gfx/Player.bmp'\n"), std::string::npos);
+    EXPECT_NE(sLog.find("[SoundManager] Failed to load sound 'Audio/AndIllKillAnyone.WAV'\n"), std::string::npos);
 }
 
 TEST_F(Flow, ClosingTheWindowInEachStateFreesIt)
