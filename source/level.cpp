@@ -78,57 +78,55 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
             continue;
 
         const char* szCommand = aszTokens[0];
+        bool bReverse = strcasecmp(szCommand, "reverse") == 0;
+        bool bTimer = !bReverse && strcasecmp(szCommand, "timer") == 0;
+        bool bTurret = !bReverse && !bTimer && strcasecmp(szCommand, "turret") == 0;
+        bool bLink = !bReverse && !bTimer && !bTurret && strcasecmp(szCommand, "link") == 0;
+        if (!bReverse && !bTimer && !bTurret && !bLink)
+        {
+            KIV_ASSERT(0, "Unknown command in level file");
+            continue;
+        }
+
+        // A line short of arguments is reported and skipped rather than read past its end.
         int iNumArguments = iNumTokens - 1;
-        if (strcasecmp(szCommand, "reverse") == 0)
+        int iNeeded = bLink ? 2 : bReverse ? 3 : 5;
+        if (iNumArguments < iNeeded)
         {
-            KIV_ASSERT(iNumArguments >= 3, "Missing arguments for reverse in level file");
-            if (iNumArguments < 3)
-                continue;
-            snprintf(szName, sizeof(szName), "%s", aszTokens[1]);
-            cPos.x = static_cast<float>(ReadNumber(aszTokens[2]));
-            cPos.y = static_cast<float>(ReadNumber(aszTokens[3]));
-            AddGameObject(szName, new CGameObject_Reverse(cPos));
+            char szMessage[64];
+            snprintf(szMessage, sizeof(szMessage), "Missing arguments for %s in level file",
+                     bLink ? "link" : bReverse ? "reverse" : bTimer ? "timer" : "turret");
+            KIV_ASSERT(iNumArguments >= iNeeded, szMessage);
+            continue;
         }
-        else if (strcasecmp(szCommand, "timer") == 0)
+
+        if (bLink)
         {
-            KIV_ASSERT(iNumArguments >= 5, "Missing arguments for timer in level file");
-            if (iNumArguments < 5)
-                continue;
-            snprintf(szName, sizeof(szName), "%s", aszTokens[1]);
-            cPos.x = static_cast<float>(ReadNumber(aszTokens[2]));
-            cPos.y = static_cast<float>(ReadNumber(aszTokens[3]));
-            float fSpeed = static_cast<float>(ReadNumber(aszTokens[4]));
-            snprintf(szTriggerString, sizeof(szTriggerString), "%s", aszTokens[5]);
-            AddGameObject(szName, new CGameObject_Timer(cPos, 0.0f, fSpeed, szTriggerString));
-        }
-        else if (strcasecmp(szCommand, "turret") == 0)
-        {
-            KIV_ASSERT(iNumArguments >= 5, "Missing arguments for turret in level file");
-            if (iNumArguments < 5)
-                continue;
-            snprintf(szName, sizeof(szName), "%s", aszTokens[1]);
-            cPos.x = static_cast<float>(ReadNumber(aszTokens[2]));
-            cPos.y = static_cast<float>(ReadNumber(aszTokens[3]));
-            float fSpeed = static_cast<float>(ReadNumber(aszTokens[4]));
-            int iBarrels = ReadBarrels(aszTokens[5]);
-            AddGameObject(szName, new CGameObject_Turret(cPos, 0.0f, fSpeed, iBarrels));
-        }
-        else if (strcasecmp(szCommand, "link") == 0)
-        {
-            KIV_ASSERT(iNumArguments >= 2, "Missing arguments for link in level file");
-            if (iNumArguments < 2)
-                continue;
             CGameObject* psFrom = RetGameObject(aszTokens[1]);
             KIV_ASSERT(psFrom, "Failed to from FROM link for turret");
             CGameObject* psTo = RetGameObject(aszTokens[2]);
             KIV_ASSERT(psTo, "Failed to from TO link for turret");
             if (psFrom && psTo)
                 AddLink(new CLink(psFrom, psTo));
+            continue;
+        }
+
+        snprintf(szName, sizeof(szName), "%s", aszTokens[1]);
+        cPos.x = static_cast<float>(ReadNumber(aszTokens[2]));
+        cPos.y = static_cast<float>(ReadNumber(aszTokens[3]));
+        if (bReverse)
+        {
+            AddGameObject(szName, new CGameObject_Reverse(cPos));
+            continue;
+        }
+        float fSpeed = static_cast<float>(ReadNumber(aszTokens[4]));
+        if (bTimer)
+        {
+            snprintf(szTriggerString, sizeof(szTriggerString), "%s", aszTokens[5]);
+            AddGameObject(szName, new CGameObject_Timer(cPos, 0.0f, fSpeed, szTriggerString));
         }
         else
-        {
-            KIV_ASSERT(0, "Unknown command in level file");
-        }
+            AddGameObject(szName, new CGameObject_Turret(cPos, 0.0f, fSpeed, ReadBarrels(aszTokens[5])));
     }
     fclose(fhScript);
 }
