@@ -40,12 +40,12 @@ const char* kszUsage =
     "             fewest winning places (places the ship can have reached and can still survive from)\n"
     "             for the places it could have reached by then\n"
     "  peak       the most bullets in flight at once\n"
-    "  difficulty how boxed in the player is where the witness goes: over the steps with bullets\n"
-    "             in flight, the mean of log2(places near the ship / winning places near the ship),\n"
-    "             times 10, where near is within 36 units (twenty steps of an arrow) and places are\n"
-    "             those the ship could have reached. 10 means that on average half the places around\n"
-    "             the ship are lost, 20 three quarters, 30 seven eighths. A level that leaves a quiet\n"
-    "             corner to sit in scores low however much it fires.\n"
+    "  difficulty how crowded the ship is: at a step with bullets in flight, take the share of\n"
+    "             the places around a winning place (within about 38 units) that are winning too,\n"
+    "             averaged over the winning places; difficulty is the mean of log2(1 / share) over\n"
+    "             those steps, times 10. 10 means that on average half the places around the ship\n"
+    "             are lost, 20 three quarters, 30 seven eighths. A level that leaves a quiet corner\n"
+    "             to sit in scores low however much it fires.\n"
     "\n"
     "  --quiet            only problems and the table\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
@@ -206,6 +206,7 @@ class CSolver
 
     CGrid Empty() const { return CGrid(static_cast<size_t>(miRows) * miWords, 0); }
 
+    uint64_t Word(const CGrid& g, int x, int w) const { return g[static_cast<size_t>(x) * miWords + w]; }
     bool Has(const CGrid& g, int x, int y) const { return (g[Index(x, y)] >> (y % 64)) & 1; }
     void Set(CGrid& g, int x, int y) const { g[Index(x, y)] |= uint64_t(1) << (y % 64); }
 
@@ -434,30 +435,65 @@ struct SSolution
     std::vector<uint8_t> aiArrows;   // the witness, one entry per step from step 1
     std::vector<int64_t> aiWinning;  // by step: places reached that still lead through
     std::vector<int64_t> aiReach;    // by step: places the ship could reach with no bullet at all
-    std::vector<double> adLocalBits; // by step: log2 of reachable over winning places near the witness
+    std::vector<double> adCrowding;  // by step with bullets: CrowdingBits, or -1 where not measured
 };
 
-// Around the witness's place: how many of the places the ship could have reached are winning ones,
-// as log2 of reachable over winning (0 when all are).
-const double kdNear = 36.0; // twenty steps of one arrow
+// How crowded a winning place is: the share of the places around it (within about 38 units on both
+// axes) that are winning too, averaged over the winning places, as log2(1 / share). Places are
+// counted in blocks of 16 by 16 lattice places (9.6 units), among those the ship could have reached.
+const int kiBlock = 16;
+const int kiNearBlocks = 4;
 
-double LocalBits(const CSolver& cSolver, const CGrid& cWin, const std::vector<char>& abX,
-                 const std::vector<char>& abY, int iX, int iY)
+double CrowdingBits(const CSolver& cSolver, const CGrid& cWin, const std::vector<char>& abX,
+                    const std::vector<char>& abY)
 {
-    int x0, x1, y0, y1;
-    cSolver.mcX.Range(cSolver.mcX.Position(iX) - kdNear, cSolver.mcX.Position(iX) + kdNear, x0, x1);
-    cSolver.mcY.Range(cSolver.mcY.Position(iY) - kdNear, cSolver.mcY.Position(iY) + kdNear, y0, y1);
-    int64_t nX = 0, nY = 0, nWin = 0;
-    for (int y = y0; y <= y1; ++y)
-        nY += abY[y];
-    for (int x = x0; x <= x1; ++x)
+    static std::vector<uint8_t> aiBits16;
+    if (aiBits16.empty())
+        for (int i = 0; i < 65536; ++i)
+            aiBits16.push_back(static_cast<uint8_t>(CountBits(static_cast<uint64_t>(i))));
+    const int nX = cSolver.mcX.Count(), nY = cSolver.mcY.Count(), nWords = cSolver.mcY.iWords;
+    const int nBX = (nX + kiBlock - 1) / kiBlock, nBY = nWords * 64 / kiBlock;
+    std::vector<int64_t> aiRowsIn(nBX, 0), aiBitsIn(nBY, 0);
+    for (int x = 0; x < nX; ++x)
+        aiRowsIn[x / kiBlock] += abX[x];
+    for (int y = 0; y < nY; ++y)
+        aiBitsIn[y / kiBlock] += abY[y];
+    // Sums over blocks [0, i) x [0, j): winning places and reachable places.
+    std::vector<int64_t> aiWin((nBX + 1) * (nBY + 1), 0), aiAll((nBX + 1) * (nBY + 1), 0);
+    auto At = [&](std::vector<int64_t>& a, int i, int j) -> int64_t& { return a[i * (nBY + 1) + j]; };
+    for (int x = 0; x < nX; ++x)
         if (abX[x])
+            for (int w = 0; w < nWords; ++w)
+            {
+                uint64_t iWord = cSolver.Word(cWin, x, w);
+                for (int c = 0; c < 4 && iWord; ++c)
+                    At(aiWin, x / kiBlock + 1, w * 4 + c + 1) += aiBits16[(iWord >> (16 * c)) & 0xFFFF];
+            }
+    for (int i = 1; i <= nBX; ++i)
+        for (int j = 1; j <= nBY; ++j)
         {
-            ++nX;
-            for (int y = y0; y <= y1; ++y)
-                nWin += cSolver.Has(cWin, x, y);
+            int64_t iWin = At(aiWin, i, j);
+            At(aiAll, i, j) = aiRowsIn[i - 1] * aiBitsIn[j - 1] + At(aiAll, i - 1, j) + At(aiAll, i, j - 1) -
+                              At(aiAll, i - 1, j - 1);
+            At(aiWin, i, j) = iWin + At(aiWin, i - 1, j) + At(aiWin, i, j - 1) - At(aiWin, i - 1, j - 1);
         }
-    return nWin > 0 ? std::log2(static_cast<double>(nX * nY) / static_cast<double>(nWin)) : 0.0;
+    auto Box = [&](std::vector<int64_t>& a, int i0, int j0, int i1, int j1) {
+        return At(a, i1, j1) - At(a, i0, j1) - At(a, i1, j0) + At(a, i0, j0);
+    };
+    double dShare = 0.0, dWeight = 0.0;
+    for (int i = 0; i < nBX; ++i)
+        for (int j = 0; j < nBY; ++j)
+        {
+            int64_t iHere = Box(aiWin, i, j, i + 1, j + 1);
+            if (!iHere)
+                continue;
+            int i0 = std::max(0, i - kiNearBlocks), i1 = std::min(nBX, i + kiNearBlocks + 1);
+            int j0 = std::max(0, j - kiNearBlocks), j1 = std::min(nBY, j + kiNearBlocks + 1);
+            dShare += static_cast<double>(iHere) * static_cast<double>(Box(aiWin, i0, j0, i1, j1)) /
+                      static_cast<double>(Box(aiAll, i0, j0, i1, j1));
+            dWeight += static_cast<double>(iHere);
+        }
+    return dWeight > 0.0 ? -std::log2(dShare / dWeight) : 0.0;
 }
 
 static double Clearance(const SRecording& sRec, int iStep, double x, double y)
@@ -529,21 +565,26 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool b
 
     // Backwards: the winning places of each step, and a way through them, one segment at a time.
     sSol.aiWinning.assign(T + 1, 0);
-    sSol.adLocalBits.assign(T + 1, 0.0);
+    sSol.adCrowding.assign(T + 1, -1.0);
     sSol.aiArrows.assign(sRec.iSteps, 0);
     CGrid cWin = cCur; // after the last bullet, every reached place wins
     sSol.aiWinning[T] = CSolver::Count(cWin);
+    // The way ends, after the last bullet, at the comfortable place nearest the start.
     int iPathX = -1, iPathY = -1;
     {
-        double dBest = -1e9;
-        for (int x = 0; x < cSolver.mcX.Count() && dBest < dComfort; ++x)
-            for (int y = 0; y < cSolver.mcY.Count() && dBest < dComfort; ++y)
-                if (cSolver.Has(cWin, x, y))
-                {
-                    double d = Clearance(sRec, T, cSolver.mcX.Position(x), cSolver.mcY.Position(y));
-                    if (d > dBest)
-                        dBest = d, iPathX = x, iPathY = y;
-                }
+        const double dStartX = cSolver.mcX.Position(cSolver.mcX.iStart);
+        const double dStartY = cSolver.mcY.Position(cSolver.mcY.iStart);
+        double dBest = 1e18;
+        for (int x = 0; x < cSolver.mcX.Count(); ++x)
+            for (int y = 0; y < cSolver.mcY.Count(); ++y)
+            {
+                double dx = cSolver.mcX.Position(x) - dStartX, dy = cSolver.mcY.Position(y) - dStartY;
+                double dDistance = dx * dx + dy * dy;
+                if (dDistance < dBest && cSolver.Has(cWin, x, y) &&
+                    (iPathX < 0 ||
+                     Clearance(sRec, T, cSolver.mcX.Position(x), cSolver.mcY.Position(y)) >= dComfort))
+                    dBest = dDistance, iPathX = x, iPathY = y;
+            }
     }
     if (T == 0)
         return sSol;
@@ -566,6 +607,8 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool b
             cSolver.Intersect(cPre, cReached);
             cWin.swap(cPre);
             sSol.aiWinning[t] = CSolver::Count(cWin);
+            if (t % 2 == 0 && sRec.Count(t) > 0)
+                sSol.adCrowding[t] = CrowdingBits(cSolver, cWin, aabReachX[t], aabReachY[t]);
 
             // The place before the path's place at t+1: comfortably clear of bullets, then holding
             // the same arrows as the step after, then fewest arrows.
@@ -593,7 +636,6 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool b
                 sSol.iDeadStep = t;
                 return sSol;
             }
-            sSol.adLocalBits[t] = LocalBits(cSolver, cWin, aabReachX[t], aabReachY[t], iBestX, iBestY);
             sSol.aiArrows[t] = static_cast<uint8_t>(iBestArrows); // held during step t+1
             iArrowsAfter = iBestArrows;
             iPathX = iBestX;
@@ -717,8 +759,11 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
                 std::log2(static_cast<double>(sSol.aiReach[t]) / static_cast<double>(sSol.aiWinning[t]));
             if (!r.iTightStep || dBits > dTightBits)
                 r.iTightStep = t, r.iTightPlaces = sSol.aiWinning[t], dTightBits = dBits;
-            dSum += sSol.adLocalBits[t];
-            ++iCounted;
+            if (sSol.adCrowding[t] >= 0.0)
+            {
+                dSum += sSol.adCrowding[t];
+                ++iCounted;
+            }
         }
         r.dTightShare =
             100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
