@@ -3,7 +3,8 @@
 #include "game.h"
 #include "level.h"
 
-CGameObject_Reverse::CGameObject_Reverse(const CKivVector2& cPos) : CGameObject(cPos), mpcSprite(nullptr), miChannel(-1)
+CGameObject_Reverse::CGameObject_Reverse(const CKivVector2& cPos)
+    : CGameObject(cPos), mpcSprite(nullptr), miChannel(-1)
 {
     mpcSprite = CreateBodySprite("Gfx/GOReverse.bmp");
 }

@@ -9,7 +9,8 @@
 static const float kfFullTurn = 6.2831926f;
 static const float kfHalfTurn = 3.1415963f;
 
-CGameObject_Timer::CGameObject_Timer(const CKivVector2& cPos, float fAngle, float fSpeed, const char* szTriggerString)
+CGameObject_Timer::CGameObject_Timer(const CKivVector2& cPos, float fAngle, float fSpeed,
+                                     const char* szTriggerString)
     : CGameObject(cPos), mpcSprite(nullptr), mpcHandLine(nullptr), mszTriggerString(nullptr),
       mapcBlipSprites(nullptr), mfAngle(fAngle), mfSpeed(fSpeed), miNumBlips(0)
 {
@@ -31,8 +32,8 @@ CGameObject_Timer::CGameObject_Timer(const CKivVector2& cPos, float fAngle, floa
     {
         CKivVector2 cNormal(0.0f, -1.0f);
         cNormal.Rotate(fBlipAngle);
-        IKivTexture* pcTexture =
-            gpcSystem->LoadTexture(mszTriggerString[i] == '1' ? "Gfx/GOTimerBlip1.bmp" : "Gfx/GOTimerBlip0.bmp");
+        IKivTexture* pcTexture = gpcSystem->LoadTexture(mszTriggerString[i] == '1' ? "Gfx/GOTimerBlip1.bmp"
+                                                                                   : "Gfx/GOTimerBlip0.bmp");
         mapcBlipSprites[i] = gpcSystem->CreateSprite(mcPosition + cNormal * 25.0f, 5, pcTexture);
         mapcBlipSprites[i]->SetLayer(203);
         gpcRenderTree->AddRenderObject(mapcBlipSprites[i]);

@@ -79,13 +79,15 @@ void InGame_Enter()
     gfFade = 0.0f;
 
     gpcBigFont = gpcSystem->CreateFont(70);
-    gpcMessageText = CreateMessage(CKivVector2(240.0f, 160.0f), gpcBigFont, "GET READY", gcColourWhite, 100, true);
+    gpcMessageText =
+        CreateMessage(CKivVector2(240.0f, 160.0f), gpcBigFont, "GET READY", gcColourWhite, 100, true);
     gpcMessageShadowText =
         CreateMessage(CKivVector2(242.0f, 162.0f), gpcBigFont, "GET READY", gcColourRed, 101, true);
     gpcSmallFont = gpcSystem->CreateFont(40);
-    gpcContinueText =
-        CreateMessage(CKivVector2(240.0f, 500.0f), gpcSmallFont, "You are dead. Continue?", gcColourRed, 100, false);
-    gpcYesNoText = CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
+    gpcContinueText = CreateMessage(CKivVector2(240.0f, 500.0f), gpcSmallFont, "You are dead. Continue?",
+                                    gcColourRed, 100, false);
+    gpcYesNoText =
+        CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
 
     snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
     gpcLevel = new CLevel(szLevelName);

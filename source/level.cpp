@@ -18,7 +18,7 @@ SMessage CLevel::sMessageQueue[MESSAGE_QUEUE_SIZE];
 int CLevel::iNumMessagesInQueue = 0;
 
 // The reader's own helpers report as the reader.
-#define READER_ASSERT(cond, msg)                                                                            \
+#define READER_ASSERT(cond, msg)                                                                             \
     do                                                                                                       \
     {                                                                                                        \
         if (!(cond))                                                                                         \
@@ -95,7 +95,10 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
         {
             char szMessage[64];
             snprintf(szMessage, sizeof(szMessage), "Missing arguments for %s in level file",
-                     bLink ? "link" : bReverse ? "reverse" : bTimer ? "timer" : "turret");
+                     bLink      ? "link"
+                     : bReverse ? "reverse"
+                     : bTimer   ? "timer"
+                                : "turret");
             KIV_ASSERT(iNumArguments >= iNeeded, szMessage);
             continue;
         }

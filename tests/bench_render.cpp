@@ -32,7 +32,8 @@ static SScene MakeScene()
     for (int i = 0; i < 100; ++i)
     {
         s.acLineStarts.emplace_back(cX(cRandom), cY(cRandom));
-        s.acLineEnds.emplace_back(s.acLineStarts.back() + CKivVector2(cX(cRandom) - 240.0f, cY(cRandom) - 320.0f) * 0.1f);
+        s.acLineEnds.emplace_back(s.acLineStarts.back() +
+                                  CKivVector2(cX(cRandom) - 240.0f, cY(cRandom) - 320.0f) * 0.1f);
     }
     return s;
 }
@@ -108,7 +109,8 @@ static double PlainFrames(const SScene& s, int iFrames)
         asTextRects.push_back(SDL_Rect{240 - pText->w / 2, 40 + 60 * i - pText->h / 2, pText->w, pText->h});
         SDL_FreeSurface(pText);
     }
-    auto Frame = [&]() {
+    auto Frame = [&]()
+    {
         SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
         SDL_RenderClear(pRenderer);
         for (size_t i = 0; i < s.acLineStarts.size(); ++i)
@@ -117,7 +119,8 @@ static double PlainFrames(const SScene& s, int iFrames)
             CKivVector2 d = s.acLineEnds[i] - s.acLineStarts[i];
             CKivVector2 n = CKivVector2(-d.y, d.x) * (1.5f / d.RetLength());
             SDL_Vertex av[4] = {};
-            CKivVector2 ac[4] = {s.acLineStarts[i] + n, s.acLineStarts[i] - n, s.acLineEnds[i] - n, s.acLineEnds[i] + n};
+            CKivVector2 ac[4] = {s.acLineStarts[i] + n, s.acLineStarts[i] - n, s.acLineEnds[i] - n,
+                                 s.acLineEnds[i] + n};
             for (int k = 0; k < 4; ++k)
             {
                 av[k].position = SDL_FPoint{ac[k].x, ac[k].y};

@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
     {
         char sz[128];
-        snprintf(sz, sizeof(sz), "turret t%d %d %d %.2f 6\nlink %s t%d\n", i, 60 + 90 * (i % 5), 120 + 120 * (i / 5),
-                 (i % 2 ? 0.7 : -0.5), i % 2 ? "a" : "b", i);
+        snprintf(sz, sizeof(sz), "turret t%d %d %d %.2f 6\nlink %s t%d\n", i, 60 + 90 * (i % 5),
+                 120 + 120 * (i / 5), (i % 2 ? 0.7 : -0.5), i % 2 ? "a" : "b", i);
         sScript += sz;
     }
     std::string sPath = MakeTempDir() + "/bench.txt";
@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2000; ++i)
     {
         float a = cA(cRandom);
-        gpcBulletManager->AddBullet(CKivVector2(cX(cRandom), cY(cRandom)), CKivVector2(std::sin(a), std::cos(a)) * 0.05f);
+        gpcBulletManager->AddBullet(CKivVector2(cX(cRandom), cY(cRandom)),
+                                    CKivVector2(std::sin(a), std::cos(a)) * 0.05f);
     }
 
     CKivVector2 cShip(240.0f, 480.0f);
@@ -66,9 +67,11 @@ int main(int argc, char** argv)
     }
     double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     long iMallocs = RetMallocCount() - iBefore;
-    printf("%d steps, bullets in flight %d to %d, 20 turrets; %d steps with a hit\n", iSteps, iMin, iMax, iHits);
+    printf("%d steps, bullets in flight %d to %d, 20 turrets; %d steps with a hit\n", iSteps, iMin, iMax,
+           iHits);
     printf("one fixed step: %.1f us (level update, bullet update, hit test)\n", dSeconds * 1e6 / iSteps);
-    printf("allocations per step: %.1f (bullets fired and their sprites)\n", static_cast<double>(iMallocs) / iSteps);
+    printf("allocations per step: %.1f (bullets fired and their sprites)\n",
+           static_cast<double>(iMallocs) / iSteps);
 
     delete pcLevel;
     delete gpcBulletManager;

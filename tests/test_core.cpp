@@ -27,10 +27,14 @@ TEST(CommandLine, WordsAndVerbose)
         {{"-verbose"}, false, ""},
         {{"foo verbose"}, true, "[System] Verbose debug output turned on\n"},
         {{"verbose,"}, false, ""},
-        {{"verbose", "/x"}, true, "[System] Verbose debug output turned on\n[System] Unknown command line argument '/x'\n"},
-        {{"  verbose \t\t bar  "}, true,
+        {{"verbose", "/x"},
+         true,
+         "[System] Verbose debug output turned on\n[System] Unknown command line argument '/x'\n"},
+        {{"  verbose \t\t bar  "},
+         true,
          "[System] Verbose debug output turned on\n[System] Unknown command line argument 'bar'\n"},
-        {{"verbose verbose"}, true,
+        {{"verbose verbose"},
+         true,
          "[System] Verbose debug output turned on\n[System] Verbose debug output turned on\n"},
         {{"\"verbose\""}, false, ""},
     };
@@ -68,14 +72,16 @@ TEST(Log, LineFormatAndCut)
 TEST(Assert, ReportTextAndQualifiedName)
 {
     AssertRecorder cAsserts;
-    ReportAssertion("eKey >= 0 && eKey < Total_EKivKey", "lib/source/ckivsystem", 42, "CKivSystem::RetIsKeyPressed",
-                    "Unknown key value passed to RetIsKeyPressed");
+    ReportAssertion("eKey >= 0 && eKey < Total_EKivKey", "lib/source/ckivsystem", 42,
+                    "CKivSystem::RetIsKeyPressed", "Unknown key value passed to RetIsKeyPressed");
     ASSERT_EQ(cAsserts.Count(), 1);
-    EXPECT_EQ(cAsserts.Reports()[0], "Assertion failed!\n\nMessage: Unknown key value passed to RetIsKeyPressed\n"
-                                     "Expression: eKey >= 0 && eKey < Total_EKivKey\nFile: lib/source/ckivsystem\n"
-                                     "Line: 42\nFunction: CKivSystem::RetIsKeyPressed");
+    EXPECT_EQ(cAsserts.Reports()[0],
+              "Assertion failed!\n\nMessage: Unknown key value passed to RetIsKeyPressed\n"
+              "Expression: eKey >= 0 && eKey < Total_EKivKey\nFile: lib/source/ckivsystem\n"
+              "Line: 42\nFunction: CKivSystem::RetIsKeyPressed");
 
-    EXPECT_STREQ(KivQualifiedFunctionName("bool CKivSystem::RetIsKeyPressed(EKivKey)"), "CKivSystem::RetIsKeyPressed");
+    EXPECT_STREQ(KivQualifiedFunctionName("bool CKivSystem::RetIsKeyPressed(EKivKey)"),
+                 "CKivSystem::RetIsKeyPressed");
     EXPECT_STREQ(KivQualifiedFunctionName("CLevel::CLevel(const char*)"), "CLevel::CLevel");
     EXPECT_STREQ(KivQualifiedFunctionName("static void CLevel::SendMessageFromGameObject(CGameObject*, int)"),
                  "CLevel::SendMessageFromGameObject");

@@ -55,7 +55,10 @@ class Flow : public testing::Test
     }
     void TearDown() override { ASSERT_EQ(chdir(msOldDir.c_str()), 0); }
 
-    static int Plays(const char* szSound) { return gpcSystem->LoadSound(szSound)->mpcObject->miLastChannelId; }
+    static int Plays(const char* szSound)
+    {
+        return gpcSystem->LoadSound(szSound)->mpcObject->miLastChannelId;
+    }
     // From the title screen to the first step of the given level's intro.
     static void StartGame(GameHarness& rcGame)
     {
@@ -153,7 +156,7 @@ TEST_F(Flow, InGameTimingsBarAndWin)
         int iStep;
         EInGamePhase ePhase;
     } asPhases[] = {{50, EIGP_GetReady}, {51, EIGP_Countdown}, {176, EIGP_Countdown},
-                    {177, EIGP_Play},    {2427, EIGP_Play},   {2428, EIGP_ClearBullets}};
+                    {177, EIGP_Play},    {2427, EIGP_Play},    {2428, EIGP_ClearBullets}};
     const char* aszDigits[] = {"6", "5", "5", "4", "4", "3", "3", "2", "2", "1", "1"};
     const int aiDigitSteps[] = {0, 1, 24, 25, 49, 50, 74, 75, 99, 100, 124};
     int iStep = 0;
@@ -167,7 +170,8 @@ TEST_F(Flow, InGameTimingsBarAndWin)
                 for (int k = 0; k < 11; ++k)
                     if (giInGameSteps == aiDigitSteps[k] + 1)
                     {
-                        EXPECT_STREQ(gpcMessageText->RetText(), aszDigits[k]) << "countdown step " << aiDigitSteps[k];
+                        EXPECT_STREQ(gpcMessageText->RetText(), aszDigits[k])
+                            << "countdown step " << aiDigitSteps[k];
                     }
             // The bar's second point at the steps that mark its path.
             if (iStep == 52)
@@ -349,7 +353,8 @@ TEST_F(Flow, MissingBitmapsAndSoundsAreLoggedAndTheGameGoesOn)
     std::string sLog = cLog.Take();
     EXPECT_NE(sLog.find("[TextureManager] Failed to load texture 'Gfx/Overlay.bmp'\n"), std::string::npos);
     EXPECT_NE(sLog.find("[TextureManager] Failed to load texture 'Gfx/Player.bmp'\n"), std::string::npos);
-    EXPECT_NE(sLog.find("[SoundManager] Failed to load sound 'Audio/AndIllKillAnyone.WAV'\n"), std::string::npos);
+    EXPECT_NE(sLog.find("[SoundManager] Failed to load sound 'Audio/AndIllKillAnyone.WAV'\n"),
+              std::string::npos);
 }
 
 TEST_F(Flow, ClosingTheWindowInEachStateFreesIt)

@@ -158,7 +158,8 @@ TEST_F(Playfield, TimerSendingSteps)
         CLevel cLevel(Script("timer t 100 100 3.14 1010\n").c_str());
         EXPECT_EQ(SendingSteps(cLevel, 160), (std::vector<int>{1, 51, 101, 151}));
     }
-    for (const char* szScript : {"timer t 100 100 0 1\n", "timer t 100 100 -1 1111\n", "timer t 100 100 2 0000\n"})
+    for (const char* szScript :
+         {"timer t 100 100 0 1\n", "timer t 100 100 -1 1111\n", "timer t 100 100 2 0000\n"})
     {
         CLevel cLevel(Script(szScript).c_str());
         EXPECT_TRUE(SendingSteps(cLevel, 400).empty()) << szScript;
@@ -227,7 +228,8 @@ TEST_F(Playfield, LinksCarryMessagesWithTheirTiming)
 
 TEST_F(Playfield, ReverseChainTurnsTheTurretAtNPlus4)
 {
-    CLevel cLevel(Script("timer t 100 100 1 1\nreverse r 200 200\nturret g 300 300 1 1\nlink t r\nlink r g\n").c_str());
+    CLevel cLevel(
+        Script("timer t 100 100 1 1\nreverse r 200 200\nturret g 300 300 1 1\nlink t r\nlink r g\n").c_str());
     CGameObject_Turret* pcTurret = static_cast<CGameObject_Turret*>(cLevel.RetGameObject("G"));
     std::vector<float> afSpeed;
     for (int i = 1; i <= 5; ++i)
@@ -249,14 +251,16 @@ TEST_F(Playfield, MessageQueueOverflowAndDiscardOnDestroy)
             CLevel::SendMessageFromGameObject(pcA, MESSAGE_TRIGGER);
         EXPECT_EQ(CLevel::iNumMessagesInQueue, 100);
         EXPECT_EQ(cAsserts.Count(), 1);
-        EXPECT_TRUE(cAsserts.Has("Message: Message queue full!\nExpression: iNumMessagesInQueue <= MESSAGE_QUEUE_SIZE\n"
-                                 "File: source/level\n"));
+        EXPECT_TRUE(cAsserts.Has(
+            "Message: Message queue full!\nExpression: iNumMessagesInQueue <= MESSAGE_QUEUE_SIZE\n"
+            "File: source/level\n"));
         cAsserts.Clear();
         cLevel.Update();
         // One waiting message per link: the 99 others replace it, each reported.
         EXPECT_EQ(cAsserts.Count(), 99);
-        EXPECT_TRUE(cAsserts.Has("Message: Link already has a message waiting!\nExpression: mbHasMessage == false\n"
-                                 "File: source/link\n"));
+        EXPECT_TRUE(
+            cAsserts.Has("Message: Link already has a message waiting!\nExpression: mbHasMessage == false\n"
+                         "File: source/link\n"));
         CLevel::SendMessageFromGameObject(pcA, MESSAGE_TRIGGER);
     }
     EXPECT_EQ(CLevel::iNumMessagesInQueue, 0);
@@ -265,7 +269,8 @@ TEST_F(Playfield, MessageQueueOverflowAndDiscardOnDestroy)
 TEST_F(Playfield, LevelRenderObjectsComeAndGoWithTheLevel)
 {
     {
-        CLevel cLevel(Script("timer t 100 100 1 10\nturret g 200 200 1 3\nreverse r 300 300\nlink t g\n").c_str());
+        CLevel cLevel(
+            Script("timer t 100 100 1 10\nturret g 200 200 1 3\nreverse r 300 300\nlink t g\n").c_str());
         // Timer: body, hand, two blips; turret: body, three barrels; reverse: body; link: line.
         EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 4 + 4 + 1 + 1);
         int aiLayers[205] = {};
@@ -290,18 +295,39 @@ TEST_F(Playfield, ReaderTable)
         {"empty", "", 0, 0, {}},
         {"comments only", "# a\n#b\n\n   \n", 0, 0, {}},
         {"letter case", "TiMeR Clock 1 2 1 1\nTURRET left 3 4 1 2\nLiNk clock LEFT\n", 2, 1, {}},
-        {"hash after blanks", "  # not a comment\n", 0, 0, {"Unknown command in level file\nExpression: 0\n"}},
-        {"link before objects", "link a b\nreverse a 1 1\nreverse b 2 2\n", 2, 0,
-         {"Failed to from FROM link for turret\nExpression: psFrom\n", "Failed to from TO link for turret\nExpression: psTo\n"}},
+        {"hash after blanks",
+         "  # not a comment\n",
+         0,
+         0,
+         {"Unknown command in level file\nExpression: 0\n"}},
+        {"link before objects",
+         "link a b\nreverse a 1 1\nreverse b 2 2\n",
+         2,
+         0,
+         {"Failed to from FROM link for turret\nExpression: psFrom\n",
+          "Failed to from TO link for turret\nExpression: psTo\n"}},
         {"extra tokens and no final line end", "reverse a 1 2 3 4 5\nreverse b 1 2", 2, 0, {}},
-        {"missing arguments", "turret a 1 2 3\ntimer t 1 2\nlink a\nreverse r 1\n", 0, 0,
+        {"missing arguments",
+         "turret a 1 2 3\ntimer t 1 2\nlink a\nreverse r 1\n",
+         0,
+         0,
          {"Missing arguments for turret", "Missing arguments for timer", "Missing arguments for link",
           "Missing arguments for reverse"}},
-        {"bad numbers", "reverse a nan 5\nreverse b 1e999 inf\nturret c 1 2 -inf 3\n", 3, 0,
+        {"bad numbers",
+         "reverse a nan 5\nreverse b 1e999 inf\nturret c 1 2 -inf 3\n",
+         3,
+         0,
          {"Number in level file is not finite"}},
-        {"barrels", "turret a 1 2 0 -2\nturret b 1 2 0 1000\n", 2, 0,
+        {"barrels",
+         "turret a 1 2 0 -2\nturret b 1 2 0 1000\n",
+         2,
+         0,
          {"Negative barrel count in level file", "Barrel count too large in level file"}},
-        {"garbage", std::string("\x01\x02\0\xff\xfe zz\n\0\0\0\n", 13), 0, 0, {"Unknown command in level file"}},
+        {"garbage",
+         std::string("\x01\x02\0\xff\xfe zz\n\0\0\0\n", 13),
+         0,
+         0,
+         {"Unknown command in level file"}},
     };
     for (const auto& c : asCases)
     {
@@ -330,7 +356,8 @@ TEST_F(Playfield, ReaderValues)
     // Two objects named alike: lookups reach the later one.
     CGameObject_Turret* pcA = static_cast<CGameObject_Turret*>(cLevel.RetGameObject("A"));
     EXPECT_EQ(pcA->miNumBarrels, 2);
-    CGameObject_Turret* pcFirst = static_cast<CGameObject_Turret*>(cLevel.mpsGameObjects->psNext->psNext->psNext->psNext->psNext->pcGameObject);
+    CGameObject_Turret* pcFirst = static_cast<CGameObject_Turret*>(
+        cLevel.mpsGameObjects->psNext->psNext->psNext->psNext->psNext->pcGameObject);
     EXPECT_EQ(pcFirst->mcPosition.x, 10.5f);
     EXPECT_EQ(pcFirst->mcPosition.y, 20.0f);
     EXPECT_EQ(pcFirst->mfSpeed, 1.5f);

@@ -22,7 +22,8 @@
 
 // A bitmap file of any depth; pixels as 0xRRGGBB, row 0 at the top. Depths below 24 use a palette
 // of the distinct colours (at most 2, 16 or 256).
-static std::string WriteBMP(const std::string& sName, int iW, int iH, int iBits, const std::vector<uint32_t>& aiPixels)
+static std::string WriteBMP(const std::string& sName, int iW, int iH, int iBits,
+                            const std::vector<uint32_t>& aiPixels)
 {
     std::vector<uint32_t> aiPalette;
     if (iBits <= 8)
@@ -38,7 +39,8 @@ static std::string WriteBMP(const std::string& sName, int iW, int iH, int iBits,
     int iPaletteBytes = iBits <= 8 ? (1 << iBits) * 4 : 0;
     int iOffset = 14 + 40 + iPaletteBytes;
     std::vector<uint8_t> aData(static_cast<size_t>(iOffset + iRowBytes * iH), 0);
-    auto Put32 = [&](int i, uint32_t v) {
+    auto Put32 = [&](int i, uint32_t v)
+    {
         for (int k = 0; k < 4; ++k)
             aData[i + k] = static_cast<uint8_t>(v >> (8 * k));
     };
@@ -104,7 +106,8 @@ class Render : public testing::Test
     }
     IKivSprite* AddSprite(const std::string& sFile, float fX, float fY, int iAlignment)
     {
-        IKivSprite* pcSprite = mpcSystem->CreateSprite(CKivVector2(fX, fY), iAlignment, mpcSystem->LoadTexture(sFile.c_str()));
+        IKivSprite* pcSprite =
+            mpcSystem->CreateSprite(CKivVector2(fX, fY), iAlignment, mpcSystem->LoadTexture(sFile.c_str()));
         mpcTree->AddRenderObject(pcSprite);
         return pcSprite;
     }
@@ -396,7 +399,8 @@ TEST_F(Render, BindCountingAndClearColour)
     EXPECT_EQ(gpDevice->RetStats().iDrawCalls, 4);
 
     EXPECT_EQ(KivPackColour(0.5f, 1.0f, 0.0f, 0.5f), 0x7FFF007Fu);
-    EXPECT_EQ(KivPackColour(1.0f, 2.0f, -0.2f, 0.0f), 0xFFFE0000u | ((static_cast<unsigned>(-51) & 0xFF) << 8));
+    EXPECT_EQ(KivPackColour(1.0f, 2.0f, -0.2f, 0.0f),
+              0xFFFE0000u | ((static_cast<unsigned>(-51) & 0xFF) << 8));
     mpcSystem->DestroyRenderTree(mpcTree);
     mpcTree = nullptr;
     mpcSystem->SetClearColour(CKivColourHSL(1.0f, 0.0f, 1.0f, 0.5f));
@@ -513,8 +517,9 @@ TEST_F(Render, TextureCacheAndBitmapDepths)
     gbVerbose = false;
     EXPECT_EQ(pcFirst, pcAgain);
     EXPECT_EQ(pcFirst, pcUpper);
-    EXPECT_EQ(sLog, "[TextureManager] Loaded texture '" + sFile + "' (4x4)\n"
-                    "[TextureManager] Failed to load texture 'Gfx/NoSuchFile.bmp'\n");
+    EXPECT_EQ(sLog, "[TextureManager] Loaded texture '" + sFile +
+                        "' (4x4)\n"
+                        "[TextureManager] Failed to load texture 'Gfx/NoSuchFile.bmp'\n");
     EXPECT_EQ(pcMissing->RetWidth(), 0);
     kivplat::Texture* pBound = gpBoundTexture;
     pcMissing->Bind();
@@ -534,8 +539,11 @@ TEST_F(Render, CorruptBitmapsFailToLoad)
         const char* szName;
         size_t iKeep;
         int iCorruptAt;
-    } asCases[] = {{"truncated_header.bmp", 20, -1}, {"truncated_pixels.bmp", 100, -1},
-                   {"huge.bmp", iSize, 18}, {"bad_depth.bmp", iSize, 28}, {"empty.bmp", 0, -1}};
+    } asCases[] = {{"truncated_header.bmp", 20, -1},
+                   {"truncated_pixels.bmp", 100, -1},
+                   {"huge.bmp", iSize, 18},
+                   {"bad_depth.bmp", iSize, 28},
+                   {"empty.bmp", 0, -1}};
     LogCapture cLog;
     for (const auto& c : asCases)
     {

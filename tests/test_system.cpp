@@ -40,7 +40,8 @@ TEST(System, StartAndStopLinesAndWindow)
         }
         sLog = cLog.Take();
     }
-    EXPECT_EQ(sLog.find("[System] Initialising Kiv engine..\n[System] Version: Kiv Engine - Version 1.3\n"), 0u);
+    EXPECT_EQ(sLog.find("[System] Initialising Kiv engine..\n[System] Version: Kiv Engine - Version 1.3\n"),
+              0u);
     EXPECT_NE(sLog.find("[System] Kiv engine initialised successfully\n"), std::string::npos);
     EXPECT_EQ(sLog.rfind("[System] Kiv engine freed successfully\n"), sLog.size() - 39);
     EXPECT_EQ(giKivExitCode, 0);
@@ -75,11 +76,12 @@ TEST(System, VirtualKeyTable)
     {
         EKivKey eKey;
         int iCode;
-    } asCases[] = {{EKivKey_A, 65}, {EKivKey_Z, 90},       {EKivKey_0, 48},        {EKivKey_9, 57},
-                   {EKivKey_Escape, 27}, {EKivKey_Tab, 9}, {EKivKey_Return, 13},   {EKivKey_Shift, 16},
-                   {EKivKey_Control, 17}, {EKivKey_Space, 32}, {EKivKey_Left, 37}, {EKivKey_Up, 38},
-                   {EKivKey_Right, 39}, {EKivKey_Down, 40}, {EKivKey_F1, 112},     {EKivKey_F12, 123},
-                   {EKivKey_MouseLeft, -1}, {EKivKey_MouseRight, -1}};
+    } asCases[] = {{EKivKey_A, 65},      {EKivKey_Z, 90},         {EKivKey_0, 48},
+                   {EKivKey_9, 57},      {EKivKey_Escape, 27},    {EKivKey_Tab, 9},
+                   {EKivKey_Return, 13}, {EKivKey_Shift, 16},     {EKivKey_Control, 17},
+                   {EKivKey_Space, 32},  {EKivKey_Left, 37},      {EKivKey_Up, 38},
+                   {EKivKey_Right, 39},  {EKivKey_Down, 40},      {EKivKey_F1, 112},
+                   {EKivKey_F12, 123},   {EKivKey_MouseLeft, -1}, {EKivKey_MouseRight, -1}};
     for (const auto& c : asCases)
         EXPECT_EQ(giVirtualKeys[c.eKey], c.iCode) << c.eKey;
     EXPECT_EQ(Total_EKivKey, 60);
@@ -161,7 +163,8 @@ TEST(System, QueryAssertions)
     EXPECT_TRUE(cAsserts.Has("Function: CKivSystem::RetMousePositionRelativeSinceLastCall"));
     pcSystem->meMouseMode = EKMM_Relative;
     pcSystem->RetMousePositionAbsolute();
-    EXPECT_TRUE(cAsserts.Has("Expression: meMouseMode == EKMM_AbsoluteWithSystemCursor|| meMouseMode == EKMM_Absolute\n"));
+    EXPECT_TRUE(cAsserts.Has(
+        "Expression: meMouseMode == EKMM_AbsoluteWithSystemCursor|| meMouseMode == EKMM_Absolute\n"));
     pcSystem->meMouseMode = EKMM_AbsoluteWithSystemCursor;
 }
 

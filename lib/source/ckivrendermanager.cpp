@@ -52,9 +52,9 @@ static bool UnlinkNode(SHandleNode*& rpsHead, void* pcHandle)
 }
 
 CKivRenderManager::CKivRenderManager()
-    : mpsRenderTrees(nullptr), miNumRenderTrees(0), mpcActiveTree(nullptr), mpsSprites(nullptr), miNumSprites(0),
-      mpsLines(nullptr), miNumLines(0), mpsTexts(nullptr), miNumTexts(0), mpsFonts(nullptr), miNumFonts(0),
-      mcClearColour(1.0f, 0.0f, 0.0f, 1.0f)
+    : mpsRenderTrees(nullptr), miNumRenderTrees(0), mpcActiveTree(nullptr), mpsSprites(nullptr),
+      miNumSprites(0), mpsLines(nullptr), miNumLines(0), mpsTexts(nullptr), miNumTexts(0), mpsFonts(nullptr),
+      miNumFonts(0), mcClearColour(1.0f, 0.0f, 0.0f, 1.0f)
 {
     SetLogChannel("RenderManager");
     LogVerbose("Render manager initialised");

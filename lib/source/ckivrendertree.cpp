@@ -43,7 +43,8 @@ void CKivRenderTree::AddRenderObject(IKivRenderObject* pcHandle)
     if (pcObject->mbIsTree && static_cast<CKivRenderTree*>(pcObject)->RetContainsTree(this))
     {
         ReportAssertion("!pcTree->RetContainsTree(this)", KIV_SOURCE_PATH, __LINE__,
-                        "CKivRenderTree::AddRenderObject", "Cannot put a render tree into itself or into a tree it holds");
+                        "CKivRenderTree::AddRenderObject",
+                        "Cannot put a render tree into itself or into a tree it holds");
         return;
     }
 

@@ -106,7 +106,8 @@ void CKivSprite::RebuildTransform()
     kivplat::MatrixTranslation(matTranslation1, -(fWidth / 2.0f + mcOffset.x) * mcScale.x,
                                (fHeight / 2.0f + mcOffset.y) * mcScale.y, 0.0f);
     kivplat::MatrixRotationZ(matRotate, -mfRotation);
-    kivplat::MatrixTranslation(matTranslation2, mcPosition.x - fW / 2.0f, fH - (fH / 2.0f + mcPosition.y), 0.0f);
+    kivplat::MatrixTranslation(matTranslation2, mcPosition.x - fW / 2.0f, fH - (fH / 2.0f + mcPosition.y),
+                               0.0f);
     kivplat::MatrixMultiply(matT, matScaling, matTranslation1);
     mmatTransform = matT;
     kivplat::MatrixMultiply(matT, mmatTransform, matRotate);

@@ -243,13 +243,17 @@ bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
 
 CKivVector2 CKivSystem::RetMousePositionAbsolute()
 {
+    // The condition's text is reported letter for letter, its missing blank included.
+    // clang-format off
     KIV_ASSERT(meMouseMode == EKMM_AbsoluteWithSystemCursor|| meMouseMode == EKMM_Absolute,
                "Trying to read absolute mouse movement when mouse set to relative");
+    // clang-format on
     return CKivVector2(static_cast<float>(giMouseX), static_cast<float>(giMouseY));
 }
 
 CKivVector2 CKivSystem::RetMousePositionRelativeSinceLastCall()
 {
-    KIV_ASSERT(meMouseMode == EKMM_Relative, "Trying to read relative mouse movement when mouse set to absolute");
+    KIV_ASSERT(meMouseMode == EKMM_Relative,
+               "Trying to read relative mouse movement when mouse set to absolute");
     return CKivVector2(static_cast<float>(giMouseDeltaX), static_cast<float>(giMouseDeltaY));
 }

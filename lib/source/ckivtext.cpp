@@ -63,7 +63,8 @@ void CKivFont::DrawString(const CKivVector2& rcPosition, int iAlignment, const c
 }
 
 CKivText::CKivText()
-    : mcPosition(0.0f, 0.0f), mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpcFont(nullptr), mszText(nullptr), miAlignment(5)
+    : mcPosition(0.0f, 0.0f), mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpcFont(nullptr), mszText(nullptr),
+      miAlignment(5)
 {
 }
 

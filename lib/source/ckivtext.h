@@ -18,7 +18,8 @@ class CKivFont
 
     explicit CKivFont(int iHeight);
     ~CKivFont();
-    void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText, const IKivColour& rcColour);
+    void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText,
+                    const IKivColour& rcColour);
     // Width of the widest line and height of all lines, in pixels.
     void MeasureString(const char* szText, int& iWidth, int& iHeight) const;
 };
@@ -29,7 +30,8 @@ class IKivFont
     CKivFont* mpcObject;
 
     explicit IKivFont(CKivFont* pcObject) : mpcObject(pcObject) {}
-    void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText, const IKivColour& rcColour)
+    void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText,
+                    const IKivColour& rcColour)
     {
         mpcObject->DrawString(rcPosition, iAlignment, szText, rcColour);
     }

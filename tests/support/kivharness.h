@@ -47,8 +47,17 @@ class GameHarness
     bool mbShutDown = false;
 };
 
-inline int Red(uint32_t c) { return (c >> 16) & 0xFF; }
-inline int Green(uint32_t c) { return (c >> 8) & 0xFF; }
-inline int Blue(uint32_t c) { return c & 0xFF; }
+inline int Red(uint32_t c)
+{
+    return (c >> 16) & 0xFF;
+}
+inline int Green(uint32_t c)
+{
+    return (c >> 8) & 0xFF;
+}
+inline int Blue(uint32_t c)
+{
+    return c & 0xFF;
+}
 
 #endif

@@ -82,4 +82,3 @@ std::string MakeTempDir()
     const char* szDir = mkdtemp(szTemplate);
     return szDir ? std::string(szDir) : std::string("/tmp");
 }
-

@@ -163,7 +163,8 @@ static FontFace* MakeFace(GfxDevice* pDevice, int iHeight)
             iRowH = g.iH;
     }
     int iAtlasHeight = iY + iRowH + 1;
-    SDL_Surface* pAtlas = SDL_CreateRGBSurfaceWithFormat(0, kiAtlasWidth, iAtlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* pAtlas =
+        SDL_CreateRGBSurfaceWithFormat(0, kiAtlasWidth, iAtlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (pAtlas)
     {
         SDL_FillRect(pAtlas, nullptr, 0);
@@ -175,7 +176,8 @@ static FontFace* MakeFace(GfxDevice* pDevice, int iHeight)
             SDL_Rect sDst = {pFace->masGlyphs[i].iAtlasX, pFace->masGlyphs[i].iAtlasY, 0, 0};
             SDL_BlitSurface(apGlyphs[i], nullptr, pAtlas, &sDst);
         }
-        pFace->mpAtlas = pDevice->CreateTexture(kiAtlasWidth, iAtlasHeight, static_cast<const uint32_t*>(pAtlas->pixels));
+        pFace->mpAtlas =
+            pDevice->CreateTexture(kiAtlasWidth, iAtlasHeight, static_cast<const uint32_t*>(pAtlas->pixels));
         SDL_FreeSurface(pAtlas);
     }
     for (int i = 0; i < kiNumGlyphs; ++i)
@@ -262,7 +264,8 @@ void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iH
     iHeight = iLines * pFace->miHeight;
 }
 
-void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour)
+void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop,
+              uint32_t iColour)
 {
     if (!pDevice || !pFace || !szText || !pFace->mpAtlas)
         return;
@@ -284,8 +287,8 @@ void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int
         }
         const Glyph& g = GlyphOf(pFace, *p);
         if (g.iW > 0)
-            pDevice->DrawTextureRegion(pFace->mpAtlas, g.iAtlasX, g.iAtlasY, g.iW, g.iH, iLeft + iX + g.iOriginX, iY,
-                                       iColour);
+            pDevice->DrawTextureRegion(pFace->mpAtlas, g.iAtlasX, g.iAtlasY, g.iW, g.iH,
+                                       iLeft + iX + g.iOriginX, iY, iColour);
         iX += g.iAdvance;
     }
 }

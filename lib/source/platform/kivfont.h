@@ -22,7 +22,8 @@ int RetCellHeight(const FontFace* pFace);
 // Width of the widest line and height of all lines; tabs expanded.
 void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iHeight);
 // The text's top-left corner at (iLeft, iTop), tinted by a packed ARGB colour. Allocates nothing.
-void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour);
+void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop,
+              uint32_t iColour);
 } // namespace kivplat
 
 #endif

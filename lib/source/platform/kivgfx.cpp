@@ -298,7 +298,8 @@ void GfxDevice::DrawTriangleFan()
         float fW = std::sqrt(fUX * fUX + fUY * fUY);
         float fH = std::sqrt(fVX * fVX + fVY * fVY);
         float fDot = fUX * fVX + fUY * fVY;
-        bool bParallelogram = std::fabs((afX[2] - afX[1]) - fVX) < 0.01f && std::fabs((afY[2] - afY[1]) - fVY) < 0.01f;
+        bool bParallelogram =
+            std::fabs((afX[2] - afX[1]) - fVX) < 0.01f && std::fabs((afY[2] - afY[1]) - fVY) < 0.01f;
         if (fW < 1e-6f || fH < 1e-6f)
             return;
         if (bParallelogram && std::fabs(fDot) <= 1e-3f * fW * fH)

@@ -13,8 +13,8 @@ static const int32_t kiMaxSide = 16384;
 
 static uint32_t Read32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A look at the headers before the loader trusts them: sizes that fit, pixel data that the file holds.
@@ -93,8 +93,8 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
     SDL_LockSurface(pSurface);
     for (int y = 0; y < pSurface->h; ++y)
     {
-        const uint32_t* piRow =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+        const uint32_t* piRow = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
         uint32_t* piOut = piPixels + static_cast<size_t>(y) * pSurface->w;
         for (int x = 0; x < pSurface->w; ++x)
             piOut[x] = piRow[x] == 0xFFFF00FFu ? 0x00000000u : piRow[x];
