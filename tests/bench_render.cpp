@@ -43,7 +43,7 @@ static double Seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-static double EngineFrames(const SScene& s, int iFrames, long& iMallocs)
+static double EngineFrames(const SScene& s, int iFrames, long& iMallocs, double& dSortedFrame)
 {
     EngineHarness cEngine;
     CKivSystem* pcSystem = cEngine.System();
@@ -82,6 +82,17 @@ static double EngineFrames(const SScene& s, int iFrames, long& iMallocs)
         cEngine.Frame();
     double dSeconds = Seconds(t0);
     iMallocs = RetMallocCount() - iBefore;
+
+    // The same frames when something joined the tree since the last one (a volley does): the
+    // exchange sort runs over all 1111 entries.
+    IKivSprite* pcExtra = pcSystem->CreateSprite(CKivVector2(5.0f, 5.0f), 5, pcBullet);
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < iFrames; ++i)
+    {
+        pcTree->AddRenderObject(pcExtra);
+        cEngine.Frame();
+    }
+    dSortedFrame = Seconds(t0) / iFrames;
     return dSeconds / iFrames;
 }
 
@@ -163,12 +174,14 @@ int main(int argc, char** argv)
     int iFrames = argc > 1 ? atoi(argv[1]) : 300;
     SScene s = MakeScene();
     long iMallocs = 0;
-    double dEngine = EngineFrames(s, iFrames, iMallocs);
+    double dSorted = 0.0;
+    double dEngine = EngineFrames(s, iFrames, iMallocs, dSorted);
     double dPlain = PlainFrames(s, iFrames);
     printf("scene: 1000 sprites, 100 lines, 10 texts; %d frames, software renderer\n", iFrames);
     printf("engine:      %.3f ms per frame\n", dEngine * 1000.0);
     printf("plain SDL:   %.3f ms per frame\n", dPlain * 1000.0);
     printf("ratio:       %.2f\n", dEngine / dPlain);
+    printf("engine, tree re-sorted every frame: %.3f ms per frame\n", dSorted * 1000.0);
     printf("allocations while the engine drew %d frames: %ld\n", iFrames, iMallocs);
     return 0;
 }
