@@ -430,12 +430,12 @@ const int kiCheckpointEvery = 64;
 
 struct SSolution
 {
-    bool bThrough = false;           // some way through the lattice
-    int iDeadStep = 0;               // otherwise the step at which no place was left
-    std::vector<uint8_t> aiArrows;   // the witness, one entry per step from step 1
-    std::vector<int64_t> aiWinning;  // by step: places reached that still lead through
-    std::vector<int64_t> aiReach;    // by step: places the ship could reach with no bullet at all
-    std::vector<double> adCrowding;  // by step with bullets: CrowdingBits, or -1 where not measured
+    bool bThrough = false;          // some way through the lattice
+    int iDeadStep = 0;              // otherwise the step at which no place was left
+    std::vector<uint8_t> aiArrows;  // the witness, one entry per step from step 1
+    std::vector<int64_t> aiWinning; // by step: places reached that still lead through
+    std::vector<int64_t> aiReach;   // by step: places the ship could reach with no bullet at all
+    std::vector<double> adCrowding; // by step with bullets: CrowdingBits, or -1 where not measured
 };
 
 // How crowded a winning place is: the share of the places around it (within about 38 units on both
@@ -477,9 +477,8 @@ double CrowdingBits(const CSolver& cSolver, const CGrid& cWin, const std::vector
                               At(aiAll, i - 1, j - 1);
             At(aiWin, i, j) = iWin + At(aiWin, i - 1, j) + At(aiWin, i, j - 1) - At(aiWin, i - 1, j - 1);
         }
-    auto Box = [&](std::vector<int64_t>& a, int i0, int j0, int i1, int j1) {
-        return At(a, i1, j1) - At(a, i0, j1) - At(a, i1, j0) + At(a, i0, j0);
-    };
+    auto Box = [&](std::vector<int64_t>& a, int i0, int j0, int i1, int j1)
+    { return At(a, i1, j1) - At(a, i0, j1) - At(a, i1, j0) + At(a, i0, j0); };
     double dShare = 0.0, dWeight = 0.0;
     for (int i = 0; i < nBX; ++i)
         for (int j = 0; j < nBY; ++j)
