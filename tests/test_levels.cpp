@@ -14,8 +14,10 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -274,5 +276,78 @@ TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
     }
     unlink((sDir + "/w.txt").c_str());
     unlink((sDir + "/bad.txt").c_str());
+    rmdir(sDir.c_str());
+}
+
+// ---- The tool, as a level writer runs it ---------------------------------------------------------
+
+// Runs zub-level (built beside this test) and returns its exit status, with what it printed.
+static int RunTool(const std::string& sArguments, std::string& sOutput)
+{
+    char szExe[PATH_MAX];
+    ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
+    if (iLen <= 0)
+        return -1;
+    std::string sDir(szExe, static_cast<size_t>(iLen));
+    sDir = sDir.substr(0, sDir.find_last_of('/'));
+    FILE* fh = popen((sDir + "/zub-level " + sArguments + " 2>&1").c_str(), "r");
+    if (!fh)
+        return -1;
+    sOutput.clear();
+    char szBuffer[512];
+    while (fgets(szBuffer, sizeof(szBuffer), fh))
+        sOutput += szBuffer;
+    int iStatus = pclose(fh);
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
+{
+    std::string sDir = MakeTempDir();
+    // One ring of 24 bullets that passes over the whole field.
+    std::string sLevel = WriteScript(sDir, "ring.txt",
+                                     "# one ring\n"
+                                     "timer clock 40 100 0.1 1\n"
+                                     "turret ring 240 400 0.3 24\n"
+                                     "link clock ring\n");
+    std::string sOutput;
+    ASSERT_EQ(RunTool("--witness-out " + sDir + "/ring.witness " + sLevel, sOutput), 0) << sOutput;
+    EXPECT_NE(sOutput.find("survivable"), std::string::npos) << sOutput;
+    std::vector<uint8_t> aiArrows;
+    std::string sError;
+    ASSERT_TRUE(zublevel::ReadWitness(sDir + "/ring.witness", aiArrows, sError)) << sError;
+    {
+        zublevel::CHeadlessGame cGame;
+        EXPECT_EQ(cGame.Replay(sLevel, aiArrows), 0);
+        // Standing still, the ring hits.
+        EXPECT_GT(cGame.Replay(sLevel, {}), 0);
+    }
+    unlink(sLevel.c_str());
+    unlink((sDir + "/ring.witness").c_str());
+    rmdir(sDir.c_str());
+}
+
+TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
+{
+    std::string sDir = MakeTempDir();
+    // Rings every few steps from the middle of the field: by the time they reach the corners, no
+    // gap is left anywhere.
+    std::string sDeadly = WriteScript(sDir, "deadly.txt",
+                                      "# no way through\n"
+                                      "timer clock 40 100 20 11111\n"
+                                      "turret core 240 320 0.7 24\n"
+                                      "link clock core\n");
+    std::string sBroken = WriteScript(sDir, "broken.txt",
+                                      "# broken\n"
+                                      "timer clock 40 100 1 1\n"
+                                      "fire clock\n");
+    std::string sOutput;
+    EXPECT_EQ(RunTool("--quiet " + sDeadly, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find(sDeadly + ":1: not survivable"), std::string::npos) << sOutput;
+    EXPECT_EQ(RunTool("--quiet " + sBroken, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find(sBroken + ":3: unknown command 'fire'"), std::string::npos) << sOutput;
+    EXPECT_EQ(RunTool("", sOutput), 2) << sOutput;
+    unlink(sDeadly.c_str());
+    unlink(sBroken.c_str());
     rmdir(sDir.c_str());
 }

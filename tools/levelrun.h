@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,7 +237,8 @@ class CHeadlessGame
 
     // Plays the level with no arrow held and the ship parked far off the field, so that no bullet
     // can end the run: the bullets never depend on the ship.
-    void Record(const std::string& sPath, SRecording& sRec)
+    // fAfterStep(step) is called once a step's bullets are recorded; false ends the run there.
+    void Record(const std::string& sPath, SRecording& sRec, const std::function<bool(int)>& fAfterStep)
     {
         sRec = SRecording();
         EnterLevel(sPath);
@@ -260,6 +262,8 @@ class CHeadlessGame
                 sRec.bReachedWin = true;
                 break;
             }
+            if (!fAfterStep(iStep))
+                break;
         }
     }
 

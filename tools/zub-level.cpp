@@ -33,8 +33,9 @@ const char* kszUsage =
     "  step follow from those before it (every combination of arrows, with the edges) minus the\n"
     "  places a bullet hits. Places are a lattice of the ship's nominal positions, and a hit is\n"
     "  widened by a small margin. A level is 'survivable' only when a witness, the arrows held at\n"
-    "  every step, has been replayed in the game to \"WIN!\" without a hit; 'not survivable' when even a\n"
-    "  lattice narrowed by that margin has no way through; 'unproven' otherwise.\n"
+    "  every step, has been replayed in the game to \"WIN!\" without a hit; 'not survivable' when even\n"
+    "  with the hits narrowed by 0.3 units no way is left (the level is then played no further);\n"
+    "  'unproven' otherwise.\n"
     "\n"
     "  tightest   the step (counted from entering the level; play starts at step 178) with the\n"
     "             fewest winning places (places the ship can have reached and can still survive from)\n"
@@ -248,8 +249,9 @@ class CSolver
     // for a fine grid of such spots, each covering every bullet position within its spot.
     void RemoveHits(CGrid& g, const CKivVector2* pcBullets, int iCount, double dReach, bool bCover)
     {
-        if (dReach != mdStampReach || bCover != mbStampCover)
-            MakeStamps(dReach, bCover);
+        std::vector<std::vector<SStampRow>>& aStamps = mcStamps[std::make_pair(dReach, bCover)];
+        if (aStamps.empty())
+            MakeStamps(dReach, bCover, aStamps);
         for (int b = 0; b < iCount; ++b)
         {
             double dRelX = pcBullets[b].x / kdUnit - mcX.aiValue[0];
@@ -262,7 +264,7 @@ class CSolver
                 std::min(kiSpotsY - 1, static_cast<int>((dRelY - k0 * miPeriodY) / miPeriodY * kiSpotsY));
             int iBaseBit = k0 * miBitsPerPeriodY;
             const int iLastBit = mcY.Count() - 1;
-            for (const SStampRow& r : maStamps[qx * kiSpotsY + qy])
+            for (const SStampRow& r : aStamps[qx * kiSpotsY + qy])
             {
                 int x = i0 + r.iRow;
                 if (x < 0 || x >= miRows)
@@ -294,9 +296,7 @@ class CSolver
     {
         int iRow, iLo, iHi; // row and bits relative to the bullet's period
     };
-    std::vector<std::vector<SStampRow>> maStamps;
-    double mdStampReach = -1.0;
-    bool mbStampCover = false;
+    std::map<std::pair<double, bool>, std::vector<std::vector<SStampRow>>> mcStamps; // by reach and cover
 
     bool FindPeriods()
     {
@@ -326,11 +326,9 @@ class CSolver
 
     // bCover: a place is hit when some position within the spot reaches it (sure to cover every
     // hit); otherwise only when every position within the spot does (sure to miss no safe place).
-    void MakeStamps(double dReach, bool bCover)
+    void MakeStamps(double dReach, bool bCover, std::vector<std::vector<SStampRow>>& aStamps) const
     {
-        mdStampReach = dReach;
-        mbStampCover = bCover;
-        maStamps.assign(kiSpotsX * kiSpotsY, {});
+        aStamps.assign(kiSpotsX * kiSpotsY, {});
         const double dR = dReach / kdUnit;
         const int iRowsOut = static_cast<int>(std::ceil(dR / miPeriodX)) + 2;
         const int iPeriodsOut = static_cast<int>(std::ceil(dR / miPeriodY)) + 2;
@@ -355,7 +353,7 @@ class CSolver
                             }
                         }
                     if (iLo <= iHi)
-                        maStamps[qx * kiSpotsY + qy].push_back({di, iLo, iHi});
+                        aStamps[qx * kiSpotsY + qy].push_back({di, iLo, iHi});
                 }
             }
     }
@@ -688,9 +686,37 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
     double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0;
     auto tRecord = std::chrono::steady_clock::now();
+    // While the level plays, a lattice with the hits narrowed goes along: when even it has no place
+    // left, there is no way through, and the rest of the level need not be played.
+    const double kdLooseMargin = -0.3;
     SRecording sRec;
+    CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
+    cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
+    int iLooseDead = 0, iQuietSteps = 0;
     CollectedReports().clear();
-    cGame.Record(sPath, sRec);
+    cGame.Record(sPath, sRec,
+                 [&](int t)
+                 {
+                     // Steps without a bullet only spread the places: they wait for the next bullet.
+                     if (sRec.Count(t) == 0)
+                     {
+                         ++iQuietSteps;
+                         return true;
+                     }
+                     for (; iQuietSteps > 0; --iQuietSteps)
+                     {
+                         cSolver.Forward(cLoose, cNext, cTemp);
+                         if (cNext == cLoose) // nothing more to reach
+                             iQuietSteps = 1;
+                         cLoose.swap(cNext);
+                     }
+                     cSolver.Forward(cLoose, cNext, cTemp);
+                     cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), kdHitDistance + kdLooseMargin,
+                                        false);
+                     cLoose.swap(cNext);
+                     iLooseDead = CSolver::IsEmpty(cLoose) ? t : 0;
+                     return iLooseDead == 0;
+                 });
     double dRecord = Since(tRecord);
     for (const std::string& s : CollectedReports())
     {
@@ -699,11 +725,19 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     }
     CollectedReports().clear();
     r.iPeak = sRec.iPeakBullets;
+    if (iLooseDead)
+    {
+        r.sVerdict = "not survivable";
+        Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iLooseDead)});
+        r.dSeconds = Since(tStart);
+        return r;
+    }
     if (!sRec.bReachedWin)
     {
         Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
         ++r.iProblems;
         r.sVerdict = "no end";
+        r.dSeconds = Since(tStart);
         return r;
     }
 
@@ -802,17 +836,8 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         }
     }
     else
-    {
-        if (!bAnyThrough)
-        {
-            // Narrow the hits instead of widening them: if even then no way is left, there is none.
-            SSolution sLoose = Solve(cSolver, sRec, -0.3, false);
-            if (!sLoose.bThrough)
-                r.sVerdict = "not survivable";
-        }
         Print({0, r.sVerdict + ": " + sWhy});
-    }
-    r.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    r.dSeconds = Since(tStart);
     return r;
 }
 
