@@ -75,8 +75,6 @@ struct SAxis
     int iShift = 0;
     std::vector<uint64_t> aiPlusShift, aiMinusShift;
     std::vector<std::pair<int, int>> asOtherMoves;
-    // First place at or above, and last at or below, each whole fifth.
-    std::vector<int> aiAtOrAbove, aiAtOrBelow;
 
     void Build(int iStartValue, int iMin, int iMax)
     {
@@ -145,34 +143,10 @@ struct SAxis
                     asOtherMoves.push_back(sMove);
             }
         }
-        aiAtOrAbove.assign(iMax + 2, n);
-        aiAtOrBelow.assign(iMax + 2, -1);
-        for (int u = iMax + 1, i = n - 1; u >= 0; --u)
-        {
-            while (i > 0 && aiValue[i - 1] >= u)
-                --i;
-            aiAtOrAbove[u] = aiValue[i] >= u ? i : n;
-        }
-        for (int u = 0, i = 0; u <= iMax + 1; ++u)
-        {
-            while (i + 1 < n && aiValue[i + 1] <= u)
-                ++i;
-            aiAtOrBelow[u] = aiValue[i] <= u ? i : -1;
-        }
     }
 
     int Count() const { return static_cast<int>(aiValue.size()); }
     double Position(int i) const { return aiValue[i] * kdUnit; }
-
-    // The places from dLo to dHi (inclusive), as a range of indices; empty when iFirst > iLast.
-    void Range(double dLo, double dHi, int& iFirst, int& iLast) const
-    {
-        int iTop = static_cast<int>(aiAtOrAbove.size()) - 1;
-        int uLo = static_cast<int>(std::ceil(dLo / kdUnit - 1e-6));
-        int uHi = static_cast<int>(std::floor(dHi / kdUnit + 1e-6));
-        iFirst = aiAtOrAbove[std::min(std::max(uLo, 0), iTop)];
-        iLast = uHi < 0 ? -1 : aiAtOrBelow[std::min(uHi, iTop)];
-    }
 };
 
 // Bits set in a word (no instruction for it is assumed).
@@ -511,7 +485,7 @@ static int ArrowsOf(int iArrowsX, int iArrowsY)
            ((iArrowsY & 1) ? ARROW_UP : 0) | ((iArrowsY & 2) ? ARROW_DOWN : 0);
 }
 
-SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool bWantPath)
+SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin)
 {
     SSolution sSol;
     const int T = sRec.iLastBulletStep;
@@ -557,8 +531,6 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin, bool b
             acCheckpoints.push_back(cCur);
     }
     sSol.bThrough = true;
-    if (!bWantPath)
-        return sSol;
 
     // Backwards: the winning places of each step, and a way through them, one segment at a time.
     sSol.aiWinning.assign(T + 1, 0);
@@ -749,7 +721,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     for (double dMargin : kadMargins)
     {
         auto tSolve = std::chrono::steady_clock::now();
-        SSolution sTry = Solve(cSolver, sRec, dMargin, true);
+        SSolution sTry = Solve(cSolver, sRec, dMargin);
         dSolve += Since(tSolve);
         if (!sTry.bThrough)
         {
