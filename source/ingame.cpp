@@ -22,7 +22,7 @@ IKivText* gpcContinueText = nullptr;
 IKivText* gpcYesNoText = nullptr;
 CLevel* gpcLevel = nullptr;
 CPlayer* gpcPlayer = nullptr;
-CKivVector2 gcTimerBarEnd(50.0f, 50.0f);
+CKivVector2 gcTimerBarEnd(0.0f, 0.0f);
 
 static char szLevelName[100];
 static char szCountdownText[16];
