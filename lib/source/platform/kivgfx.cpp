@@ -198,26 +198,26 @@ void GfxDevice::Present()
         SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mpiCapture, miWidth * 4);
     SDL_RenderPresent(pRenderer);
     ++msStats.iFrames;
-    if (mbVSync || !mbPacing)
+    if (!mbPacing)
         return;
-    // No vsync: keep to the display's refresh rate so that a frame loop never spins a core.
+    // Presents never come closer together than nine tenths of a refresh: a renderer that waits for
+    // the display is untouched, one that does not (or only says it does) sleeps instead of spinning.
     int iRefresh = 60;
     SDL_DisplayMode sMode;
     SDL_Window* pWindow = RetSDLWindow();
     if (pWindow && SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
         iRefresh = sMode.refresh_rate;
     uint64_t iFrequency = SDL_GetPerformanceFrequency();
-    uint64_t iPeriod = iFrequency / static_cast<uint64_t>(iRefresh);
+    uint64_t iMinGap = iFrequency * 9 / (10 * static_cast<uint64_t>(iRefresh));
     uint64_t iNow = SDL_GetPerformanceCounter();
-    if (miNextPresent == 0 || iNow > miNextPresent + iPeriod)
-        miNextPresent = iNow;
-    miNextPresent += iPeriod;
-    if (miNextPresent > iNow)
+    if (miLastPresent != 0 && iNow - miLastPresent < iMinGap)
     {
-        uint64_t iWaitMs = (miNextPresent - iNow) * 1000 / iFrequency;
+        uint64_t iWaitMs = (iMinGap - (iNow - miLastPresent)) * 1000 / iFrequency;
         if (iWaitMs > 0)
             SDL_Delay(static_cast<Uint32>(iWaitMs));
+        iNow = SDL_GetPerformanceCounter();
     }
+    miLastPresent = iNow;
 }
 
 void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)

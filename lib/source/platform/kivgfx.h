@@ -80,7 +80,8 @@ class GfxDevice
     void Clear(uint32_t iColour);
     void BeginScene();
     void EndScene();
-    // Shows the frame; waits for the display's refresh (or paces to it without vsync).
+    // Shows the frame; waits for the display's refresh, or paces itself to it where the renderer
+    // does not wait.
     void Present();
 
     void SetStreamSource(VertexBuffer* pBuffer) { mpStream = pBuffer; }
@@ -96,7 +97,7 @@ class GfxDevice
     const DeviceStats& RetStats() const { return msStats; }
     void ResetStats();
 
-    // Without vsync, presents are paced to the refresh rate unless pacing is off (headless runs).
+    // Presents are paced to the refresh rate unless pacing is off (headless runs).
     void SetPacing(bool bPacing) { mbPacing = bPacing; }
 
     // When on, every present first copies the frame into a buffer (ARGB, row after row).
@@ -115,7 +116,7 @@ class GfxDevice
     char mszRendererName[32] = "";
     bool mbVSync = false;
     bool mbPacing = true;
-    uint64_t miNextPresent = 0;
+    uint64_t miLastPresent = 0;
     VertexBuffer* mpStream = nullptr;
     Texture* mpTexture = nullptr;
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
