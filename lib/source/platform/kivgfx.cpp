@@ -103,12 +103,6 @@ GfxDevice* GfxDevice::Create()
     GfxDevice* pDevice = new GfxDevice();
     pDevice->mpRenderer = pRenderer;
     SDL_GetWindowSize(pWindow, &pDevice->miWidth, &pDevice->miHeight);
-    SDL_RendererInfo sInfo;
-    if (SDL_GetRendererInfo(pRenderer, &sInfo) == 0)
-    {
-        snprintf(pDevice->mszRendererName, sizeof(pDevice->mszRendererName), "%s", sInfo.name);
-        pDevice->mbVSync = (sInfo.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    }
     pDevice->mbPacing = !bHeadless;
     pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);

@@ -65,8 +65,6 @@ class GfxDevice
 
     int RetBackBufferWidth() const { return miWidth; }
     int RetBackBufferHeight() const { return miHeight; }
-    const char* RetRendererName() const { return mszRendererName; }
-    bool RetHasVSync() const { return mbVSync; }
 
     VertexBuffer* CreateVertexBuffer();
     void ReleaseVertexBuffer(VertexBuffer* pBuffer);
@@ -113,8 +111,6 @@ class GfxDevice
     void* mpRenderer = nullptr;
     int miWidth = 0;
     int miHeight = 0;
-    char mszRendererName[32] = "";
-    bool mbVSync = false;
     bool mbPacing = true;
     uint64_t miLastPresent = 0;
     VertexBuffer* mpStream = nullptr;

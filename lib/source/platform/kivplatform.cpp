@@ -1,7 +1,6 @@
 #include "kivplatform.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstdio>
@@ -100,21 +99,6 @@ void RetClientSize(int& iWidth, int& iHeight)
     iWidth = iHeight = 0;
     if (gpWindow)
         SDL_GetWindowSize(gpWindow, &iWidth, &iHeight);
-}
-
-unsigned long RetNativeWindowId()
-{
-    if (!gpWindow)
-        return 0;
-    SDL_SysWMinfo sInfo;
-    SDL_VERSION(&sInfo.version);
-    if (!SDL_GetWindowWMInfo(gpWindow, &sInfo))
-        return 0;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (sInfo.subsystem == SDL_SYSWM_X11)
-        return static_cast<unsigned long>(sInfo.info.x11.window);
-#endif
-    return 0;
 }
 
 bool RetHasInputFocus()

@@ -24,8 +24,6 @@ void* RetMainWindowHandle();
 void DestroyMainWindow();
 // Client-area size as the platform reports it.
 void RetClientSize(int& iWidth, int& iHeight);
-// Native id of the window (the X11 window on X), 0 when there is none.
-unsigned long RetNativeWindowId();
 // Focus as the platform sees it right now.
 bool RetHasInputFocus();
 
