@@ -18,17 +18,9 @@ void FrontEnd_Enter()
     gpcRenderTree->AddRenderObject(gpcFrontEndLogo);
 
     gpcFrontEndFont = gpcSystem->CreateFont(30);
-    for (int i = 0; i < 4; ++i)
-    {
-        gapcFrontEndTexts[i] =
-            gpcSystem->CreateText(CKivVector2(240.0f, 350.0f + 50.0f * i), 5, gpcFrontEndFont, "-");
-        gapcFrontEndTexts[i]->SetColour(gcColourWhite);
-        gapcFrontEndTexts[i]->SetLayer(100);
-        gpcRenderTree->AddRenderObject(gapcFrontEndTexts[i]);
-    }
-    gapcFrontEndTexts[0]->SetText("Use Arrow Keys to avoid bullets");
-    gapcFrontEndTexts[1]->SetText("Avoid bullets to survive");
-    gapcFrontEndTexts[3]->SetText("Press ENTER to start");
+    static const char* const aszTexts[4] = {"Use Arrow Keys to avoid bullets", "Avoid bullets to survive",
+                                            nullptr, "Press ENTER to start"};
+    CreateScreenLines(gapcFrontEndTexts, gpcFrontEndFont, aszTexts);
 
     gpcFrontEndLevel = new CLevel("Levels/LevelFrontEnd.txt");
     gbFrontEndWaitForRelease = true;
@@ -58,11 +50,7 @@ void FrontEnd_Exit()
     gpcBulletManager->DestroyAllBullets();
     gpcSystem->DestroySprite(gpcFrontEndLogo);
     gpcFrontEndLogo = nullptr;
-    for (int i = 0; i < 4; ++i)
-    {
-        gpcSystem->DestroyText(gapcFrontEndTexts[i]);
-        gapcFrontEndTexts[i] = nullptr;
-    }
+    DestroyScreenLines(gapcFrontEndTexts);
     delete gpcFrontEndLevel;
     gpcFrontEndLevel = nullptr;
 }

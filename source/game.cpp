@@ -100,6 +100,29 @@ void Game_Update()
         GameState_Change(eNextGameState);
 }
 
+void CreateScreenLines(IKivText* apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        apcTexts[i] = gpcSystem->CreateText(CKivVector2(240.0f, 350.0f + 50.0f * i), 5, pcFont, "-");
+        apcTexts[i]->SetColour(gcColourWhite);
+        apcTexts[i]->SetLayer(100);
+        gpcRenderTree->AddRenderObject(apcTexts[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (aszTexts[i])
+            apcTexts[i]->SetText(aszTexts[i]);
+}
+
+void DestroyScreenLines(IKivText* apcTexts[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        gpcSystem->DestroyText(apcTexts[i]);
+        apcTexts[i] = nullptr;
+    }
+}
+
 void GameState_Enter(EGameState eState)
 {
     switch (eState)

@@ -33,6 +33,11 @@ bool Game_RetShouldQuit();
 // Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.
 int Game_RunSteps(float fSeconds);
 
+// The four white lines of the title and closing screens, centred on x = 240 from y = 350, 50 apart;
+// a null text keeps the line's "-".
+void CreateScreenLines(IKivText* apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4]);
+void DestroyScreenLines(IKivText* apcTexts[4]);
+
 void GameState_Enter(EGameState eState);
 void GameState_Exit(EGameState eState);
 void GameState_Change(EGameState eState);

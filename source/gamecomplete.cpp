@@ -13,17 +13,9 @@ bool gbCompleteWaitForRelease = true;
 void GameComplete_Enter()
 {
     gpcCompleteFont = gpcSystem->CreateFont(30);
-    for (int i = 0; i < 4; ++i)
-    {
-        gapcCompleteTexts[i] =
-            gpcSystem->CreateText(CKivVector2(240.0f, 350.0f + 50.0f * i), 5, gpcCompleteFont, "-");
-        gapcCompleteTexts[i]->SetColour(gcColourWhite);
-        gapcCompleteTexts[i]->SetLayer(100);
-        gpcRenderTree->AddRenderObject(gapcCompleteTexts[i]);
-    }
-    gapcCompleteTexts[0]->SetText("You win!");
-    gapcCompleteTexts[1]->SetText("You deserve a medal!");
-    gapcCompleteTexts[3]->SetText("But I couldn't draw one");
+    static const char* const aszTexts[4] = {"You win!", "You deserve a medal!", nullptr,
+                                            "But I couldn't draw one"};
+    CreateScreenLines(gapcCompleteTexts, gpcCompleteFont, aszTexts);
 
     gpcCompleteLevel = new CLevel("Levels/LevelGameComplete.txt");
     gbCompleteWaitForRelease = true;
@@ -44,11 +36,7 @@ void GameComplete_Exit()
 {
     gpcSystem->LoadSound("Audio/ThePowerOfTheChampion.wav")->StopAll();
     gpcBulletManager->DestroyAllBullets();
-    for (int i = 0; i < 4; ++i)
-    {
-        gpcSystem->DestroyText(gapcCompleteTexts[i]);
-        gapcCompleteTexts[i] = nullptr;
-    }
+    DestroyScreenLines(gapcCompleteTexts);
     delete gpcCompleteLevel;
     gpcCompleteLevel = nullptr;
 }

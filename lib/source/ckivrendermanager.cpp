@@ -51,6 +51,41 @@ static bool UnlinkNode(SHandleNode*& rpsHead, void* pcHandle)
     return false;
 }
 
+// A new object of a kind with its handle, listed at the head.
+template <class THandle, class TObject> static THandle* CreateListed(SHandleNode*& rpsList, int& riCount)
+{
+    THandle* pcHandle = KivNewHandle<THandle>(new TObject());
+    PushNode(rpsList, pcHandle);
+    ++riCount;
+    return pcHandle;
+}
+
+struct SDestroyTexts
+{
+    const char* szFunction;
+    const char* szNotFound;
+    const char* szCountExpression;
+    const char* szCountMessage;
+};
+
+// Takes the handle out of its list, then destroys its object (which leaves its tree) and the handle.
+template <class THandle>
+static void DestroyListed(SHandleNode*& rpsList, int& riCount, THandle* pcHandle,
+                          const SDestroyTexts& rsTexts)
+{
+    if (!UnlinkNode(rpsList, pcHandle))
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, rsTexts.szFunction, rsTexts.szNotFound);
+        return;
+    }
+    delete pcHandle->mpcObject;
+    KivDeleteHandle(pcHandle);
+    --riCount;
+    if (riCount < 0)
+        ReportAssertion(rsTexts.szCountExpression, KIV_SOURCE_PATH, __LINE__, rsTexts.szFunction,
+                        rsTexts.szCountMessage);
+}
+
 CKivRenderManager::CKivRenderManager()
     : mpsRenderTrees(nullptr), miNumRenderTrees(0), mpcActiveTree(nullptr), mpsSprites(nullptr),
       miNumSprites(0), mpsLines(nullptr), miNumLines(0), mpsTexts(nullptr), miNumTexts(0), mpsFonts(nullptr),
@@ -87,10 +122,7 @@ CKivRenderManager::~CKivRenderManager()
 
 IKivRenderTree* CKivRenderManager::CreateRenderTree()
 {
-    IKivRenderTree* pcHandle = KivNewHandle<IKivRenderTree>(new CKivRenderTree());
-    PushNode(mpsRenderTrees, pcHandle);
-    ++miNumRenderTrees;
-    return pcHandle;
+    return CreateListed<IKivRenderTree, CKivRenderTree>(mpsRenderTrees, miNumRenderTrees);
 }
 
 void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
@@ -117,46 +149,26 @@ void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
 
 IKivSprite* CKivRenderManager::CreateSprite()
 {
-    IKivSprite* pcHandle = KivNewHandle<IKivSprite>(new CKivSprite());
-    PushNode(mpsSprites, pcHandle);
-    ++miNumSprites;
-    return pcHandle;
+    return CreateListed<IKivSprite, CKivSprite>(mpsSprites, miNumSprites);
 }
 
 void CKivRenderManager::DestroySprite(IKivSprite* pcSprite)
 {
-    if (!UnlinkNode(mpsSprites, pcSprite))
-    {
-        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroySprite",
-                        "[INTERNAL] Failed to find sprite");
-        return;
-    }
-    delete pcSprite->mpcObject;
-    KivDeleteHandle(pcSprite);
-    --miNumSprites;
-    KIV_ASSERT(miNumSprites >= 0, "[INTERNAL] Sprite count corrupted");
+    DestroyListed(mpsSprites, miNumSprites, pcSprite,
+                  {"CKivRenderManager::DestroySprite", "[INTERNAL] Failed to find sprite",
+                   "miNumSprites >= 0", "[INTERNAL] Sprite count corrupted"});
 }
 
 IKivLine* CKivRenderManager::CreateLine()
 {
-    IKivLine* pcHandle = KivNewHandle<IKivLine>(new CKivLine());
-    PushNode(mpsLines, pcHandle);
-    ++miNumLines;
-    return pcHandle;
+    return CreateListed<IKivLine, CKivLine>(mpsLines, miNumLines);
 }
 
 void CKivRenderManager::DestroyLine(IKivLine* pcLine)
 {
-    if (!UnlinkNode(mpsLines, pcLine))
-    {
-        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyLine",
-                        "[INTERNAL] Failed to find line");
-        return;
-    }
-    delete pcLine->mpcObject;
-    KivDeleteHandle(pcLine);
-    --miNumLines;
-    KIV_ASSERT(miNumLines >= 0, "[INTERNAL] Line count corrupted");
+    DestroyListed(mpsLines, miNumLines, pcLine,
+                  {"CKivRenderManager::DestroyLine", "[INTERNAL] Failed to find line", "miNumLines >= 0",
+                   "[INTERNAL] Line count corrupted"});
 }
 
 IKivFont* CKivRenderManager::CreateFont(int iHeight)
@@ -169,24 +181,14 @@ IKivFont* CKivRenderManager::CreateFont(int iHeight)
 
 IKivText* CKivRenderManager::CreateText()
 {
-    IKivText* pcHandle = KivNewHandle<IKivText>(new CKivText());
-    PushNode(mpsTexts, pcHandle);
-    ++miNumTexts;
-    return pcHandle;
+    return CreateListed<IKivText, CKivText>(mpsTexts, miNumTexts);
 }
 
 void CKivRenderManager::DestroyText(IKivText* pcText)
 {
-    if (!UnlinkNode(mpsTexts, pcText))
-    {
-        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyText",
-                        "[INTERNAL] Failed to find Text");
-        return;
-    }
-    delete pcText->mpcObject;
-    KivDeleteHandle(pcText);
-    --miNumTexts;
-    KIV_ASSERT(miNumTexts >= 0, "[INTERNAL] Text count corrupted");
+    DestroyListed(mpsTexts, miNumTexts, pcText,
+                  {"CKivRenderManager::DestroyText", "[INTERNAL] Failed to find Text", "miNumTexts >= 0",
+                   "[INTERNAL] Text count corrupted"});
 }
 
 void CKivRenderManager::Render()
