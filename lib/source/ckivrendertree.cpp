@@ -48,6 +48,17 @@ void CKivRenderTree::AddRenderObject(IKivRenderObject* pcHandle)
         return;
     }
 
+    // The sort's records grow here, with the entries, so that drawing never allocates.
+    if (mNumRenderObjects + 1 > miSortCapacity)
+    {
+        int iCapacity = (mNumRenderObjects + 1) * 2;
+        SSortRecord* ps = static_cast<SSortRecord*>(realloc(mpsSortRecords, sizeof(SSortRecord) * iCapacity));
+        if (!ps)
+            return;
+        mpsSortRecords = ps;
+        miSortCapacity = iCapacity;
+    }
+
     SRenderTreeEntry* psEntry = new SRenderTreeEntry;
     psEntry->mpcHandle = pcHandle;
     psEntry->mpcObject = pcObject;
@@ -125,14 +136,7 @@ void CKivRenderTree::SortRenderObjects()
     if (n <= 1)
         return;
     if (n > miSortCapacity)
-    {
-        int iCapacity = n * 2;
-        SSortRecord* ps = static_cast<SSortRecord*>(realloc(mpsSortRecords, sizeof(SSortRecord) * iCapacity));
-        if (!ps)
-            return;
-        mpsSortRecords = ps;
-        miSortCapacity = iCapacity;
-    }
+        return; // room is made when entries are added
     SSortRecord* asRecords = mpsSortRecords;
     int k = 0;
     for (SRenderTreeEntry* ps = mpsFirstEntry; ps && k < n; ps = ps->mpsNext, ++k)

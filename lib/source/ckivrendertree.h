@@ -39,7 +39,7 @@ class CKivRenderTree final : public CKivRenderObject
         CKivRenderObject* mpcObject;
         int miLayer;
     };
-    // Kept between sorts so that drawing does not allocate once the tree has reached its size.
+    // Grown as entries are added and kept between sorts, so that drawing never allocates.
     SSortRecord* mpsSortRecords;
     int miSortCapacity;
 };
