@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF > /dev/null
-cmake --build build -j"$(nproc)" --target zub
-exec build/zub "$@"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF > /dev/null
+cmake --build build-release -j"$(nproc)" --target zub
+exec build-release/zub "$@"
