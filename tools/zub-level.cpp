@@ -1,4 +1,5 @@
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
+#include "kivcommandline.h"
 #include "levelcheck.h"
 #include "levelrun.h"
 
@@ -813,21 +814,6 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     return r;
 }
 
-// The data folder: the working folder when it has the game's data, else the program's own.
-void ChooseDataFolder()
-{
-    if (access("Gfx", F_OK) == 0 && access("Levels", F_OK) == 0)
-        return;
-    char szExe[PATH_MAX];
-    ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
-    if (iLen <= 0)
-        return;
-    szExe[iLen] = 0;
-    std::string sDir(szExe);
-    sDir = sDir.substr(0, sDir.find_last_of('/'));
-    if (chdir(sDir.c_str()) != 0)
-        return;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -874,7 +860,7 @@ int main(int argc, char** argv)
         sOpt.sWitnessOut = Absolute(sOpt.sWitnessOut);
     if (!sOpt.sWitnessDir.empty())
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
-    ChooseDataFolder();
+    KivChooseWorkingFolder();
 
     // The engine's own log lines are not this tool's output.
     fflush(stderr);
