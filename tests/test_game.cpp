@@ -304,12 +304,26 @@ TEST_F(Flow, PictureOverlayAndShadow)
 {
     GameHarness cGame;
     cGame.Frame();
-    // The overlay lies over everything at a fifth of its own colour: black shows the overlay alone.
-    uint32_t iCorner = cGame.Pixel(2, 630);
-    EXPECT_LT(Red(iCorner), 60);
+    // The overlay lies over everything at a fifth of its own colour: where the field is black, the
+    // picture is the bitmap's pixel times 51/255.
     IKivTexture* pcOverlay = gpcSystem->LoadTexture("Gfx/Overlay.bmp");
     EXPECT_EQ(pcOverlay->RetWidth(), 480);
     EXPECT_EQ(pcOverlay->RetHeight(), 640);
+    SDL_Surface* pLoaded = SDL_LoadBMP("Gfx/Overlay.bmp");
+    ASSERT_NE(pLoaded, nullptr);
+    SDL_Surface* pBitmap = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(pLoaded);
+    const int aiPoints[4][2] = {{240, 2}, {240, 320}, {240, 630}, {2, 320}};
+    for (const auto& aiPoint : aiPoints)
+    {
+        int iX = aiPoint[0], iY = aiPoint[1];
+        uint32_t iSource = static_cast<const uint32_t*>(pBitmap->pixels)[iY * pBitmap->pitch / 4 + iX];
+        uint32_t iShown = cGame.Pixel(iX, iY);
+        EXPECT_NEAR(Red(iShown), Red(iSource) * 51 / 255, 2) << iX << "," << iY;
+        EXPECT_NEAR(Green(iShown), Green(iSource) * 51 / 255, 2) << iX << "," << iY;
+        EXPECT_NEAR(Blue(iShown), Blue(iSource) * 51 / 255, 2) << iX << "," << iY;
+    }
+    SDL_FreeSurface(pBitmap);
 
     StartGame(cGame);
     PlayIntro(cGame);
