@@ -9,6 +9,9 @@ CKivLine::CKivLine()
       mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr), mbVerticesChanged(true), mbDrawable(false)
 {
     mpVertexBuffer = gpDevice ? gpDevice->CreateVertexBuffer() : nullptr;
+    // Vertices are stored in screen terms; one fixed translation centres them (the screen never resizes).
+    kivplat::MatrixTranslation(mmatFinalTransform, -static_cast<float>(gPresentParams.BackBufferWidth) / 2.0f,
+                               -static_cast<float>(gPresentParams.BackBufferHeight) / 2.0f, 0.0f);
 }
 
 CKivLine::~CKivLine()
@@ -103,9 +106,6 @@ void CKivLine::Draw()
         gpBoundTexture = nullptr;
     }
     gpDevice->SetStreamSource(mpVertexBuffer);
-    kivplat::Matrix matFinalTransform;
-    kivplat::MatrixTranslation(matFinalTransform, -static_cast<float>(gPresentParams.BackBufferWidth) / 2.0f,
-                               -static_cast<float>(gPresentParams.BackBufferHeight) / 2.0f, 0.0f);
-    gpDevice->SetTransform(kivplat::ET_World, matFinalTransform);
+    gpDevice->SetTransform(kivplat::ET_World, mmatFinalTransform);
     gpDevice->DrawTriangleFan();
 }

@@ -17,6 +17,7 @@ class CKivLine final : public CKivRenderObject
     CKivColour mcColour;
     kivplat::VertexBuffer* mpVertexBuffer;
     bool mbVerticesChanged;
+    kivplat::Matrix mmatFinalTransform;
 
     CKivLine();
     ~CKivLine();

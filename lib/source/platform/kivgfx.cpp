@@ -10,6 +10,7 @@
 
 namespace kivplat
 {
+// The main window, from the window service.
 SDL_Window* RetSDLWindow();
 
 class Texture
@@ -104,6 +105,11 @@ GfxDevice* GfxDevice::Create()
     pDevice->mpRenderer = pRenderer;
     SDL_GetWindowSize(pWindow, &pDevice->miWidth, &pDevice->miHeight);
     pDevice->mbPacing = !bHeadless;
+    int iRefresh = 60;
+    SDL_DisplayMode sMode;
+    if (SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
+        iRefresh = sMode.refresh_rate;
+    pDevice->miMinPresentGap = SDL_GetPerformanceFrequency() * 9 / (10 * static_cast<uint64_t>(iRefresh));
     pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
     MatrixIdentity(pDevice->mmatWorld);
@@ -196,17 +202,11 @@ void GfxDevice::Present()
         return;
     // Presents never come closer together than nine tenths of a refresh: a renderer that waits for
     // the display is untouched, one that does not (or only says it does) sleeps instead of spinning.
-    int iRefresh = 60;
-    SDL_DisplayMode sMode;
-    SDL_Window* pWindow = RetSDLWindow();
-    if (pWindow && SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
-        iRefresh = sMode.refresh_rate;
     uint64_t iFrequency = SDL_GetPerformanceFrequency();
-    uint64_t iMinGap = iFrequency * 9 / (10 * static_cast<uint64_t>(iRefresh));
     uint64_t iNow = SDL_GetPerformanceCounter();
-    if (miLastPresent != 0 && iNow - miLastPresent < iMinGap)
+    if (miLastPresent != 0 && iNow - miLastPresent < miMinPresentGap)
     {
-        uint64_t iWaitMs = (iMinGap - (iNow - miLastPresent)) * 1000 / iFrequency;
+        uint64_t iWaitMs = (miMinPresentGap - (iNow - miLastPresent)) * 1000 / iFrequency;
         if (iWaitMs > 0)
             SDL_Delay(static_cast<Uint32>(iWaitMs));
         iNow = SDL_GetPerformanceCounter();

@@ -113,6 +113,7 @@ class GfxDevice
     int miHeight = 0;
     bool mbPacing = true;
     uint64_t miLastPresent = 0;
+    uint64_t miMinPresentGap = 0; // nine tenths of the display's refresh, in counter ticks
     VertexBuffer* mpStream = nullptr;
     Texture* mpTexture = nullptr;
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;

@@ -88,7 +88,8 @@ void DestroyMainWindow()
     gbWindowClosed = false;
 }
 
-SDL_Window* RetSDLWindow(); // for the graphics device, declared in kivgfx.cpp
+// For the graphics device, which draws into this window.
+SDL_Window* RetSDLWindow();
 SDL_Window* RetSDLWindow()
 {
     return gpWindow;
