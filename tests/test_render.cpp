@@ -365,12 +365,45 @@ TEST_F(Render, StaleHandlesAndDestroyReports)
     EXPECT_EQ(cAsserts.Count(), 0);
     EXPECT_EQ(pcSprite->mpcSelf, nullptr);
 
-    // Many objects made and destroyed in between do not bring the stale storage back to life.
-    for (int i = 0; i < 200; ++i)
-        mpcSystem->DestroyLine(mpcSystem->CreateLine());
+    // A million objects of every kind made and destroyed in between never bring the stale storage back
+    // to life, nor hand it to another object.
+    IKivSprite* pcNewest = nullptr;
+    IKivText* pcMidway = nullptr;
+    for (int i = 0; i < 1000000; ++i)
+    {
+        switch (i % 4)
+        {
+        case 0:
+            mpcSystem->DestroyLine(mpcSystem->CreateLine());
+            break;
+        case 1:
+        {
+            IKivText* pcText = mpcSystem->CreateText();
+            mpcSystem->DestroyText(pcText);
+            if (i == 500001)
+                pcMidway = pcText; // its page is given back to the system long before the end
+            break;
+        }
+        case 2:
+            mpcSystem->DestroyRenderTree(mpcSystem->CreateRenderTree());
+            break;
+        default:
+            mpcSystem->DestroySprite(mpcSystem->CreateSprite());
+        }
+    }
+    pcNewest = mpcSystem->CreateSprite();
+    pcNewest->SetPosition(7.0f, 8.0f);
+    IKivLine* pcLine = mpcSystem->CreateLine();
+    EXPECT_EQ(cAsserts.Count(), 0);
     pcSprite->SetPosition(1.0f, 2.0f);
     mpcTree->AddRenderObject(pcSprite);
     EXPECT_EQ(cAsserts.Count(), 2);
+    EXPECT_EQ(pcNewest->RetPosition().x, 7.0f);
+    EXPECT_EQ(pcNewest->RetPosition().y, 8.0f);
+    pcMidway->SetText("stale");
+    EXPECT_EQ(cAsserts.Count(), 3);
+    mpcSystem->DestroyText(pcMidway);
+    EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find Text"));
     EXPECT_TRUE(cAsserts.Has("Message: [INTERNAL] Trying to access IKivRenderObject that does not exist!\n"
                              "Expression: mpcSelf == this\nFile: lib/source/ikivrenderobject\n"));
     EXPECT_EQ(mpcTree->mpcObject->mNumRenderObjects, 0);
@@ -378,9 +411,23 @@ TEST_F(Render, StaleHandlesAndDestroyReports)
     cAsserts.Clear();
     mpcSystem->DestroySprite(pcSprite);
     EXPECT_TRUE(cAsserts.Has("Message: [INTERNAL] Failed to find sprite\nExpression: 0\n"));
-    EXPECT_EQ(mpcSystem->mpcRenderManager->miNumSprites, 1);
+    EXPECT_EQ(mpcSystem->mpcRenderManager->miNumSprites, 2);
     mpcTree->RemoveRenderObject(pcOther);
     EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find render object"));
+
+    // A handle given to the destroy of another kind is not found, and lives on.
+    cAsserts.Clear();
+    mpcSystem->DestroyLine(reinterpret_cast<IKivLine*>(pcNewest));
+    mpcSystem->DestroySprite(reinterpret_cast<IKivSprite*>(pcLine));
+    EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find line"));
+    EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find sprite"));
+    EXPECT_EQ(mpcSystem->mpcRenderManager->miNumSprites, 2);
+    EXPECT_EQ(mpcSystem->mpcRenderManager->miNumLines, 1);
+    EXPECT_EQ(pcNewest->RetPosition().x, 7.0f);
+    cAsserts.Clear();
+    mpcSystem->DestroyLine(pcLine);
+    mpcSystem->DestroySprite(pcNewest);
+    EXPECT_EQ(cAsserts.Count(), 0);
 }
 
 TEST_F(Render, BindCountingAndClearColour)

@@ -26,36 +26,50 @@ unsigned int KivPackColour(const IKivColour& rcColour)
     return KivPackColour(fA, fR, fG, fB);
 }
 
-static void PushNode(SHandleNode*& rpsHead, void* pcHandle)
+static SHandleNode* PushNode(SHandleNode*& rpsHead, void* pcHandle)
 {
     SHandleNode* psNode = new SHandleNode;
     psNode->mpcHandle = pcHandle;
     psNode->mpsNext = rpsHead;
+    psNode->mpsPrev = nullptr;
+    if (rpsHead)
+        rpsHead->mpsPrev = psNode;
     rpsHead = psNode;
+    return psNode;
 }
 
-// Unlinks the node holding the handle; false when there is none.
-static bool UnlinkNode(SHandleNode*& rpsHead, void* pcHandle)
+static void UnlinkNode(SHandleNode*& rpsHead, SHandleNode* psNode)
 {
-    SHandleNode* psPrev = nullptr;
-    for (SHandleNode* ps = rpsHead; ps; psPrev = ps, ps = ps->mpsNext)
-        if (ps->mpcHandle == pcHandle)
-        {
-            if (psPrev)
-                psPrev->mpsNext = ps->mpsNext;
-            else
-                rpsHead = ps->mpsNext;
-            delete ps;
-            return true;
-        }
-    return false;
+    if (psNode->mpsPrev)
+        psNode->mpsPrev->mpsNext = psNode->mpsNext;
+    else
+        rpsHead = psNode->mpsNext;
+    if (psNode->mpsNext)
+        psNode->mpsNext->mpsPrev = psNode->mpsPrev;
+    delete psNode;
+}
+
+// The node of a live handle of this kind, or null. Nothing is read through a handle that is not alive,
+// and a dead handle reads as not alive whatever became of its storage.
+static SHandleNode* RetListedNode(IKivRenderObject* pcHandle, int iKind)
+{
+    if (!pcHandle || !pcHandle->RetIsAlive(iKind))
+        return nullptr;
+    SHandleNode* psNode = pcHandle->mpsNode;
+    return psNode && psNode->mpcHandle == pcHandle ? psNode : nullptr;
 }
 
 // A new object of a kind with its handle, listed at the head.
 template <class THandle, class TObject> static THandle* CreateListed(SHandleNode*& rpsList, int& riCount)
 {
-    THandle* pcHandle = KivNewHandle<THandle>(new TObject());
-    PushNode(rpsList, pcHandle);
+    TObject* pcObject = new TObject();
+    THandle* pcHandle = KivNewHandle<THandle>(pcObject);
+    if (!pcHandle)
+    {
+        delete pcObject;
+        return nullptr;
+    }
+    pcHandle->mpsNode = PushNode(rpsList, pcHandle);
     ++riCount;
     return pcHandle;
 }
@@ -70,14 +84,16 @@ struct SDestroyTexts
 
 // Takes the handle out of its list, then destroys its object (which leaves its tree) and the handle.
 template <class THandle>
-static void DestroyListed(SHandleNode*& rpsList, int& riCount, THandle* pcHandle,
+static void DestroyListed(SHandleNode*& rpsList, int& riCount, THandle* pcHandle, int iKind,
                           const SDestroyTexts& rsTexts)
 {
-    if (!UnlinkNode(rpsList, pcHandle))
+    SHandleNode* psNode = RetListedNode(pcHandle, iKind);
+    if (!psNode)
     {
         ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, rsTexts.szFunction, rsTexts.szNotFound);
         return;
     }
+    UnlinkNode(rpsList, psNode);
     delete pcHandle->mpcObject;
     KivDeleteHandle(pcHandle);
     --riCount;
@@ -109,7 +125,7 @@ CKivRenderManager::~CKivRenderManager()
     while (mpsFonts)
     {
         IKivFont* pcFont = static_cast<IKivFont*>(mpsFonts->mpcHandle);
-        UnlinkNode(mpsFonts, pcFont);
+        UnlinkNode(mpsFonts, mpsFonts);
         delete pcFont->mpcObject;
         delete pcFont;
         --miNumFonts;
@@ -127,11 +143,8 @@ IKivRenderTree* CKivRenderManager::CreateRenderTree()
 
 void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
 {
-    bool bFound = false;
-    for (SHandleNode* ps = mpsRenderTrees; ps; ps = ps->mpsNext)
-        if (ps->mpcHandle == pcTree)
-            bFound = true;
-    if (!bFound)
+    SHandleNode* psNode = RetListedNode(pcTree, KIV_HANDLE_RENDERTREE);
+    if (!psNode)
     {
         ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderManager::DestroyRenderTree",
                         "[INTERNAL] Failed to find render tree");
@@ -139,7 +152,7 @@ void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
     }
     CKivRenderTree* pcObject = pcTree->mpcObject;
     pcObject->RemoveAllRenderObjects();
-    UnlinkNode(mpsRenderTrees, pcTree);
+    UnlinkNode(mpsRenderTrees, psNode);
     delete pcObject;
     KivDeleteHandle(pcTree);
     --miNumRenderTrees;
@@ -154,7 +167,7 @@ IKivSprite* CKivRenderManager::CreateSprite()
 
 void CKivRenderManager::DestroySprite(IKivSprite* pcSprite)
 {
-    DestroyListed(mpsSprites, miNumSprites, pcSprite,
+    DestroyListed(mpsSprites, miNumSprites, pcSprite, KIV_HANDLE_SPRITE,
                   {"CKivRenderManager::DestroySprite", "[INTERNAL] Failed to find sprite",
                    "miNumSprites >= 0", "[INTERNAL] Sprite count corrupted"});
 }
@@ -166,7 +179,7 @@ IKivLine* CKivRenderManager::CreateLine()
 
 void CKivRenderManager::DestroyLine(IKivLine* pcLine)
 {
-    DestroyListed(mpsLines, miNumLines, pcLine,
+    DestroyListed(mpsLines, miNumLines, pcLine, KIV_HANDLE_LINE,
                   {"CKivRenderManager::DestroyLine", "[INTERNAL] Failed to find line", "miNumLines >= 0",
                    "[INTERNAL] Line count corrupted"});
 }
@@ -186,7 +199,7 @@ IKivText* CKivRenderManager::CreateText()
 
 void CKivRenderManager::DestroyText(IKivText* pcText)
 {
-    DestroyListed(mpsTexts, miNumTexts, pcText,
+    DestroyListed(mpsTexts, miNumTexts, pcText, KIV_HANDLE_TEXT,
                   {"CKivRenderManager::DestroyText", "[INTERNAL] Failed to find Text", "miNumTexts >= 0",
                    "[INTERNAL] Text count corrupted"});
 }

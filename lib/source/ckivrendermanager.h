@@ -5,10 +5,12 @@
 #include "ckivcolour.h"
 #include "ikivrenderobject.h"
 
+// Doubly linked, so that a handle that knows its node leaves its list in constant time.
 struct SHandleNode
 {
     void* mpcHandle;
     SHandleNode* mpsNext;
+    SHandleNode* mpsPrev;
 };
 
 class CKivRenderManager

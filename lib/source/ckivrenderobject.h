@@ -3,6 +3,7 @@
 #define CKIVRENDEROBJECT_H
 
 class CKivRenderTree;
+struct SRenderTreeEntry;
 
 class CKivRenderObject
 {
@@ -10,9 +11,12 @@ class CKivRenderObject
     bool mbVisible;
     int miLayer;
     CKivRenderTree* mpcTree;
-    bool mbIsTree; // set by trees, so that nesting can be checked without RTTI
+    bool mbIsTree;              // set by trees, so that nesting can be checked without RTTI
+    SRenderTreeEntry* mpsEntry; // the entry of mpcTree that holds this object, for leaving in constant time
 
-    CKivRenderObject() : mbVisible(true), miLayer(0), mpcTree(nullptr), mbIsTree(false) {}
+    CKivRenderObject() : mbVisible(true), miLayer(0), mpcTree(nullptr), mbIsTree(false), mpsEntry(nullptr) {}
+    CKivRenderObject(const CKivRenderObject&) = delete;
+    CKivRenderObject& operator=(const CKivRenderObject&) = delete;
 
     virtual void Draw() = 0;
 

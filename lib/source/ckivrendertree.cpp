@@ -39,6 +39,12 @@ void CKivRenderTree::AddRenderObject(IKivRenderObject* pcHandle)
     CKivRenderObject* pcObject = pcHandle->RetRenderObject();
     if (!pcObject)
         return;
+    // Already here: the tree stays as it is, apart from the sort it is due.
+    if (pcObject->mpcTree == this && pcObject->mpsEntry)
+    {
+        mbNeedsSort = true;
+        return;
+    }
     // A tree inside itself would never finish drawing.
     if (pcObject->mbIsTree && static_cast<CKivRenderTree*>(pcObject)->RetContainsTree(this))
     {
@@ -63,41 +69,63 @@ void CKivRenderTree::AddRenderObject(IKivRenderObject* pcHandle)
     psEntry->mpcHandle = pcHandle;
     psEntry->mpcObject = pcObject;
     psEntry->mpsNext = mpsFirstEntry;
+    psEntry->mpsPrev = nullptr;
+    if (mpsFirstEntry)
+        mpsFirstEntry->mpsPrev = psEntry;
     mpsFirstEntry = psEntry;
     mbNeedsSort = true;
     ++mNumRenderObjects;
-    pcHandle->RetRenderObject()->SetTree(this);
+    // Leaves the tree it was in first.
+    pcObject->SetTree(this);
+    pcObject->mpsEntry = psEntry;
+}
+
+// The entry of this tree that holds the object, or null.
+SRenderTreeEntry* CKivRenderTree::RetEntry(CKivRenderObject* pcObject) const
+{
+    if (!pcObject || pcObject->mpcTree != this)
+        return nullptr;
+    SRenderTreeEntry* psEntry = pcObject->mpsEntry;
+    return psEntry && psEntry->mpcObject == pcObject ? psEntry : nullptr;
 }
 
 void CKivRenderTree::RemoveRenderObject(IKivRenderObject* pcHandle)
 {
-    for (SRenderTreeEntry* ps = mpsFirstEntry; ps; ps = ps->mpsNext)
-        if (ps->mpcHandle == pcHandle)
-        {
-            ps->mpcObject->SetTree(nullptr);
-            return;
-        }
+    SRenderTreeEntry* psEntry = pcHandle ? RetEntry(pcHandle->RetLiveObject()) : nullptr;
+    if (psEntry && psEntry->mpcHandle == pcHandle)
+    {
+        psEntry->mpcObject->SetTree(nullptr);
+        return;
+    }
     ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderTree::RemoveRenderObject",
                     "[INTERNAL] Failed to find render object");
 }
 
 void CKivRenderTree::RemoveRenderObject(CKivRenderObject* pcObject)
 {
-    SRenderTreeEntry* psPrev = nullptr;
-    for (SRenderTreeEntry* ps = mpsFirstEntry; ps; psPrev = ps, ps = ps->mpsNext)
-        if (ps->mpcObject == pcObject)
-        {
-            if (psPrev)
-                psPrev->mpsNext = ps->mpsNext;
-            else
-                mpsFirstEntry = ps->mpsNext;
-            delete ps;
-            --mNumRenderObjects;
-            KIV_ASSERT(mNumRenderObjects >= 0, "[INTERNAL] Render object count corrupted");
-            return;
-        }
-    ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderTree::RemoveRenderObject",
-                    "[INTERNAL] Failed to find render object");
+    SRenderTreeEntry* psEntry = RetEntry(pcObject);
+    if (!psEntry)
+    {
+        ReportAssertion("0", KIV_SOURCE_PATH, __LINE__, "CKivRenderTree::RemoveRenderObject",
+                        "[INTERNAL] Failed to find render object");
+        return;
+    }
+    UnlinkEntry(psEntry);
+    KIV_ASSERT(mNumRenderObjects >= 0, "[INTERNAL] Render object count corrupted");
+}
+
+void CKivRenderTree::UnlinkEntry(SRenderTreeEntry* psEntry)
+{
+    if (psEntry->mpsPrev)
+        psEntry->mpsPrev->mpsNext = psEntry->mpsNext;
+    else
+        mpsFirstEntry = psEntry->mpsNext;
+    if (psEntry->mpsNext)
+        psEntry->mpsNext->mpsPrev = psEntry->mpsPrev;
+    if (psEntry->mpcObject->mpsEntry == psEntry)
+        psEntry->mpcObject->mpsEntry = nullptr;
+    delete psEntry;
+    --mNumRenderObjects;
 }
 
 void CKivRenderTree::RemoveAllRenderObjects()
@@ -108,11 +136,7 @@ void CKivRenderTree::RemoveAllRenderObjects()
         psHead->mpcObject->SetTree(nullptr);
         // An entry whose object did not name this tree would stay; drop it rather than loop forever.
         if (mpsFirstEntry == psHead)
-        {
-            mpsFirstEntry = psHead->mpsNext;
-            delete psHead;
-            --mNumRenderObjects;
-        }
+            UnlinkEntry(psHead);
     }
 }
 
@@ -159,5 +183,6 @@ void CKivRenderTree::SortRenderObjects()
     {
         ps->mpcHandle = asRecords[k].mpcHandle;
         ps->mpcObject = asRecords[k].mpcObject;
+        ps->mpcObject->mpsEntry = ps;
     }
 }

@@ -6,11 +6,13 @@
 
 class IKivRenderObject;
 
+// Doubly linked, and known to the object it holds, so that an object leaves its tree in constant time.
 struct SRenderTreeEntry
 {
     IKivRenderObject* mpcHandle;
     CKivRenderObject* mpcObject;
     SRenderTreeEntry* mpsNext;
+    SRenderTreeEntry* mpsPrev;
 };
 
 class CKivRenderTree final : public CKivRenderObject
@@ -33,6 +35,9 @@ class CKivRenderTree final : public CKivRenderObject
     bool RetContainsTree(const CKivRenderTree* pcTree) const;
 
   private:
+    SRenderTreeEntry* RetEntry(CKivRenderObject* pcObject) const;
+    void UnlinkEntry(SRenderTreeEntry* psEntry);
+
     struct SSortRecord
     {
         IKivRenderObject* mpcHandle;

@@ -7,7 +7,22 @@
 #include "ckivtext.h"
 #include "kivlog.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KIV_HAVE_LSAN 1
+#endif
+#endif
+#if !defined(KIV_HAVE_LSAN) && defined(__SANITIZE_ADDRESS__)
+#define KIV_HAVE_LSAN 1
+#endif
+#if KIV_HAVE_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 bool IKivRenderObject::CHECK_EXISTS()
 {
@@ -18,6 +33,28 @@ bool IKivRenderObject::CHECK_EXISTS()
         return false;
     }
     return true;
+}
+
+CKivRenderObject* IKivRenderObject::RetRenderObject()
+{
+    return CHECK_EXISTS() ? RetLiveObject() : nullptr;
+}
+
+CKivRenderObject* IKivRenderObject::RetLiveObject()
+{
+    switch (mpcSelf == this ? miKind : 0)
+    {
+    case KIV_HANDLE_RENDERTREE:
+        return static_cast<IKivRenderTree*>(this)->mpcObject;
+    case KIV_HANDLE_SPRITE:
+        return static_cast<IKivSprite*>(this)->mpcObject;
+    case KIV_HANDLE_LINE:
+        return static_cast<IKivLine*>(this)->mpcObject;
+    case KIV_HANDLE_TEXT:
+        return static_cast<IKivText*>(this)->mpcObject;
+    default:
+        return nullptr;
+    }
 }
 
 void IKivRenderObject::SetLayer(int iLayer)
@@ -312,52 +349,90 @@ int IKivText::RetAlignment()
     return CHECK_EXISTS() ? mpcObject->RetAlignment() : 0;
 }
 
-// Handle storage with a quarantine: a released block is used again (or freed) only after
-// kiQuarantine later releases.
-static const int kiQuarantine = 1024;
-static const unsigned long kiBlockSize = 32;
-static_assert(sizeof(IKivSprite) <= kiBlockSize && sizeof(IKivLine) <= kiBlockSize &&
-                  sizeof(IKivText) <= kiBlockSize && sizeof(IKivRenderTree) <= kiBlockSize,
-              "handle block size");
-static void* gapQuarantine[kiQuarantine];
-static int giQuarantineHead = 0; // oldest
-static int giQuarantineCount = 0;
+// Handle storage. Slots are handed out in address order from regions of reserved address space and
+// never handed out again. A region's first page counts the live handles of each of its other pages;
+// when the last handle of a full page is released, the page's memory goes back to the system and the
+// page reads as zeros from then on, so every stale handle in it meets a null mpcSelf.
+static const unsigned long kiPageSize = 4096;
+static const unsigned long kiRegionSize = 16ul << 20; // about half a million handles
+static const unsigned long kiPagesPerRegion = kiRegionSize / kiPageSize;
+static_assert(kiPagesPerRegion <= kiPageSize, "the counters fit in the region's first page");
+static_assert(kiPageSize / kiKivHandleSlotSize <= 255, "a page's live count fits in a byte");
+static_assert(sizeof(IKivSprite) <= kiKivHandleSlotSize && sizeof(IKivLine) <= kiKivHandleSlotSize &&
+                  sizeof(IKivText) <= kiKivHandleSlotSize && sizeof(IKivRenderTree) <= kiKivHandleSlotSize,
+              "handle slot size");
+
+static char* gpRegion = nullptr; // the region slots are taken from
+static unsigned long giRegionUsed = 0;
+
+static char* MapRegion()
+{
+    // Twice the size, then trimmed, so that the region is aligned to its size and any handle finds
+    // its region's counters from its own address.
+    void* p = mmap(nullptr, kiRegionSize * 2, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
+    uintptr_t iAligned = (iStart + kiRegionSize - 1) & ~(uintptr_t)(kiRegionSize - 1);
+    if (iAligned > iStart)
+        munmap(p, iAligned - iStart);
+    uintptr_t iTail = iAligned + kiRegionSize;
+    if (iStart + kiRegionSize * 2 > iTail)
+        munmap(reinterpret_cast<void*>(iTail), iStart + kiRegionSize * 2 - iTail);
+#if KIV_HAVE_LSAN
+    // Handles point at the objects they stand for: the leak checker must see them.
+    __lsan_register_root_region(reinterpret_cast<void*>(iAligned), kiRegionSize);
+#endif
+    return reinterpret_cast<char*>(iAligned);
+}
 
 void* KivAllocHandleStorage(unsigned long iSize)
 {
-    (void)iSize;
-    if (giQuarantineCount == kiQuarantine)
+    if (iSize == 0 || iSize > kiKivHandleSlotSize)
     {
-        void* pBlock = gapQuarantine[giQuarantineHead];
-        giQuarantineHead = (giQuarantineHead + 1) % kiQuarantine;
-        --giQuarantineCount;
-        return pBlock;
+        ReportAssertion("iSize > 0 && iSize <= kiKivHandleSlotSize", KIV_SOURCE_PATH, __LINE__,
+                        "KivAllocHandleStorage", "[INTERNAL] Handle size does not fit its storage");
+        return nullptr;
     }
-    void* pBlock = malloc(kiBlockSize);
-    if (!pBlock)
-        abort();
-    return pBlock;
+    if (!gpRegion || giRegionUsed == kiRegionSize)
+    {
+        gpRegion = MapRegion();
+        if (!gpRegion)
+        {
+            perror("Handle storage");
+            abort();
+        }
+        giRegionUsed = kiPageSize; // the first page holds the counters
+    }
+    char* pSlot = gpRegion + giRegionUsed;
+    giRegionUsed += kiKivHandleSlotSize;
+    unsigned char* pLive = reinterpret_cast<unsigned char*>(gpRegion);
+    ++pLive[(pSlot - gpRegion) / kiPageSize];
+    return pSlot;
 }
 
 void KivReleaseHandleStorage(void* pStorage)
 {
-    if (giQuarantineCount == kiQuarantine)
-    {
-        free(gapQuarantine[giQuarantineHead]);
-        giQuarantineHead = (giQuarantineHead + 1) % kiQuarantine;
-        --giQuarantineCount;
-    }
-    gapQuarantine[(giQuarantineHead + giQuarantineCount) % kiQuarantine] = pStorage;
-    ++giQuarantineCount;
+    uintptr_t iAddress = reinterpret_cast<uintptr_t>(pStorage);
+    char* pRegion = reinterpret_cast<char*>(iAddress & ~(uintptr_t)(kiRegionSize - 1));
+    unsigned long iPage = (iAddress - reinterpret_cast<uintptr_t>(pRegion)) / kiPageSize;
+    unsigned char* pLive = reinterpret_cast<unsigned char*>(pRegion);
+    if (--pLive[iPage] != 0)
+        return;
+    // Only a page with no slot left to hand out: a later handle would otherwise land on a freed page.
+    bool bFull = pRegion != gpRegion || (iPage + 1) * kiPageSize <= giRegionUsed;
+    if (bFull)
+        madvise(pRegion + iPage * kiPageSize, kiPageSize, MADV_DONTNEED);
 }
 
 void KivFreeAllHandleStorage()
 {
-    while (giQuarantineCount > 0)
-    {
-        free(gapQuarantine[giQuarantineHead]);
-        giQuarantineHead = (giQuarantineHead + 1) % kiQuarantine;
-        --giQuarantineCount;
-    }
-    giQuarantineHead = 0;
+    // Close the partly used page, so that its memory can go back once its handles are released.
+    if (!gpRegion || giRegionUsed % kiPageSize == 0)
+        return;
+    unsigned long iPage = giRegionUsed / kiPageSize;
+    giRegionUsed = (iPage + 1) * kiPageSize;
+    if (reinterpret_cast<unsigned char*>(gpRegion)[iPage] == 0)
+        madvise(gpRegion + iPage * kiPageSize, kiPageSize, MADV_DONTNEED);
 }

@@ -15,14 +15,30 @@ class CKivText;
 class IKivTexture;
 class IKivFont;
 
+struct SHandleNode;
+
+// What a handle stands for; a destroy or a tree checks it so that a handle of one kind can never be
+// taken for another.
+enum EKivHandleKind
+{
+    KIV_HANDLE_RENDERTREE = 1,
+    KIV_HANDLE_SPRITE,
+    KIV_HANDLE_LINE,
+    KIV_HANDLE_TEXT,
+};
+
+// Handles have no virtual functions: a dead handle's storage is given back to the system and reads as
+// zeros, which every check must meet as "not alive", never as a broken object.
 class IKivRenderObject
 {
   public:
     IKivRenderObject* mpcSelf;
+    SHandleNode* mpsNode; // the render manager's list node, for destroying in constant time
+    int miKind;
 
-    IKivRenderObject() : mpcSelf(this) {}
+    explicit IKivRenderObject(int iKind) : mpcSelf(this), mpsNode(nullptr), miKind(iKind) {}
 
-    virtual CKivRenderObject* RetRenderObject() = 0;
+    CKivRenderObject* RetRenderObject();
 
     // Reports a handle that is not alive; false then, and the caller touches nothing.
     bool CHECK_EXISTS();
@@ -31,6 +47,11 @@ class IKivRenderObject
     int RetLayer();
     void SetVisible(bool bVisible);
     bool RetIsVisible();
+
+    // Alive and of the given kind; reports nothing.
+    bool RetIsAlive(int iKind) const { return mpcSelf == this && miKind == iKind; }
+    // The object of a live handle, null for any other; reports nothing.
+    CKivRenderObject* RetLiveObject();
 
   protected:
     ~IKivRenderObject() { mpcSelf = nullptr; }
@@ -41,10 +62,13 @@ class IKivRenderTree : public IKivRenderObject
   public:
     CKivRenderTree* const mpcObject;
 
-    explicit IKivRenderTree(CKivRenderTree* pcObject) : mpcObject(pcObject) {}
+    explicit IKivRenderTree(CKivRenderTree* pcObject)
+        : IKivRenderObject(KIV_HANDLE_RENDERTREE), mpcObject(pcObject)
+    {
+    }
     ~IKivRenderTree() {}
 
-    CKivRenderObject* RetRenderObject() override;
+    CKivRenderObject* RetRenderObject();
     void AddRenderObject(IKivRenderObject* pcHandle);
     void RemoveRenderObject(IKivRenderObject* pcHandle);
     void SetVisible(bool bVisible);
@@ -55,10 +79,10 @@ class IKivSprite : public IKivRenderObject
   public:
     CKivSprite* const mpcObject;
 
-    explicit IKivSprite(CKivSprite* pcObject) : mpcObject(pcObject) {}
+    explicit IKivSprite(CKivSprite* pcObject) : IKivRenderObject(KIV_HANDLE_SPRITE), mpcObject(pcObject) {}
     ~IKivSprite() {}
 
-    CKivRenderObject* RetRenderObject() override;
+    CKivRenderObject* RetRenderObject();
     void SetPosition(float fX, float fY);
     void SetPosition(const CKivVector2& rcPosition);
     CKivVector2 RetPosition();
@@ -81,10 +105,10 @@ class IKivLine : public IKivRenderObject
   public:
     CKivLine* const mpcObject;
 
-    explicit IKivLine(CKivLine* pcObject) : mpcObject(pcObject) {}
+    explicit IKivLine(CKivLine* pcObject) : IKivRenderObject(KIV_HANDLE_LINE), mpcObject(pcObject) {}
     ~IKivLine() {}
 
-    CKivRenderObject* RetRenderObject() override;
+    CKivRenderObject* RetRenderObject();
     void SetStart(float fX, float fY);
     void SetStart(const CKivVector2& rcStart);
     void SetEnd(float fX, float fY);
@@ -104,10 +128,10 @@ class IKivText : public IKivRenderObject
   public:
     CKivText* const mpcObject;
 
-    explicit IKivText(CKivText* pcObject) : mpcObject(pcObject) {}
+    explicit IKivText(CKivText* pcObject) : IKivRenderObject(KIV_HANDLE_TEXT), mpcObject(pcObject) {}
     ~IKivText() {}
 
-    CKivRenderObject* RetRenderObject() override;
+    CKivRenderObject* RetRenderObject();
     void SetPosition(float fX, float fY);
     void SetPosition(const CKivVector2& rcPosition);
     void SetColour(const CKivColour& rcColour);
@@ -120,21 +144,23 @@ class IKivText : public IKivRenderObject
     int RetAlignment();
 };
 
-// Handle storage: a destroyed handle's memory waits behind many later releases before it is used
-// again, so a stale pointer keeps failing its check in normal play instead of reaching a new object.
+// Handle storage. No address is ever handed out twice, so a stale handle can never reach a newer
+// object; the memory of released handles goes back to the system a page at a time.
+constexpr unsigned long kiKivHandleSlotSize = 32;
 void* KivAllocHandleStorage(unsigned long iSize);
 void KivReleaseHandleStorage(void* pStorage);
 void KivFreeAllHandleStorage();
 
 template <class T, class O> T* KivNewHandle(O* pcObject)
 {
-    return new (KivAllocHandleStorage(sizeof(T))) T(pcObject);
+    static_assert(sizeof(T) <= kiKivHandleSlotSize, "handle larger than its storage slot");
+    void* pStorage = KivAllocHandleStorage(sizeof(T));
+    return pStorage ? new (pStorage) T(pcObject) : nullptr;
 }
-// The handle is not destructed: its storage keeps its type while it waits, and the cleared self
-// pointer is what every later call through a stale pointer meets.
 template <class T> void KivDeleteHandle(T* pcHandle)
 {
     pcHandle->mpcSelf = nullptr;
+    pcHandle->mpsNode = nullptr;
     KivReleaseHandleStorage(pcHandle);
 }
 
