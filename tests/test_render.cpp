@@ -229,6 +229,9 @@ TEST_F(Render, LineBands)
         {10, 100, 110, 100, 4, 1, 8, 98, 111, 101},
         {0, 320, 480, 320, 480, 0, 0, 80, 479, 559},
         {240, 0, 240, 640, 480, 0, 0, 0, 479, 639},
+        // Ends far outside the target, as links between far-apart objects give.
+        {-1e12f, 100, 1e12f, 100, 4, 0, 0, 98, 479, 101},
+        {240, -1e15f, 240, 1e15f, 2, 1, 239, 0, 240, 639},
     };
     IKivLine* pcLine = AddLine(0, 0, 0, 0, 1, 0);
     for (const auto& c : asCases)

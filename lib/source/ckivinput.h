@@ -2,7 +2,7 @@
 #ifndef CKIVINPUT_H
 #define CKIVINPUT_H
 
-enum EKivKey
+enum EKivKey : int
 {
     EKivKey_A,
     EKivKey_B,

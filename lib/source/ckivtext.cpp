@@ -4,6 +4,7 @@
 #include "kivlog.h"
 #include "platform/kivfont.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,8 +56,10 @@ void CKivFont::DrawString(const CKivVector2& rcPosition, int iAlignment, const c
     unsigned int iPacked = KivPackColour(fA, fR, fG, fB);
     int iWidth = 0, iHeight = 0;
     MeasureString(szText, iWidth, iHeight);
-    int iX = static_cast<int>(rcPosition.x);
-    int iY = static_cast<int>(rcPosition.y);
+    // Far beyond any target, positions saturate, so that placing the text cannot overflow.
+    const float kfFar = 536870912.0f;
+    int iX = KivTruncate(std::min(std::max(-kfFar, rcPosition.x), kfFar));
+    int iY = KivTruncate(std::min(std::max(-kfFar, rcPosition.y), kfFar));
     int iLeft = PlaceEdge(iAlignment & 3, iX, iWidth);
     int iTop = PlaceEdge((iAlignment >> 2) & 3, iY, iHeight);
     kivplat::DrawText(gpDevice, mpFont, szText, iLeft, iTop, iPacked);

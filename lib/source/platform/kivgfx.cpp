@@ -249,8 +249,14 @@ void GfxDevice::ResetStats()
 static const float kfPixelCentre = 0.5f;
 
 // First whole pixel at or after an edge given in SDL coordinates (pixel centres on halves).
+// Edges far outside any target saturate, so that their sums and differences still fit an int.
 static int SnapEdge(float fEdge)
 {
+    const float kfFar = 536870912.0f; // 2^29
+    if (!(fEdge > -kfFar))            // NaN too
+        return -(1 << 29);
+    if (fEdge > kfFar)
+        return 1 << 29;
     return static_cast<int>(std::ceil(fEdge - 0.5f - 1e-3f));
 }
 
