@@ -18,6 +18,8 @@ class CGameObject
 
     explicit CGameObject(const CKivVector2& cPos);
     virtual ~CGameObject();
+    CGameObject(const CGameObject&) = delete;
+    CGameObject& operator=(const CGameObject&) = delete;
     virtual void Update();
 
     CKivVector2 RetPosition() const { return mcPosition; }

@@ -18,6 +18,8 @@ class CLink
 
     CLink(CGameObject* pcFrom, CGameObject* pcTo);
     ~CLink();
+    CLink(const CLink&) = delete;
+    CLink& operator=(const CLink&) = delete;
 
     CGameObject* RetFrom() const { return mpcFrom; }
     void ReceiveMessage(int iMessage);

@@ -11,6 +11,8 @@ class CPlayer
 
     explicit CPlayer(const CKivVector2& cPos);
     ~CPlayer();
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
     void Update();
     CKivVector2 RetPosition() const { return mpcSprite->RetPosition(); }
 };

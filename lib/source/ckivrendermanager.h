@@ -31,6 +31,8 @@ class CKivRenderManager
 
     CKivRenderManager();
     ~CKivRenderManager();
+    CKivRenderManager(const CKivRenderManager&) = delete;
+    CKivRenderManager& operator=(const CKivRenderManager&) = delete;
 
     IKivRenderTree* CreateRenderTree();
     void DestroyRenderTree(IKivRenderTree* pcTree);

@@ -38,6 +38,8 @@ class CKivSound
 
     CKivSound(uint32_t hSample, int iNumChannels);
     ~CKivSound();
+    CKivSound(const CKivSound&) = delete;
+    CKivSound& operator=(const CKivSound&) = delete;
 
     int Play(float fVolume, float fPan, bool bLoop);
     void Stop(int iId);
@@ -65,6 +67,8 @@ class CKivSoundManager
 
     CKivSoundManager();
     ~CKivSoundManager();
+    CKivSoundManager(const CKivSoundManager&) = delete;
+    CKivSoundManager& operator=(const CKivSoundManager&) = delete;
     IKivSound* LoadSound(const char* szName, int iNumChannels);
     void SetPaused(bool bPaused);
 };

@@ -34,6 +34,8 @@ class CKivSystem
 
     CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode);
     ~CKivSystem();
+    CKivSystem(const CKivSystem&) = delete;
+    CKivSystem& operator=(const CKivSystem&) = delete;
 
     void RunFrame();
     float RetTimeSinceLastCall();

@@ -18,6 +18,8 @@ class CKivFont
 
     explicit CKivFont(int iHeight);
     ~CKivFont();
+    CKivFont(const CKivFont&) = delete;
+    CKivFont& operator=(const CKivFont&) = delete;
     void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText,
                     const IKivColour& rcColour);
     // Width of the widest line and height of all lines, in pixels.

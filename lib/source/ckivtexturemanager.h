@@ -19,6 +19,8 @@ class CKivTexture
 
     CKivTexture(int iWidth, int iHeight, kivplat::Texture* pTexture);
     ~CKivTexture();
+    CKivTexture(const CKivTexture&) = delete;
+    CKivTexture& operator=(const CKivTexture&) = delete;
 };
 
 class IKivTexture
@@ -46,6 +48,8 @@ class CKivTextureManager
 
     CKivTextureManager();
     ~CKivTextureManager();
+    CKivTextureManager(const CKivTextureManager&) = delete;
+    CKivTextureManager& operator=(const CKivTextureManager&) = delete;
     IKivTexture* LoadTexture(const char* szName);
 };
 

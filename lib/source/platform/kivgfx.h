@@ -59,6 +59,8 @@ struct DeviceStats
 class GfxDevice
 {
   public:
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
     // For the main window; null with a reason in kivplat::LastError() when no renderer can be had.
     static GfxDevice* Create();
     void Release();
