@@ -49,25 +49,47 @@ TEST(System, StartAndStopLinesAndWindow)
 
 TEST(System, FailedStartIsReportedAndQuits)
 {
-    setenv("SDL_VIDEODRIVER", "nonexistent", 1);
-    std::string sLog;
+    // A driver that does not exist, and no display at all: SDL would fall back on a driver that shows
+    // nothing, which only a driver asked for by name may be.
+    const struct
     {
-        LogCapture cLog;
+        const char* szDriver; // null: not set
+        const char* szReason;
+    } asCases[] = {{"nonexistent", "[System] Failed to create the main window ("},
+                   {nullptr, "[System] Failed to create the main window (No display: "}};
+    const char* szDisplay = getenv("DISPLAY");
+    std::string sDisplay = szDisplay ? szDisplay : "";
+    for (const auto& c : asCases)
+    {
+        if (c.szDriver)
+            setenv("SDL_VIDEODRIVER", c.szDriver, 1);
+        else
         {
-            CKivSystem cSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
-            EXPECT_TRUE(cSystem.RetShouldQuit());
-            EXPECT_EQ(cSystem.mpcRenderManager, nullptr);
-            EXPECT_EQ(cSystem.mpcSoundManager, nullptr);
-            EXPECT_EQ(cSystem.mpcTextureManager, nullptr);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
         }
-        sLog = cLog.Take();
+        std::string sLog;
+        {
+            LogCapture cLog;
+            {
+                CKivSystem cSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
+                EXPECT_TRUE(cSystem.RetShouldQuit());
+                EXPECT_EQ(cSystem.mpcRenderManager, nullptr);
+                EXPECT_EQ(cSystem.mpcSoundManager, nullptr);
+                EXPECT_EQ(cSystem.mpcTextureManager, nullptr);
+            }
+            sLog = cLog.Take();
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (szDisplay)
+            setenv("DISPLAY", sDisplay.c_str(), 1);
+        EXPECT_NE(sLog.find(c.szReason), std::string::npos) << sLog;
+        EXPECT_EQ(sLog.find("initialised successfully"), std::string::npos);
+        EXPECT_NE(sLog.find("[System] Kiv engine freed successfully\n"), std::string::npos);
+        EXPECT_NE(giKivExitCode, 0);
+        giKivExitCode = 0;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_NE(sLog.find("[System] Failed to create the main window ("), std::string::npos);
-    EXPECT_EQ(sLog.find("initialised successfully"), std::string::npos);
-    EXPECT_NE(sLog.find("[System] Kiv engine freed successfully\n"), std::string::npos);
-    EXPECT_NE(giKivExitCode, 0);
-    giKivExitCode = 0;
 }
 
 TEST(System, VirtualKeyTable)

@@ -24,6 +24,20 @@ bool InitVideo()
         snprintf(gszError, sizeof(gszError), "%s", SDL_GetError());
         return false;
     }
+    // With no display to reach, SDL falls back on drivers that show nothing: a game nobody can see
+    // would run on forever. Those drivers are for whoever asks for them by name.
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    const char* szAsked = SDL_getenv("SDL_VIDEODRIVER");
+    bool bInvisible = szDriver && (strcmp(szDriver, "offscreen") == 0 || strcmp(szDriver, "dummy") == 0);
+    if (bInvisible && !(szAsked && strstr(szAsked, szDriver)))
+    {
+        snprintf(gszError, sizeof(gszError),
+                 "No display: no X11 or Wayland server could be reached (DISPLAY is %s); "
+                 "SDL_VIDEODRIVER=%s runs without one",
+                 SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set", szDriver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     gbVideoUp = true;
     return true;
 }
