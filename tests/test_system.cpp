@@ -9,6 +9,7 @@
 #include "gamestates.h"
 #include "kivlog.h"
 #include "platform/kivaudio.h"
+#include "platform/kivplatform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -198,36 +199,48 @@ TEST(System, CloseEndsTheRun)
     EXPECT_TRUE(cEngine.System()->RetShouldQuit());
 }
 
-static Uint32 RegainFocus(Uint32, void*)
+// A clock the test turns by hand: only sleeps move it, and the fourth sleep brings the focus back.
+static uint64_t giFakeCounter = 0;
+static int giSleeps = 0;
+static uint64_t FakeCounter()
 {
-    EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    return 0;
+    return giFakeCounter;
+}
+static void FakeSleep(unsigned int iMs)
+{
+    giFakeCounter += static_cast<uint64_t>(iMs) * SDL_GetPerformanceFrequency() / 1000;
+    if (++giSleeps == 4)
+        EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
 TEST(System, InactiveWindowPausesOnceAndIdleTimeIsNotCounted)
 {
-    EngineHarness cEngine;
-    CKivSystem* pcSystem = cEngine.System();
-    // Two calls in a row: the second is near 0.
-    pcSystem->RetTimeSinceLastCall();
-    EXPECT_LT(pcSystem->RetTimeSinceLastCall(), 0.01f);
+    kivplat::SetClockHooks({FakeCounter, FakeSleep});
+    giFakeCounter = 1000000;
+    giSleeps = 0;
+    {
+        EngineHarness cEngine;
+        CKivSystem* pcSystem = cEngine.System();
+        pcSystem->RetTimeSinceLastCall();
+        EXPECT_EQ(pcSystem->RetTimeSinceLastCall(), 0.0f);
 
-    long iFramesBefore = gpDevice->RetStats().iFrames;
-    EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    SDL_TimerID iTimer = SDL_AddTimer(450, RegainFocus, nullptr);
-    ASSERT_NE(iTimer, 0);
-    pcSystem->RetTimeSinceLastCall();
-    cEngine.Frame(); // returns only once the focus is back
-    float fElapsed = pcSystem->RetTimeSinceLastCall();
+        long iFramesBefore = gpDevice->RetStats().iFrames;
+        EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        pcSystem->RetTimeSinceLastCall();
+        cEngine.Frame(); // returns only once the focus is back
+        float fElapsed = pcSystem->RetTimeSinceLastCall();
 
-    int iPauses = 0, iResumes = 0;
-    kivaudio::RetOutputCalls(iPauses, iResumes);
-    EXPECT_EQ(iPauses, 1);
-    EXPECT_EQ(iResumes, 1);
-    EXPECT_FALSE(pcSystem->mpcSoundManager->mbPaused);
-    // Several drawn passes, 100 ms apart, none of whose time counts.
-    EXPECT_GE(gpDevice->RetStats().iFrames - iFramesBefore, 3);
-    EXPECT_LT(fElapsed, 0.1f);
+        int iPauses = 0, iResumes = 0;
+        kivaudio::RetOutputCalls(iPauses, iResumes);
+        EXPECT_EQ(iPauses, 1);
+        EXPECT_EQ(iResumes, 1);
+        EXPECT_FALSE(pcSystem->mpcSoundManager->mbPaused);
+        // A drawn pass for each 100 ms sleep and one with the focus back; the 400 ms asleep never count.
+        EXPECT_EQ(giSleeps, 4);
+        EXPECT_EQ(gpDevice->RetStats().iFrames - iFramesBefore, 5);
+        EXPECT_EQ(fElapsed, 0.0f);
+    }
+    kivplat::SetClockHooks({nullptr, nullptr});
 }
 
 // The loop's accumulator, with the front end as the running state.

@@ -13,12 +13,14 @@ for tool in Xvfb xdotool xwininfo /usr/bin/import /usr/bin/convert; do
     command -v "$tool" > /dev/null || fail "$tool is not installed (scripts/install-deps.sh --tests)"
 done
 
-display=":$((100 + $$ % 400))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it is ready for clients.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2> /dev/null; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+read -r -t 10 -u "$displayfd" number || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+exec {displayfd}<&-
+export DISPLAY=":$number"
 
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy

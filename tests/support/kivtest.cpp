@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 static std::vector<std::string> gsReports;
@@ -73,12 +76,34 @@ std::string LogCapture::Take()
 std::string SourcePath(const std::string& sRelative)
 {
     const char* szDir = getenv("KIV_SOURCE_DIR");
-    return std::string(szDir ? szDir : ".") + "/" + sRelative;
+    return std::string(szDir ? szDir : KIV_SOURCE_DIR_DEFAULT) + "/" + sRelative;
 }
+
+namespace
+{
+// Every folder made for a test goes when the test program ends.
+struct STempDirs
+{
+    std::vector<std::string> asDirs;
+    ~STempDirs()
+    {
+        std::error_code cError;
+        for (const std::string& sDir : asDirs)
+            std::filesystem::remove_all(sDir, cError);
+    }
+};
+STempDirs gsTempDirs;
+} // namespace
 
 std::string MakeTempDir()
 {
-    char szTemplate[] = "/tmp/kivtestXXXXXX";
-    const char* szDir = mkdtemp(szTemplate);
-    return szDir ? std::string(szDir) : std::string("/tmp");
+    std::string sTemplate = (std::filesystem::temp_directory_path() / "kivtestXXXXXX").string();
+    const char* szDir = mkdtemp(&sTemplate[0]);
+    if (!szDir)
+    {
+        perror("mkdtemp");
+        abort();
+    }
+    gsTempDirs.asDirs.push_back(szDir);
+    return szDir;
 }

@@ -34,7 +34,7 @@ class LogCapture
 #include "kivlog.h"
 EKivAssertAction FailOnAssertion(const char* szReport);
 
-// Path of a file in the source tree (KIV_SOURCE_DIR), for fixtures.
+// Path of a file in the source tree (KIV_SOURCE_DIR, or the tree this was built from), for fixtures.
 std::string SourcePath(const std::string& sRelative);
 // A fresh empty folder under the system's temporary folder.
 std::string MakeTempDir();

@@ -286,9 +286,16 @@ bool ReadRelativeMouse(int& iDeltaX, int& iDeltaY, bool& bLeft, bool& bRight)
     return true;
 }
 
+static ClockHooks gsClockHooks = {nullptr, nullptr};
+
+void SetClockHooks(const ClockHooks& rsHooks)
+{
+    gsClockHooks = rsHooks;
+}
+
 uint64_t RetCounter()
 {
-    return SDL_GetPerformanceCounter();
+    return gsClockHooks.pfnCounter ? gsClockHooks.pfnCounter() : SDL_GetPerformanceCounter();
 }
 
 uint64_t RetCounterFrequency()
@@ -298,7 +305,10 @@ uint64_t RetCounterFrequency()
 
 void SleepMilliseconds(unsigned int iMs)
 {
-    SDL_Delay(iMs);
+    if (gsClockHooks.pfnSleep)
+        gsClockHooks.pfnSleep(iMs);
+    else
+        SDL_Delay(iMs);
 }
 
 int ShowAssertBox(const char* szCaption, const char* szText)

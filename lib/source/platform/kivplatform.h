@@ -61,6 +61,14 @@ bool ReadRelativeMouse(int& iDeltaX, int& iDeltaY, bool& bLeft, bool& bRight);
 uint64_t RetCounter();
 uint64_t RetCounterFrequency();
 void SleepMilliseconds(unsigned int iMs);
+// Tests drive time by hand: while set, these stand in for the counter and the sleep (null: the real
+// one). The counter keeps the real frequency.
+struct ClockHooks
+{
+    uint64_t (*pfnCounter)();
+    void (*pfnSleep)(unsigned int iMs);
+};
+void SetClockHooks(const ClockHooks& rsHooks);
 
 // The assertion box: caption, text, Abort / Retry / Ignore with a warning icon. Returns 0 Abort,
 // 1 Retry, 2 Ignore, 3 when no box could be shown.
