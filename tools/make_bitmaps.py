@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Zlib
 """Draw the game's bitmaps into Gfx/ as 24-bit BMP files, and its desktop icon
 into packaging/icons/ as PNG files at the usual sizes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The command words, in any letter case: "verbose" and "version"; anything else is reported (when
 // verbose) and ignored.
 #ifndef KIVCOMMANDLINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The program's entry point: reads the command words, then runs the game's KIV_Main.
 #include "ckivsystem.h"
 #include "kivcommandline.h"
