@@ -6,6 +6,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-de
           fonts-liberation2 fonts-dejavu-core libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)
+    # The package check: CPack's dependency list, lintian and the validators, the bitmap tool.
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream python3)
 fi
 
 missing=()

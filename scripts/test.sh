@@ -20,4 +20,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs") || status=1
 
+# The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
+tests/package_test.sh || status=1
+
 exit $status

@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Draw the game's bitmaps into Gfx/ as 24-bit BMP files.
+# SPDX-License-Identifier: Zlib
+"""Draw the game's bitmaps into Gfx/ as 24-bit BMP files, and its desktop icon
+into packaging/icons/ as PNG files at the usual sizes.
 
 Standard library only. Every picture is drawn on opaque magenta, which the
 game treats as transparent, and all randomness uses fixed seeds so a rerun
 reproduces the committed files byte for byte.
 
-Usage: python3 tools/make_bitmaps.py [output folder, default Gfx]
+Usage: python3 tools/make_bitmaps.py [bitmap folder, default Gfx] [icon folder, default packaging/icons]
 """
 
 import math
 import os
 import struct
 import sys
+import zlib
 
 KEY = (255, 0, 255)  # transparent in the game
 
@@ -445,14 +448,144 @@ SPRITES = [
 ]
 
 
+# ---------------------------------------------------------------- icon
+
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def z_shape(grow=0.0):
+    """The logo's Z (its proportions and stroke), grown by `grow` on every side."""
+    W, H, S = 84, 108, 24
+    slant = (W - S * 1.45) / (H - 2 * S)
+    side = grow * math.sqrt(1 + slant * slant)
+
+    def inside(x, y):
+        if -grow <= x <= W + grow and (-grow <= y <= S + grow or H - S - grow <= y <= H + grow):
+            return True
+        if not (S - 1 - grow <= y <= H - S + 1 + grow):
+            return False
+        xl = (W - S * 1.45) * (1 - (y - S) / (H - 2 * S))
+        return xl - side <= x <= xl + S * 1.45 + side
+
+    return inside
+
+
+def icon_master(M):
+    """The icon at M x M, RGBA: the logo's first letter, outlined and shadowed as in the logo, on a
+    rounded tile of the overlay's scanlined blue."""
+    W, H = 84, 108
+    k = 0.56 * M / H  # pixels per logo unit
+    ox, oy = (M - W * k) / 2 - 3 * k, (M - H * k) / 2 - 3 * k
+    fill, ring, shadow = z_shape(), z_shape(5), z_shape(5)
+    stops = [(0.0, (255, 250, 190)), (0.35, (255, 205, 50)), (0.7, (255, 110, 20)), (1.0, (200, 25, 40))]
+    inset, radius = 0.04 * M, 0.19 * M
+    tile = rounded_rect(inset, inset, M - inset, M - inset, radius, radius, radius, radius)
+    rim = 0.022 * M
+    inner = rounded_rect(inset + rim, inset + rim, M - inset - rim, M - inset - rim, radius - rim, radius - rim,
+                         radius - rim, radius - rim)
+    period = M / 32
+
+    def gradient(t):
+        for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+            if t <= t1:
+                return mix(c0, c1, (t - t0) / (t1 - t0))
+        return stops[-1][1]
+
+    px = []
+    for y in range(M):
+        row = []
+        for x in range(M):
+            cx, cy = x + 0.5, y + 0.5
+            if not tile(cx, cy):
+                row.append((0, 0, 0, 0))
+                continue
+            u, v = (cx - ox) / k, (cy - oy) / k
+            if fill(u, v):
+                col = gradient(min(1.0, max(0.0, v / H)))
+                for b0, bw in ((0.62, 2), (0.76, 3), (0.89, 4)):
+                    if b0 * H <= v < b0 * H + bw:
+                        col = shade(col, 0.55)
+                if not fill(u, v - 2.5) or not fill(u - 2.5, v):
+                    col = mix(col, (255, 255, 255), 0.6)
+                elif not fill(u, v + 2.5) or not fill(u + 2.5, v):
+                    col = shade(col, 0.6)
+            elif ring(u, v):
+                col = (35, 8, 30)
+            elif shadow(u - 7, v - 7):
+                col = mix((120, 30, 160), (60, 10, 90), v / H)
+            elif not inner(cx, cy):
+                col = (110, 128, 170)
+            else:
+                line = 0.55 if (cy % period) >= period * 2 / 3 else 1.0
+                col = shade(mix((62, 74, 104), (22, 26, 44), cy / M), line)
+            row.append(tuple(col) + (255,))
+        px.append(row)
+    return px
+
+
+def downsample(px, n):
+    """Area average of a square RGBA picture down to n x n, in premultiplied alpha."""
+    M = len(px)
+    f = M // n
+    out = []
+    for j in range(n):
+        row = []
+        for i in range(n):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for y in range(j * f, j * f + f):
+                for r, g, b, a in px[y][i * f:i * f + f]:
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            a = acc[3] / (f * f)
+            if acc[3] == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(int(round(c / acc[3])) for c in acc[:3]) + (int(round(a)),))
+        out.append(row)
+    return out
+
+
+def save_png(px, path):
+    h, w = len(px), len(px[0])
+    raw = bytearray()
+    for row in px:
+        raw.append(0)  # no filter
+        for p in row:
+            raw += bytes(p)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    head = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+def write_icons(out):
+    os.makedirs(out, exist_ok=True)
+    # Every size is an exact fraction of one master drawn at 768 (a multiple of 16, 24, 32, 48, 64,
+    # 128 and 256), so small sizes are true averages, not resampled guesses.
+    master = icon_master(768)
+    for n in ICON_SIZES:
+        path = os.path.join(out, "zub-%d.png" % n)
+        save_png(downsample(master, n), path)
+        print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "Gfx")
+    here = os.path.dirname(__file__)
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Gfx")
+    icons = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "packaging", "icons")
     os.makedirs(out, exist_ok=True)
     for name, make in SPRITES:
         cv = make()
         path = os.path.join(out, name)
         cv.save(path)
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), cv.w, cv.h, os.path.getsize(path)))
+    write_icons(icons)
 
 
 if __name__ == "__main__":

@@ -1,28 +1,52 @@
+// SPDX-License-Identifier: Zlib
 #include "kivcommandline.h"
 #include "kivlog.h"
+#include "platform/kivplatform.h"
 
 #include <strings.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <string>
+
+// Where an installed data folder lies from the installed executable's folder.
+#ifndef KIV_DATA_FROM_BIN
+#define KIV_DATA_FROM_BIN "../share/zub"
+#endif
+
+bool gbKivVersionAsked = false;
+
+static bool HoldsLevels(const std::string& sFolder)
+{
+    return access((sFolder + "Levels").c_str(), F_OK) == 0;
+}
 
 void KivChooseWorkingFolder()
 {
-    if (access("Levels", F_OK) == 0)
+    SetLogChannel("System");
+    char szFolder[PATH_MAX];
+    if (HoldsLevels(""))
+    {
+        LogVerbose("Data folder: %s", getcwd(szFolder, sizeof(szFolder)) ? szFolder : ".");
         return;
-    char szExe[PATH_MAX];
-    ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
-    if (iLen <= 0)
-        return;
-    szExe[iLen] = 0;
-    char* pSlash = strrchr(szExe, '/');
-    if (!pSlash)
-        return;
-    *pSlash = 0;
-    if (chdir(szExe) != 0)
-        return;
+    }
+    // Started from elsewhere (a desktop menu starts in the home folder): the build keeps the data beside
+    // the executable, an installation in its share folder.
+    const std::string sExe = kivplat::ExecutableFolder();
+    if (!sExe.empty())
+        for (const std::string& sFolder : {sExe, sExe + KIV_DATA_FROM_BIN "/"})
+        {
+            if (!HoldsLevels(sFolder) || chdir(sFolder.c_str()) != 0)
+                continue;
+            LogVerbose("Data folder: %s", getcwd(szFolder, sizeof(szFolder)) ? szFolder : sFolder.c_str());
+            return;
+        }
+    if (sExe.empty())
+        LogMessage(
+            "No data folder: no Levels/ in the working folder, and the executable's folder is unknown");
+    else
+        LogMessage("No data folder: no Levels/ in the working folder, in %s or in %s%s", sExe.c_str(),
+                   sExe.c_str(), KIV_DATA_FROM_BIN);
 }
 
 static void HandleWord(const std::string& sWord)
@@ -33,6 +57,8 @@ static void HandleWord(const std::string& sWord)
         gbVerbose = true;
         LogVerbose("Verbose debug output turned on");
     }
+    else if (strcasecmp(sWord.c_str(), "version") == 0 || strcasecmp(sWord.c_str(), "--version") == 0)
+        gbKivVersionAsked = true;
     else
         LogVerbose("Unknown command line argument '%s'", sWord.c_str());
 }

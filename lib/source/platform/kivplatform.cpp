@@ -340,3 +340,16 @@ void BreakIfDebugged()
         raise(SIGTRAP);
 }
 } // namespace kivplat
+
+namespace kivplat
+{
+std::string ExecutableFolder()
+{
+    char* szBase = SDL_GetBasePath();
+    if (!szBase)
+        return std::string();
+    std::string sFolder(szBase);
+    SDL_free(szBase);
+    return sFolder;
+}
+} // namespace kivplat

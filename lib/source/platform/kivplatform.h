@@ -4,6 +4,7 @@
 #define KIVPLATFORM_H
 
 #include <cstdint>
+#include <string>
 
 namespace kivplat
 {
@@ -74,6 +75,9 @@ void SetClockHooks(const ClockHooks& rsHooks);
 // 1 Retry, 2 Ignore, 3 when no box could be shown.
 int ShowAssertBox(const char* szCaption, const char* szText);
 void BreakIfDebugged();
+
+// The folder of the running executable, ending in '/'; empty when the platform cannot tell.
+std::string ExecutableFolder();
 } // namespace kivplat
 
 #endif

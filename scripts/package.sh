@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
+# Builds the Debian package as a Debian packager would: Debian's compiler flags, installed under
+# /usr with the executables in /usr/games, through CPack. Prints the package's path.
+# Usage: scripts/package.sh [BUILD_FOLDER, default build-deb]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build-deb}"
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+# CMake reads no CPPFLAGS: the preprocessor's flags (fortify) go with the compiler's.
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_BINDIR=games > /dev/null
+cmake --build "$out" -j"$(nproc)"
+(cd "$out" && cpack -G DEB > /dev/null)
+ls "$PWD/$out"/zub_*.deb

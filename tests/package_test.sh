@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
+# The Debian package: built as a packager builds it, checked by lintian, desktop-file-validate and
+# appstreamcli, unpacked into a temporary root and started from an empty folder under Xvfb, where
+# the title screen has to show. Also: the committed bitmaps and icons are what the tool makes.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+python3 tools/make_bitmaps.py "$work/Gfx" "$work/icons" > /dev/null || fail "the bitmap tool failed"
+diff -r Gfx "$work/Gfx" > /dev/null || fail "Gfx/ differs from what tools/make_bitmaps.py makes"
+diff -r packaging/icons "$work/icons" > /dev/null || fail "packaging/icons/ differs from what tools/make_bitmaps.py makes"
+
+scripts/package.sh build-deb > "$work/package.log" 2>&1
+deb=$(tail -n 1 "$work/package.log")
+[ -f "$deb" ] || { cat "$work/package.log"; echo "FAIL: no package"; exit 1; }
+echo "package: $deb"
+dpkg-deb -f "$deb" Package Version Section Depends
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0 (>=' || fail "no dependency on SDL worked out"
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-liberation2' || fail "no dependency on the fonts"
+
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/org.zubgame.zub.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.zubgame.zub.metainfo.xml" || fail "appstreamcli validate"
+for size in 16 24 32 48 64 128 256; do
+    file "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.zubgame.zub.png" | grep -q "$size x $size" \
+        || fail "no ${size}x${size} icon"
+done
+
+version="$(cd / && "$root/usr/games/zub" version)" || fail "zub version exits non-zero"
+[ "$version" = "ZUB $(dpkg-deb -f "$deb" Version)" ] || fail "zub version prints '$version'"
+
+# The unpacked game from an empty folder: it finds its data in the unpacked share folder.
+shots="$(scripts/screenshots.sh "$root/usr/games/zub" "$work/shots")" || fail "the unpacked game: $shots"
+echo "$shots"
+echo "$shots" | grep -qx "\[System\] Data folder: $root/usr/share/zub" || fail "the data folder is not the unpacked one"
+
+[ "$failed" -eq 0 ] && echo "package check passed"
+exit "$failed"
