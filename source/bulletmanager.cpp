@@ -4,6 +4,8 @@
 #include "game.h"
 #include "kivlog.h"
 
+KIV_SLAB_ALLOCATED_DEFINE(SBullet)
+
 CBulletManager::CBulletManager() : mpsBullets(nullptr), miNumBullets(0) {}
 
 CBulletManager::~CBulletManager()

@@ -3,12 +3,16 @@
 #define BULLETMANAGER_H
 
 #include "ckivsystem.h"
+#include "kivslab.h"
 
 struct SBullet
 {
     IKivSprite* pcSprite; // the bullet's position is its sprite's
     CKivVector2 cVelocity;
     SBullet* psNext;
+
+    // Thousands come and go: kept side by side in the order they are made, as their sprites are.
+    KIV_SLAB_ALLOCATED(SBullet)
 };
 
 class CBulletManager

@@ -10,11 +10,13 @@
 #include "game.h"
 #include "level.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Four turrets around the middle, fired together every iPeriod steps by one timer: the bullets in
 // flight settle where as many leave the field each step as the volleys bring.
@@ -87,18 +89,34 @@ int main(int argc, char** argv)
     gpcRenderTree = gpcSystem->CreateRenderTree();
     gpcSystem->SetActiveRenderTree(gpcRenderTree);
 
-    printf("one fixed step (level update, bullet update, hit test), %d steps each\n", iSteps);
-    printf("%14s %16s %12s %16s %12s\n", "volleys", "bullets", "step (us)", "per bullet (ns)", "allocs/step");
+    // The cases take turns, five rounds, so that a busy moment of the machine does not fall on one
+    // case alone; the median of each is shown, and the quietest round.
     const struct
     {
         int iBarrels, iPeriod;
     } asCases[] = {{36, 40}, {90, 10}, {180, 10}};
-    for (const auto& c : asCases)
+    const int kiCases = 3, kiRounds = 5;
+    SResult asRuns[kiCases][kiRounds];
+    for (int r = 0; r < kiRounds; ++r)
+        for (int c = 0; c < kiCases; ++c)
+            asRuns[c][r] = Measure(asCases[c].iBarrels, asCases[c].iPeriod, iSteps);
+    printf("one fixed step (level update, bullet update, hit test), %d steps, %d rounds\n", iSteps, kiRounds);
+    printf("%14s %16s %16s %22s %12s\n", "volleys", "bullets", "step (us)", "per bullet (ns) min",
+           "allocs/step");
+    double adPerBullet[kiCases];
+    for (int c = 0; c < kiCases; ++c)
     {
-        SResult s = Measure(c.iBarrels, c.iPeriod, iSteps);
-        printf("%4dx4 every %2d %7d-%-8d %12.1f %16.1f %12.1f\n", c.iBarrels, c.iPeriod, s.iMin, s.iMax,
-               s.dMicroseconds, s.dMicroseconds * 1000.0 / s.dMean, s.dMallocs);
+        std::vector<double> ad;
+        for (int r = 0; r < kiRounds; ++r)
+            ad.push_back(asRuns[c][r].dMicroseconds);
+        std::sort(ad.begin(), ad.end());
+        const SResult& s = asRuns[c][0];
+        adPerBullet[c] = ad[kiRounds / 2] * 1000.0 / s.dMean;
+        printf("%4dx4 every %2d %7d-%-8d %16.1f %13.1f %8.1f %12.1f\n", asCases[c].iBarrels,
+               asCases[c].iPeriod, s.iMin, s.iMax, ad[kiRounds / 2], adPerBullet[c], ad[0] * 1000.0 / s.dMean,
+               s.dMallocs);
     }
+    printf("per bullet, most against fewest bullets: %.2f\n", adPerBullet[kiCases - 1] / adPerBullet[0]);
     printf("(allocations: the bullets fired in the step and their sprites)\n");
     gpcSystem = nullptr;
     return 0;

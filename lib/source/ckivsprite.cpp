@@ -143,3 +143,5 @@ bool CKivSprite::RetIsPointInside(const CKivVector2& rcPoint, bool bOnlyIfVisibl
     return std::fabs(static_cast<float>(miWidth) * mcScale.x * 0.5f) >= std::fabs(cOffset.x) &&
            std::fabs(static_cast<float>(miHeight) * mcScale.y * 0.5f) >= std::fabs(cOffset.y);
 }
+
+KIV_SLAB_ALLOCATED_DEFINE(CKivSprite)

@@ -5,6 +5,7 @@
 #include "ckivcolour.h"
 #include "ckivrenderobject.h"
 #include "ckivvector2.h"
+#include "kivslab.h"
 #include "platform/kivgfx.h"
 
 class IKivTexture;
@@ -26,6 +27,8 @@ class CKivSprite final : public CKivRenderObject
     kivplat::Matrix mmatTransform;
 
     CKivSprite();
+    // Sprites come and go with every bullet: kept side by side in the order they are made.
+    KIV_SLAB_ALLOCATED(CKivSprite)
     ~CKivSprite();
 
     void SetPosition(const CKivVector2& rcPosition);
