@@ -1,7 +1,6 @@
 #include "kivgfx.h"
 #include "kivplatform.h"
-
-#include <SDL.h>
+#include "kivplatform_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +9,6 @@
 
 namespace kivplat
 {
-// The main window, from the window service.
-SDL_Window* RetSDLWindow();
-
 class Texture
 {
   public:
@@ -86,7 +82,10 @@ GfxDevice* GfxDevice::Create()
 {
     SDL_Window* pWindow = RetSDLWindow();
     if (!pWindow)
+    {
+        SetLastError("no window to draw into");
         return nullptr;
+    }
     // Nearest-neighbour sampling for every texture.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const char* szForce = SDL_getenv("KIV_RENDERER");
@@ -99,7 +98,10 @@ GfxDevice* GfxDevice::Create()
     if (!pRenderer)
         pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!pRenderer)
+    {
+        SetLastError("%s", SDL_GetError());
         return nullptr;
+    }
 
     GfxDevice* pDevice = new GfxDevice();
     pDevice->mpRenderer = pRenderer;

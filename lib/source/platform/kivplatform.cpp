@@ -1,6 +1,7 @@
 #include "kivplatform.h"
+#include "kivplatform_internal.h"
 
-#include <SDL.h>
+#include <cstdarg>
 
 #include <csignal>
 #include <cstdio>
@@ -15,13 +16,16 @@ static bool gbWindowClosed = false;
 static int giCursorCount = 0;
 static char gszError[512] = "";
 
-bool InitVideo()
+static void DestroyMainWindow();
+
+// Starts the video and event subsystems once.
+static bool InitVideo()
 {
     if (gbVideoUp)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
-        snprintf(gszError, sizeof(gszError), "%s", SDL_GetError());
+        SetLastError("%s", SDL_GetError());
         return false;
     }
     // With no display to reach, SDL falls back on drivers that show nothing: a game nobody can see
@@ -31,10 +35,9 @@ bool InitVideo()
     bool bInvisible = szDriver && (strcmp(szDriver, "offscreen") == 0 || strcmp(szDriver, "dummy") == 0);
     if (bInvisible && !(szAsked && strstr(szAsked, szDriver)))
     {
-        snprintf(gszError, sizeof(gszError),
-                 "No display: no X11 or Wayland server could be reached (DISPLAY is %s); "
-                 "SDL_VIDEODRIVER=%s runs without one",
-                 SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set", szDriver);
+        SetLastError("No display: no X11 or Wayland server could be reached (DISPLAY is %s); "
+                     "SDL_VIDEODRIVER=%s runs without one",
+                     SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set", szDriver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
@@ -57,6 +60,19 @@ const char* LastError()
     return gszError;
 }
 
+void SetLastError(const char* szFormat, ...)
+{
+    va_list pArgs;
+    va_start(pArgs, szFormat);
+    vsnprintf(gszError, sizeof(gszError), szFormat, pArgs);
+    va_end(pArgs);
+}
+
+void SetLastErrorFromSDL(const char* szWhat)
+{
+    SetLastError("%s: %s", szWhat, SDL_GetError());
+}
+
 void DebugOutput(const char* szText)
 {
     fputs(szText, stderr);
@@ -70,7 +86,7 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight)
                                 SDL_WINDOW_SHOWN);
     if (!gpWindow)
     {
-        snprintf(gszError, sizeof(gszError), "%s", SDL_GetError());
+        SetLastError("%s", SDL_GetError());
         return false;
     }
     return true;
@@ -92,7 +108,7 @@ static void CloseMainWindow()
     gbWindowClosed = true;
 }
 
-void DestroyMainWindow()
+static void DestroyMainWindow()
 {
     if (gpWindow)
     {
@@ -102,8 +118,6 @@ void DestroyMainWindow()
     gbWindowClosed = false;
 }
 
-// For the graphics device, which draws into this window.
-SDL_Window* RetSDLWindow();
 SDL_Window* RetSDLWindow()
 {
     return gpWindow;
@@ -116,12 +130,13 @@ void RetClientSize(int& iWidth, int& iHeight)
         SDL_GetWindowSize(gpWindow, &iWidth, &iHeight);
 }
 
-bool RetHasInputFocus()
+static bool RetHasInputFocus()
 {
     return gpWindow && (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_INPUT_FOCUS);
 }
 
-int VirtualKeyFromKeycode(int32_t iKeycode)
+// Virtual-key code of an SDL key code, 0 when it has none.
+static int VirtualKeyFromKeycode(int32_t iKeycode)
 {
     if (iKeycode >= SDLK_a && iKeycode <= SDLK_z)
         return 'A' + (iKeycode - SDLK_a);
@@ -339,10 +354,7 @@ void BreakIfDebugged()
     if (iTracer != 0)
         raise(SIGTRAP);
 }
-} // namespace kivplat
 
-namespace kivplat
-{
 std::string ExecutableFolder()
 {
     char* szBase = SDL_GetBasePath();

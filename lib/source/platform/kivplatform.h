@@ -8,10 +8,9 @@
 
 namespace kivplat
 {
-// Starts the video and event subsystems once; false (with a reason from LastError) when none works.
-bool InitVideo();
 // Stops everything the platform started. Safe to call more than once.
 void Shutdown();
+// Why the last failing platform call failed.
 const char* LastError();
 
 // Debug output: the text as it is, no decoration.
@@ -22,11 +21,8 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight);
 bool RetHasMainWindow();
 // Opaque handle of the main window, null when there is none.
 void* RetMainWindowHandle();
-void DestroyMainWindow();
 // Client-area size as the platform reports it.
 void RetClientSize(int& iWidth, int& iHeight);
-// Focus as the platform sees it right now.
-bool RetHasInputFocus();
 
 // The window's messages, translated from the platform's events.
 enum EMessage
@@ -45,9 +41,6 @@ enum EMessage
 typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
 // Removes every pending event and hands each resulting message to the procedure.
 void PumpMessages(MessageProc pfnProc);
-
-// Virtual-key code of a platform key code, 0 when it has none.
-int VirtualKeyFromKeycode(int32_t iKeycode);
 
 // Cursor display count: shown while the count is 0 or more.
 void ShowCursorCount(int iDelta);
