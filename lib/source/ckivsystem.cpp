@@ -5,8 +5,16 @@
 #include "ckivsoundmanager.h"
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
+#include "kivplayer.h"
+#include "platform/kivaudio.h"
 #include "platform/kivplatform.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
 
 bool gbRunning = false;
 bool gbActive = true;
@@ -26,8 +34,29 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     LogMessage("Initialising Kiv engine..");
     LogMessage("Version: Kiv Engine - Version 1.3");
 
+    // The player's settings, and a scale asked for on the command line, which is then kept.
+    SKivSettings sSettings = KivLoadSettings();
+    if (const char* szScale = KivRetCommandValue("scale"))
+    {
+        int iScale = strcasecmp(szScale, "auto") == 0 ? 0 : atoi(szScale);
+        bool bNumber = strcasecmp(szScale, "auto") == 0 || strspn(szScale, "0123456789") == strlen(szScale);
+        if (bNumber && iScale >= 0 && iScale <= 16 && *szScale)
+        {
+            sSettings.iScale = iScale;
+            KivSaveSettings(sSettings);
+        }
+        else
+            LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0 or auto",
+                       szScale);
+    }
+    kivplat::WindowOptions sWindow;
+    sWindow.iScale = sSettings.iScale;
+    sWindow.bFullScreen = sSettings.bFullScreen;
+    sWindow.szIcon = KivRetIconBitmap();
+    kivaudio::SetMuted(sSettings.bMuted);
+
     // A failed start is reported with its cause and ends the process with a non-zero code.
-    if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode))
+    if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))
     {
         SetLogChannel("System");
         LogMessage("Failed to create the main window (%s)", kivplat::LastError());
@@ -92,15 +121,52 @@ CKivSystem::~CKivSystem()
     LogMessage("Kiv engine freed successfully");
 }
 
+void CKivSystem::EnablePlayerControls(IKivRenderObject* pcPauseIndicator)
+{
+    mbPlayerControls = true;
+    mpcPauseIndicator = pcPauseIndicator;
+    if (mpcPauseIndicator)
+        mpcPauseIndicator->SetVisible(false);
+    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
+}
+
+void CKivSystem::HandlePlayerKeys()
+{
+    int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;
+    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
+    if (!mbPlayerControls)
+        return;
+    if (iPause % 2)
+    {
+        mbPausedByPlayer = !mbPausedByPlayer;
+        if (mpcPauseIndicator)
+            mpcPauseIndicator->SetVisible(mbPausedByPlayer);
+    }
+    if (iMute % 2 || iScreen % 2)
+    {
+        SKivSettings sSettings = KivLoadSettings();
+        if (iMute % 2)
+            kivaudio::SetMuted(!kivaudio::RetIsMuted());
+        if (iScreen % 2)
+            kivplat::SetFullScreen(!kivplat::RetIsFullScreen());
+        sSettings.bMuted = kivaudio::RetIsMuted();
+        sSettings.bFullScreen = kivplat::RetIsFullScreen();
+        KivSaveSettings(sSettings);
+    }
+}
+
 void CKivSystem::ServiceOnce()
 {
     kivplat::PumpMessages(WindowProc);
     ReadMouse(meMouseMode);
-    if (gbActive != mbActive)
+    HandlePlayerKeys();
+    // A pause asked for by the player is a lost focus in all but name.
+    bool bActive = gbActive && !mbPausedByPlayer;
+    if (bActive != mbActive)
     {
         if (mpcSoundManager)
-            mpcSoundManager->SetPaused(!gbActive);
-        mbActive = gbActive;
+            mpcSoundManager->SetPaused(!bActive);
+        mbActive = bActive;
     }
     if (mpcRenderManager)
         mpcRenderManager->Render();

@@ -58,6 +58,12 @@ class CKivSystem
     IKivTexture* LoadTexture(const char* szName);
     IKivSound* LoadSound(const char* szName);
 
+    // The comforts players expect, for a game that asks for them: P and Escape pause as a lost focus does
+    // (pcPauseIndicator, hidden now, shows while paused), M mutes all sound, F11 and Alt+Enter toggle
+    // full screen. Mute and full screen are kept in the user's settings (KivSetApplication).
+    void EnablePlayerControls(IKivRenderObject* pcPauseIndicator);
+    bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
+
     bool RetIsKeyPressed(EKivKey eKey);
     CKivVector2 RetMousePositionAbsolute();
     CKivVector2 RetMousePositionRelativeSinceLastCall();
@@ -65,6 +71,11 @@ class CKivSystem
   private:
     // One pass of RunFrame's loop: messages, mouse, focus change, one frame.
     void ServiceOnce();
+    void HandlePlayerKeys();
+
+    bool mbPlayerControls = false;
+    bool mbPausedByPlayer = false;
+    IKivRenderObject* mpcPauseIndicator = nullptr;
 };
 
 #endif

@@ -12,7 +12,10 @@ kivplat::Texture* gpBoundTexture = nullptr;
 extern bool gbRunning;
 extern bool gbActive;
 
-bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode)
+int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0;
+
+bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
+                      const kivplat::WindowOptions& rsOptions)
 {
     static const char szPrefix[] = "KIV Engine - ";
     size_t iSize = strlen(szPrefix) + strlen(szTitle) + 1;
@@ -20,7 +23,7 @@ bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMod
     if (!szCaption)
         return false;
     snprintf(szCaption, iSize, "%s%s", szPrefix, szTitle);
-    bool bCreated = kivplat::CreateMainWindow(szCaption, iWidth, iHeight);
+    bool bCreated = kivplat::CreateMainWindow(szCaption, iWidth, iHeight, rsOptions);
     free(szCaption);
     ghWnd = kivplat::RetMainWindowHandle();
     if (bCreated && eMouseMode != EKMM_AbsoluteWithSystemCursor)
@@ -56,7 +59,15 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         gbActive = false;
         break;
     case kivplat::EM_KeyDown:
+        // Presses, not the repeats of a held key.
+        if ((iParam == 'P' && !gbKeyPressed[EKivKey_P]) || (iParam == 27 && !gbKeyPressed[EKivKey_Escape]))
+            ++giKivPauseKeyPresses;
+        if (iParam == 'M' && !gbKeyPressed[EKivKey_M])
+            ++giKivMuteKeyPresses;
         SetKeyFromCode(iParam, true);
+        break;
+    case kivplat::EM_ScreenModeKey:
+        ++giKivScreenModeKeyPresses;
         break;
     case kivplat::EM_KeyUp:
         SetKeyFromCode(iParam, false);

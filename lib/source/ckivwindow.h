@@ -18,8 +18,11 @@ extern SKivPresentParams gPresentParams;
 // The texture last set on stage 0 by a texture's Bind, or null (lines clear it).
 extern kivplat::Texture* gpBoundTexture;
 
-bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode);
+bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
+                      const kivplat::WindowOptions& rsOptions);
 void WindowProc(kivplat::EMessage eMessage, uint32_t iParam);
+// Keys of the player's comforts, pressed since the system last looked (P or Escape, M, F11 or Alt+Enter).
+extern int giKivPauseKeyPresses, giKivMuteKeyPresses, giKivScreenModeKeyPresses;
 bool CreateGraphicsDevice();
 void SetUpProjection(int iWidth, int iHeight);
 

@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Where an installed data folder lies from the installed executable's folder.
 #ifndef KIV_DATA_FROM_BIN
@@ -15,6 +17,24 @@
 #endif
 
 bool gbKivVersionAsked = false;
+
+static std::vector<std::pair<std::string, std::string>> gasValues;
+static std::string gsStartFolder;
+
+const char* KivRetCommandValue(const char* szName)
+{
+    for (size_t i = gasValues.size(); i-- > 0;)
+        if (strcasecmp(gasValues[i].first.c_str(), szName) == 0)
+            return gasValues[i].second.c_str();
+    return nullptr;
+}
+
+std::string KivRetStartPath(const std::string& sPath)
+{
+    if (sPath.empty() || sPath[0] == '/' || gsStartFolder.empty())
+        return sPath;
+    return gsStartFolder + "/" + sPath;
+}
 
 static bool HoldsLevels(const std::string& sFolder)
 {
@@ -59,12 +79,17 @@ static void HandleWord(const std::string& sWord)
     }
     else if (strcasecmp(sWord.c_str(), "version") == 0 || strcasecmp(sWord.c_str(), "--version") == 0)
         gbKivVersionAsked = true;
+    else if (sWord.find('=') != std::string::npos && sWord.find('=') > 0)
+        gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
     else
         LogVerbose("Unknown command line argument '%s'", sWord.c_str());
 }
 
 void KivReadCommandLine(int argc, const char* const* argv)
 {
+    char szFolder[PATH_MAX];
+    if (getcwd(szFolder, sizeof(szFolder)))
+        gsStartFolder = szFolder;
     for (int i = 1; i < argc; ++i)
     {
         std::string sWord;

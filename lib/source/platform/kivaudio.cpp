@@ -48,6 +48,7 @@ struct SChannel
 };
 
 static bool gbStarted = false;
+bool RetIsMuted();
 static int giError = KAE_Ok;
 static std::vector<SSample*> gvSamples;
 static std::vector<SChannel> gvChannels;
@@ -195,6 +196,7 @@ bool Start()
     // Without this a WAV cut short inside its data would load as far as it goes.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
 
+    Mix_MasterVolume(RetIsMuted() ? 0 : MIX_MAX_VOLUME);
     int iCount = Mix_AllocateChannels(kFirstChannelCount);
     gvChannels.assign(iCount, SChannel());
     giMixedFrames = 0;
@@ -485,5 +487,20 @@ EChannelState ChannelState(uint32_t hChannel)
     if (sChannel.eUse != EU_Started)
         return KAS_Stopped;
     return sChannel.bPausedSelf ? KAS_Paused : KAS_Playing;
+}
+
+// Muting holds across starts: the player's choice outlives the output.
+static bool gbMuted = false;
+
+void SetMuted(bool bMuted)
+{
+    gbMuted = bMuted;
+    if (gbStarted)
+        Mix_MasterVolume(bMuted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool RetIsMuted()
+{
+    return gbMuted;
 }
 } // namespace kivaudio

@@ -79,6 +79,10 @@ bool StopChannel(uint32_t hChannel);
 bool PauseChannel(uint32_t hChannel);
 bool ResumeChannel(uint32_t hChannel);
 EChannelState ChannelState(uint32_t hChannel);
+
+// All output silent, or not; holds until changed, across starts.
+void SetMuted(bool bMuted);
+bool RetIsMuted();
 } // namespace kivaudio
 
 #endif

@@ -6,17 +6,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 namespace kivplat
 {
 static bool gbVideoUp = false;
+static bool gbPadsUp = false;
 static SDL_Window* gpWindow = nullptr;
 // Closed by the user: hidden and gone for the engine, destroyed only at shutdown, after the renderer.
 static bool gbWindowClosed = false;
 static int giCursorCount = 0;
+// The drawing area, whatever the window's size on screen.
+static int giAreaWidth = 0, giAreaHeight = 0;
 static char gszError[512] = "";
 
 static void DestroyMainWindow();
+static void CloseAllPads();
 
 // Starts the video and event subsystems once.
 static bool InitVideo()
@@ -42,12 +47,21 @@ static bool InitVideo()
         return false;
     }
     gbVideoUp = true;
+    // Pads are a bonus: without them the game plays on the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        gbPadsUp = true;
     return true;
 }
 
 void Shutdown()
 {
     DestroyMainWindow();
+    CloseAllPads();
+    if (gbPadsUp)
+    {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        gbPadsUp = false;
+    }
     if (gbVideoUp)
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -68,28 +82,65 @@ void SetLastError(const char* szFormat, ...)
     va_end(pArgs);
 }
 
-void SetLastErrorFromSDL(const char* szWhat)
-{
-    SetLastError("%s: %s", szWhat, SDL_GetError());
-}
-
 void DebugOutput(const char* szText)
 {
     fputs(szText, stderr);
 }
 
-bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight)
+bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions)
 {
     if (!InitVideo())
         return false;
-    gpWindow = SDL_CreateWindow(szCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, iWidth, iHeight,
-                                SDL_WINDOW_SHOWN);
+    int iScale = rsOptions.iScale;
+    if (iScale <= 0)
+        iScale = RetLargestScale(iWidth, iHeight);
+    // Scaled windows may be resized, never below the drawing area; the default one is fixed, as ever.
+    uint32_t iFlags = SDL_WINDOW_SHOWN | (iScale > 1 ? SDL_WINDOW_RESIZABLE : 0);
+    gpWindow = SDL_CreateWindow(szCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, iWidth * iScale,
+                                iHeight * iScale, iFlags);
     if (!gpWindow)
     {
         SetLastError("%s", SDL_GetError());
         return false;
     }
+    giAreaWidth = iWidth;
+    giAreaHeight = iHeight;
+    SDL_SetWindowMinimumSize(gpWindow, iWidth, iHeight);
+    if (rsOptions.szIcon)
+    {
+        // A bitmap of the game's own; magenta is transparent, as in every bitmap of the game.
+        SDL_Surface* pIcon = SDL_LoadBMP(rsOptions.szIcon);
+        if (pIcon)
+        {
+            SDL_SetColorKey(pIcon, SDL_TRUE, SDL_MapRGB(pIcon->format, 255, 0, 255));
+            SDL_SetWindowIcon(gpWindow, pIcon);
+            SDL_FreeSurface(pIcon);
+        }
+    }
+    if (rsOptions.bFullScreen)
+        SetFullScreen(true);
     return true;
+}
+
+int RetLargestScale(int iWidth, int iHeight)
+{
+    SDL_Rect sUsable;
+    if (iWidth <= 0 || iHeight <= 0 || SDL_GetDisplayUsableBounds(0, &sUsable) != 0)
+        return 1;
+    // Room for the window's frame, which the usable area does not leave.
+    int iScale = std::min(sUsable.w / iWidth, (sUsable.h - 40) / iHeight);
+    return std::max(iScale, 1);
+}
+
+void SetFullScreen(bool bFullScreen)
+{
+    if (gpWindow)
+        SDL_SetWindowFullscreen(gpWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool RetIsFullScreen()
+{
+    return gpWindow && (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool RetHasMainWindow()
@@ -125,9 +176,23 @@ SDL_Window* RetSDLWindow()
 
 void RetClientSize(int& iWidth, int& iHeight)
 {
-    iWidth = iHeight = 0;
-    if (gpWindow)
-        SDL_GetWindowSize(gpWindow, &iWidth, &iHeight);
+    iWidth = gpWindow ? giAreaWidth : 0;
+    iHeight = gpWindow ? giAreaHeight : 0;
+}
+
+void RetAreaOnScreen(int& iX, int& iY, int& iScale)
+{
+    // The area is shown at the largest whole scale that fits the window, centred; when even one does
+    // not fit, at one, from the top left.
+    int iW = 0, iH = 0;
+    iX = iY = 0;
+    iScale = 1;
+    if (!gpWindow || giAreaWidth <= 0 || giAreaHeight <= 0)
+        return;
+    SDL_GetWindowSize(gpWindow, &iW, &iH);
+    iScale = std::max(1, std::min(iW / giAreaWidth, iH / giAreaHeight));
+    iX = std::max(0, (iW - giAreaWidth * iScale) / 2);
+    iY = std::max(0, (iH - giAreaHeight * iScale) / 2);
 }
 
 static bool RetHasInputFocus()
@@ -193,8 +258,154 @@ static int VirtualKeyFromKeycode(int32_t iKeycode)
     }
 }
 
+// Game controllers stand in for keys: the D-pad and the left stick for the arrows, A and Start for
+// Return, and on a yes-or-no question A for Y and B for N. Each pad's keys are held apart, so that
+// pads pressed together, and a pad unplugged while it holds a key, behave.
+static const int kaiPadKeys[] = {37, 38, 39, 40, 13, 'Y', 'N'}; // left, up, right, down, Return, Y, N
+enum
+{
+    PK_Left = 1 << 0,
+    PK_Up = 1 << 1,
+    PK_Right = 1 << 2,
+    PK_Down = 1 << 3,
+    PK_Return = 1 << 4,
+    PK_Yes = 1 << 5,
+    PK_No = 1 << 6,
+};
+static const int kiStickDeadZone = 10000; // of 32767: a stick at rest never steers
+
+struct SPad
+{
+    SDL_GameController* pController;
+    SDL_JoystickID iId;
+    unsigned iButtons;
+    unsigned iStick;
+};
+static SPad gasPads[8];
+static int giNumPads = 0;
+static unsigned giPadKeysHeld = 0;
+
+// Sends the key changes that the pads' combined state makes.
+static void UpdatePadKeys(MessageProc pfnProc)
+{
+    unsigned iHeld = 0;
+    for (int i = 0; i < giNumPads; ++i)
+        iHeld |= gasPads[i].iButtons | gasPads[i].iStick;
+    unsigned iChanged = iHeld ^ giPadKeysHeld;
+    giPadKeysHeld = iHeld;
+    for (int i = 0; i < 7; ++i)
+        if (iChanged & (1u << i))
+            pfnProc((iHeld & (1u << i)) ? EM_KeyDown : EM_KeyUp, static_cast<uint32_t>(kaiPadKeys[i]));
+}
+
+static SPad* FindPad(SDL_JoystickID iId)
+{
+    for (int i = 0; i < giNumPads; ++i)
+        if (gasPads[i].iId == iId)
+            return &gasPads[i];
+    return nullptr;
+}
+
+static unsigned PadButtonKeys(uint8_t iButton)
+{
+    switch (iButton)
+    {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PK_Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PK_Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PK_Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PK_Down;
+    case SDL_CONTROLLER_BUTTON_A:
+        return PK_Return | PK_Yes;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PK_Return;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PK_No;
+    default:
+        return 0;
+    }
+}
+
+static void HandlePadEvent(const SDL_Event& sEvent, MessageProc pfnProc)
+{
+    switch (sEvent.type)
+    {
+    case SDL_CONTROLLERDEVICEADDED:
+    {
+        if (giNumPads == static_cast<int>(sizeof(gasPads) / sizeof(gasPads[0])))
+            return;
+        SDL_GameController* pController = SDL_GameControllerOpen(sEvent.cdevice.which);
+        if (!pController)
+            return;
+        SDL_JoystickID iId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pController));
+        if (FindPad(iId))
+            return; // already open: SDL counts opens, so this one is given back
+        gasPads[giNumPads++] = SPad{pController, iId, 0, 0};
+        return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+    {
+        SPad* psPad = FindPad(sEvent.cdevice.which);
+        if (!psPad)
+            return;
+        SDL_GameControllerClose(psPad->pController);
+        *psPad = gasPads[--giNumPads];
+        break; // its keys go up below
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    {
+        SPad* psPad = FindPad(sEvent.cbutton.which);
+        if (!psPad)
+            return;
+        unsigned iKeys = PadButtonKeys(sEvent.cbutton.button);
+        if (sEvent.type == SDL_CONTROLLERBUTTONDOWN)
+            psPad->iButtons |= iKeys;
+        else
+            psPad->iButtons &= ~iKeys;
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+    {
+        SPad* psPad = FindPad(sEvent.caxis.which);
+        if (!psPad)
+            return;
+        int iValue = sEvent.caxis.value;
+        if (sEvent.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            psPad->iStick = (psPad->iStick & ~(PK_Left | PK_Right)) |
+                            (iValue < -kiStickDeadZone ? PK_Left : 0) |
+                            (iValue > kiStickDeadZone ? PK_Right : 0);
+        else if (sEvent.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            psPad->iStick = (psPad->iStick & ~(PK_Up | PK_Down)) | (iValue < -kiStickDeadZone ? PK_Up : 0) |
+                            (iValue > kiStickDeadZone ? PK_Down : 0);
+        else
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    UpdatePadKeys(pfnProc);
+}
+
+static void CloseAllPads()
+{
+    for (int i = 0; i < giNumPads; ++i)
+        SDL_GameControllerClose(gasPads[i].pController);
+    giNumPads = 0;
+    giPadKeysHeld = 0;
+}
+
 static void HandleKey(const SDL_KeyboardEvent& sKey, bool bDown, MessageProc pfnProc)
 {
+    // F11 and Alt+Enter ask for the other screen mode, once per press.
+    if (bDown && !sKey.repeat &&
+        (sKey.keysym.sym == SDLK_F11 || ((sKey.keysym.mod & KMOD_ALT) && (sKey.keysym.sym == SDLK_RETURN ||
+                                                                          sKey.keysym.sym == SDLK_KP_ENTER))))
+        pfnProc(EM_ScreenModeKey, 0);
     // Keys with Alt held, Alt itself and F10 are system keys: they never reach key-down or key-up.
     if ((sKey.keysym.mod & KMOD_ALT) || sKey.keysym.sym == SDLK_F10 || sKey.keysym.sym == SDLK_LALT ||
         sKey.keysym.sym == SDLK_RALT)
@@ -240,6 +451,13 @@ void PumpMessages(MessageProc pfnProc)
                 break;
             }
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandlePadEvent(sEvent, pfnProc);
+            break;
         case SDL_KEYDOWN:
             HandleKey(sEvent.key, true, pfnProc);
             break;
@@ -248,9 +466,12 @@ void PumpMessages(MessageProc pfnProc)
             break;
         case SDL_MOUSEMOTION:
         {
-            int iW = 0, iH = 0;
+            int iW = 0, iH = 0, iLeft = 0, iTop = 0, iScale = 1;
             RetClientSize(iW, iH);
-            int iX = sEvent.motion.x, iY = sEvent.motion.y;
+            RetAreaOnScreen(iLeft, iTop, iScale);
+            int iX = (sEvent.motion.x - iLeft) / iScale, iY = (sEvent.motion.y - iTop) / iScale;
+            if (sEvent.motion.x < iLeft || sEvent.motion.y < iTop)
+                break;
             // Only movement over the client area is reported.
             if (iX >= 0 && iY >= 0 && iX < iW && iY < iH)
                 pfnProc(EM_MouseMove, (static_cast<uint32_t>(iX) & 0xFFFFu) |
@@ -362,6 +583,15 @@ std::string ExecutableFolder()
         return std::string();
     std::string sFolder(szBase);
     SDL_free(szBase);
+    return sFolder;
+}
+std::string UserDataFolder(const char* szApp)
+{
+    char* szPath = SDL_GetPrefPath(nullptr, szApp);
+    if (!szPath)
+        return std::string();
+    std::string sFolder(szPath);
+    SDL_free(szPath);
     return sFolder;
 }
 } // namespace kivplat

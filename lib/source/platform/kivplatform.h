@@ -16,12 +16,24 @@ const char* LastError();
 // Debug output: the text as it is, no decoration.
 void DebugOutput(const char* szText);
 
-// The window. One main window per process.
-bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight);
+// The window. One main window per process, showing a drawing area of iWidth by iHeight pixels.
+struct WindowOptions
+{
+    int iScale = 1;               // the window is the area times this; 0: the largest that fits the desktop
+    bool bFullScreen = false;     // the desktop's full screen, the area scaled up and centred
+    const char* szIcon = nullptr; // a bitmap file for the window's icon
+};
+bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions);
+// The largest whole factor by which the area fits the desktop's usable part, at least 1.
+int RetLargestScale(int iWidth, int iHeight);
+void SetFullScreen(bool bFullScreen);
+bool RetIsFullScreen();
+// Where the drawing area shows in the window: its top left corner and its whole scale.
+void RetAreaOnScreen(int& iX, int& iY, int& iScale);
 bool RetHasMainWindow();
 // Opaque handle of the main window, null when there is none.
 void* RetMainWindowHandle();
-// Client-area size as the platform reports it.
+// The drawing area's size, whatever the window's size on screen.
 void RetClientSize(int& iWidth, int& iHeight);
 
 // The window's messages, translated from the platform's events.
@@ -37,6 +49,7 @@ enum EMessage
     EM_LButtonUp,
     EM_RButtonDown,
     EM_RButtonUp,
+    EM_ScreenModeKey, // F11 or Alt+Enter pressed: the player asks for the other screen mode
 };
 typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
 // Removes every pending event and hands each resulting message to the procedure.
@@ -71,6 +84,9 @@ void BreakIfDebugged();
 
 // The folder of the running executable, ending in '/'; empty when the platform cannot tell.
 std::string ExecutableFolder();
+// The user's own data folder for the application, made when missing, ending in '/'; empty when there is
+// none to be had.
+std::string UserDataFolder(const char* szApp);
 } // namespace kivplat
 
 #endif

@@ -11,8 +11,6 @@ SDL_Window* RetSDLWindow();
 
 // Every failing platform call records why here, for LastError(), and returns false or null.
 void SetLastError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
-// The same, with SDL's own reason after the text.
-void SetLastErrorFromSDL(const char* szWhat);
 } // namespace kivplat
 
 #endif

@@ -1,0 +1,195 @@
+#include "kivplayer.h"
+#include "kivlog.h"
+#include "platform/kivplatform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static std::string gsApp;
+static std::string gsIcon;
+
+void KivSetApplication(const char* szApp, const char* szIconBitmap)
+{
+    gsApp = szApp ? szApp : "";
+    gsIcon = szIconBitmap ? szIconBitmap : "";
+}
+
+const char* KivRetIconBitmap()
+{
+    return gsIcon.empty() ? nullptr : gsIcon.c_str();
+}
+
+std::string KivRetUserFilePath(const char* szName)
+{
+    if (gsApp.empty())
+        return std::string();
+    std::string sFolder = kivplat::UserDataFolder(gsApp.c_str());
+    return sFolder.empty() ? sFolder : sFolder + szName;
+}
+
+bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
+{
+    if (sPath.empty())
+        return false;
+    std::string sTemp = sPath + ".new";
+    int iFile = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (iFile < 0)
+        return false;
+    const char* p = sText.data();
+    size_t iLeft = sText.size();
+    bool bOk = true;
+    while (iLeft > 0 && bOk)
+    {
+        ssize_t iWritten = write(iFile, p, iLeft);
+        if (iWritten < 0 && errno == EINTR)
+            continue;
+        bOk = iWritten > 0;
+        if (bOk)
+        {
+            p += iWritten;
+            iLeft -= static_cast<size_t>(iWritten);
+        }
+    }
+    // On disk before the rename, so that the rename never points at an empty file.
+    bOk = bOk && fsync(iFile) == 0;
+    bOk = close(iFile) == 0 && bOk;
+    if (bOk && rename(sTemp.c_str(), sPath.c_str()) == 0)
+        return true;
+    unlink(sTemp.c_str());
+    return false;
+}
+
+bool KivReadSmallFile(const std::string& sPath, std::string& sText, unsigned long iMaxBytes)
+{
+    sText.clear();
+    if (sPath.empty())
+        return false;
+    int iFile = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (iFile < 0)
+        return false;
+    struct stat sInfo;
+    bool bOk = fstat(iFile, &sInfo) == 0 && S_ISREG(sInfo.st_mode) &&
+               static_cast<unsigned long>(sInfo.st_size) <= iMaxBytes;
+    char acBuffer[4096];
+    while (bOk)
+    {
+        ssize_t iRead = read(iFile, acBuffer, sizeof(acBuffer));
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead <= 0)
+        {
+            bOk = iRead == 0;
+            break;
+        }
+        sText.append(acBuffer, static_cast<size_t>(iRead));
+        bOk = sText.size() <= iMaxBytes;
+    }
+    close(iFile);
+    if (!bOk)
+        sText.clear();
+    return bOk;
+}
+
+static std::string Trim(const std::string& s)
+{
+    size_t iStart = s.find_first_not_of(" \t\r");
+    if (iStart == std::string::npos)
+        return std::string();
+    size_t iEnd = s.find_last_not_of(" \t\r");
+    return s.substr(iStart, iEnd - iStart + 1);
+}
+
+void KivReadNameValueLines(const std::string& sText, const char* szFile,
+                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
+                                           void* pContext),
+                           void* pContext)
+{
+    size_t iStart = 0;
+    for (int iLine = 1; iStart < sText.size(); ++iLine)
+    {
+        size_t iEnd = sText.find('\n', iStart);
+        if (iEnd == std::string::npos)
+            iEnd = sText.size();
+        std::string sLine = Trim(sText.substr(iStart, iEnd - iStart));
+        iStart = iEnd + 1;
+        if (sLine.empty() || sLine[0] == '#')
+            continue;
+        size_t iEquals = sLine.find('=');
+        bool bTaken = iEquals != std::string::npos &&
+                      pfnLine(Trim(sLine.substr(0, iEquals)), Trim(sLine.substr(iEquals + 1)), pContext);
+        if (!bTaken)
+        {
+            SetLogChannel("System");
+            LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
+        }
+    }
+}
+
+// A whole decimal number from lo to hi, and nothing else.
+static bool ReadInt(const std::string& sValue, int iLow, int iHigh, int& riValue)
+{
+    if (sValue.empty() || sValue.size() > 9 || sValue.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int i = atoi(sValue.c_str());
+    if (i < iLow || i > iHigh)
+        return false;
+    riValue = i;
+    return true;
+}
+
+static bool SettingsLine(const std::string& sName, const std::string& sValue, void* pContext)
+{
+    SKivSettings& rs = *static_cast<SKivSettings*>(pContext);
+    int i = 0;
+    if (sName == "fullscreen" && ReadInt(sValue, 0, 1, i))
+        rs.bFullScreen = i == 1;
+    else if (sName == "mute" && ReadInt(sValue, 0, 1, i))
+        rs.bMuted = i == 1;
+    else if (sName == "scale" && ReadInt(sValue, 0, 16, i))
+        rs.iScale = i;
+    else
+        return false;
+    return true;
+}
+
+SKivSettings KivLoadSettings()
+{
+    SKivSettings sSettings;
+    std::string sPath = KivRetUserFilePath("settings.txt");
+    std::string sText;
+    if (sPath.empty())
+        return sSettings;
+    if (!KivReadSmallFile(sPath, sText, 4096))
+    {
+        if (access(sPath.c_str(), F_OK) == 0)
+        {
+            SetLogChannel("System");
+            LogMessage("Settings file '%s' could not be read; using the defaults", sPath.c_str());
+        }
+        return sSettings;
+    }
+    KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings);
+    return sSettings;
+}
+
+bool KivSaveSettings(const SKivSettings& rsSettings)
+{
+    char szText[256];
+    snprintf(szText, sizeof(szText),
+             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\n",
+             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0);
+    std::string sPath = KivRetUserFilePath("settings.txt");
+    if (sPath.empty())
+        return false;
+    if (KivWriteFileAtomically(sPath, szText))
+        return true;
+    SetLogChannel("System");
+    LogMessage("Settings file '%s' could not be written", sPath.c_str());
+    return false;
+}

@@ -1,0 +1,38 @@
+// What players of small games expect and a game may ask for: a user data folder for its settings and
+// progress, written so that a crash never loses them; pause, mute and full screen keys.
+#ifndef KIVPLAYER_H
+#define KIVPLAYER_H
+
+#include <string>
+
+// Names the game's user data folder (under the XDG data folder on Linux) and the bitmap for the window's
+// icon. Called before the system is made; without it nothing of the player's is read or written.
+void KivSetApplication(const char* szApp, const char* szIconBitmap);
+const char* KivRetIconBitmap();
+
+// Full path of a file in the user data folder; empty when there is none.
+std::string KivRetUserFilePath(const char* szName);
+// The whole text to a temporary file beside the path, then renamed over it: either the old file or
+// the new one, never half of one.
+bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText);
+// A small text file whole; false when missing, unreadable, not a regular file or over iMaxBytes.
+bool KivReadSmallFile(const std::string& sPath, std::string& sText, unsigned long iMaxBytes);
+
+// "settings.txt": one "name = value" a line. Unknown and broken lines are logged and ignored.
+struct SKivSettings
+{
+    bool bFullScreen = false;
+    int iScale = 1; // 0: the largest that fits the desktop
+    bool bMuted = false;
+};
+SKivSettings KivLoadSettings();
+bool KivSaveSettings(const SKivSettings& rsSettings);
+
+// Splits "name = value" lines, skipping blank lines and # comments. Calls pfnLine for each pair; a
+// line that is not a pair, or that pfnLine refuses, is logged with szFile and its number.
+void KivReadNameValueLines(const std::string& sText, const char* szFile,
+                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
+                                           void* pContext),
+                           void* pContext);
+
+#endif
