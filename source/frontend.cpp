@@ -3,12 +3,18 @@
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
 #include "level.h"
+#include "progress.h"
+
+#include <cstdio>
 
 IKivSprite* gpcFrontEndLogo = nullptr;
 IKivFont* gpcFrontEndFont = nullptr;
 IKivText* gapcFrontEndTexts[4] = {};
 CLevel* gpcFrontEndLevel = nullptr;
 bool gbFrontEndWaitForRelease = true;
+// With saved progress, one more line: C continues from the furthest level reached.
+static IKivText* gpcFrontEndContinueText = nullptr;
+static bool gbFrontEndWaitForContinueRelease = true;
 
 void FrontEnd_Enter()
 {
@@ -24,12 +30,37 @@ void FrontEnd_Enter()
 
     gpcFrontEndLevel = new CLevel("Levels/LevelFrontEnd.txt");
     gbFrontEndWaitForRelease = true;
+
+    // A level played alone ends here; from now on the title starts whole games again.
+    gbSingleLevel = false;
+    gbFrontEndWaitForContinueRelease = true;
+    if (giSavedLevel > 0 && Progress_LevelExists(giSavedLevel))
+    {
+        char szText[64];
+        snprintf(szText, sizeof(szText), "Press C to continue at level %03d", giSavedLevel);
+        gpcFrontEndContinueText =
+            gpcSystem->CreateText(CKivVector2(240.0f, 550.0f), 5, gpcFrontEndFont, szText);
+        gpcFrontEndContinueText->SetColour(gcColourWhite);
+        gpcFrontEndContinueText->SetLayer(100);
+        gpcRenderTree->AddRenderObject(gpcFrontEndContinueText);
+    }
 }
 
 EGameState FrontEnd_Update()
 {
     gpcFrontEndLevel->Update();
     gpcBulletManager->Update();
+    if (gpcFrontEndContinueText)
+    {
+        // C, like Return, counts only after it has been seen up once here.
+        if (!gpcSystem->RetIsKeyPressed(EKivKey_C))
+            gbFrontEndWaitForContinueRelease = false;
+        else if (!gbFrontEndWaitForContinueRelease)
+        {
+            giLevel = giSavedLevel;
+            return EGS_LevelIntro;
+        }
+    }
     if (gpcSystem->RetIsKeyPressed(EKivKey_Return))
     {
         if (!gbFrontEndWaitForRelease)
@@ -51,6 +82,9 @@ void FrontEnd_Exit()
     gpcSystem->DestroySprite(gpcFrontEndLogo);
     gpcFrontEndLogo = nullptr;
     DestroyScreenLines(gapcFrontEndTexts);
+    if (gpcFrontEndContinueText)
+        gpcSystem->DestroyText(gpcFrontEndContinueText);
+    gpcFrontEndContinueText = nullptr;
     delete gpcFrontEndLevel;
     gpcFrontEndLevel = nullptr;
 }

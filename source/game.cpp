@@ -3,6 +3,8 @@
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
 #include "kivmain.h"
+#include "kivplayer.h"
+#include "progress.h"
 
 CKivSystem* gpcSystem = nullptr;
 IKivRenderTree* gpcRenderTree = nullptr;
@@ -12,8 +14,13 @@ int giLevel = 0;
 EGameState geGameState = EGS_None;
 float gfTimeAccumulator = 0.0f;
 
+// Shown over the field while the player has paused the game.
+static IKivText* gpcPausedText = nullptr;
+
 void KIV_Main()
 {
+    // The player's settings and progress live in the user's data folder under this name.
+    KivSetApplication("zub", "Gfx/Icon.bmp");
     gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
     // No window, device or clock: there is no engine for the game to run on.
     bool bStarted = !gpcSystem->RetShouldQuit();
@@ -59,7 +66,16 @@ void Game_Init()
 
     gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
 
-    GameState_Enter(EGS_FrontEnd);
+    // Drawn under the overlay and over everything else, only while paused.
+    gpcPausedText =
+        gpcSystem->CreateText(CKivVector2(240.0f, 320.0f), 5, gpcSystem->CreateFont(70), "PAUSED");
+    gpcPausedText->SetColour(gcColourWhite);
+    gpcPausedText->SetLayer(1);
+    gpcRenderTree->AddRenderObject(gpcPausedText);
+    gpcSystem->EnablePlayerControls(gpcPausedText);
+
+    // A level chosen on the command line is introduced at once.
+    GameState_Enter(Progress_Init() ? EGS_LevelIntro : EGS_FrontEnd);
 }
 
 void Game_Shutdown()
@@ -67,6 +83,9 @@ void Game_Shutdown()
     GameState_Exit(geGameState);
     gpcSystem->DestroySprite(gpcOverlay);
     gpcOverlay = nullptr;
+    gpcSystem->EnablePlayerControls(nullptr);
+    gpcSystem->DestroyText(gpcPausedText);
+    gpcPausedText = nullptr;
     delete gpcBulletManager;
     gpcBulletManager = nullptr;
 }

@@ -1,6 +1,7 @@
 // One level: "GET READY", the countdown, 45 seconds of fire, the last bullets, "WIN!"; or a hit,
 // "EPIC FAIL!" and the continue question.
 #include "ingame.h"
+#include "progress.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
@@ -24,7 +25,6 @@ CLevel* gpcLevel = nullptr;
 CPlayer* gpcPlayer = nullptr;
 CKivVector2 gcTimerBarEnd(0.0f, 0.0f);
 
-static char szLevelName[100];
 static char szCountdownText[16];
 
 static void PlaySound(const char* szName)
@@ -89,8 +89,7 @@ void InGame_Enter()
     gpcYesNoText =
         CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
 
-    snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
-    gpcLevel = new CLevel(szLevelName);
+    gpcLevel = new CLevel(Progress_LevelFile(giLevel).c_str());
     gpcPlayer = new CPlayer(CKivVector2(240.0f, 480.0f));
 
     giInGamePhase = EIGP_GetReady;
@@ -180,15 +179,11 @@ EGameState InGame_Update()
     {
         if (giInGamePhase == EIGP_Won)
         {
+            // A level chosen on the command line is played alone.
+            if (gbSingleLevel)
+                return EGS_FrontEnd;
             ++giLevel;
-            snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
-            FILE* fhNext = fopen(szLevelName, "rt");
-            if (fhNext)
-            {
-                fclose(fhNext);
-                return EGS_LevelIntro;
-            }
-            return EGS_GameComplete;
+            return Progress_LevelExists(giLevel) ? EGS_LevelIntro : EGS_GameComplete;
         }
         giInGamePhase = static_cast<EInGamePhase>(giInGamePhase + 1);
         giInGameSteps = 0;

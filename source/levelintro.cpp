@@ -2,6 +2,7 @@
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
 #include "levelintro.h"
+#include "progress.h"
 
 #include <cstdio>
 
@@ -37,6 +38,7 @@ void LevelIntro_Enter()
     giIntroPhase = ELIP_ShowLevel;
     giIntroSteps = 0;
     giIntroShownLevel = 0;
+    Progress_Reached(giLevel);
 }
 
 EGameState LevelIntro_Update()

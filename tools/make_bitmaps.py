@@ -575,6 +575,16 @@ def write_icons(out):
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
 
 
+def window_icon(master, n=64):
+    """The window's icon as a bitmap of the game's: the icon at n x n over the transparent key."""
+    cv = Canvas(n, n)
+    for y, row in enumerate(downsample(master, n)):
+        for x, (r, g, b, a) in enumerate(row):
+            if a >= 128:
+                cv.set(x, y, (r, g, b))
+    return cv
+
+
 def main():
     here = os.path.dirname(__file__)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Gfx")
@@ -586,6 +596,10 @@ def main():
         cv.save(path)
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), cv.w, cv.h, os.path.getsize(path)))
     write_icons(icons)
+    cv = window_icon(icon_master(768))
+    path = os.path.join(out, "Icon.bmp")
+    cv.save(path)
+    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), cv.w, cv.h, os.path.getsize(path)))
 
 
 if __name__ == "__main__":

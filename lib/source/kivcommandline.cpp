@@ -87,6 +87,8 @@ static void HandleWord(const std::string& sWord)
 
 void KivReadCommandLine(int argc, const char* const* argv)
 {
+    // What was read before is replaced.
+    gasValues.clear();
     char szFolder[PATH_MAX];
     if (getcwd(szFolder, sizeof(szFolder)))
         gsStartFolder = szFolder;

@@ -1,0 +1,117 @@
+#include "progress.h"
+#include "game.h"
+#include "kivcommandline.h"
+#include "kivlog.h"
+#include "kivplayer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int giSavedLevel = -1;
+bool gbSingleLevel = false;
+static std::string gsSingleLevelFile;
+
+static const char kszProgressFile[] = "progress.txt";
+
+static bool ProgressLine(const std::string& sName, const std::string& sValue, void* pContext)
+{
+    if (sName != "level" || sValue.empty() || sValue.size() > 6 ||
+        sValue.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *static_cast<int*>(pContext) = atoi(sValue.c_str());
+    return true;
+}
+
+// The number in a file name of the form LevelNNN.txt, or 0.
+static int NumberFromName(const std::string& sPath)
+{
+    size_t iSlash = sPath.find_last_of('/');
+    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
+    int iNumber = 0;
+    char szRest[8] = "";
+    if (sscanf(sName.c_str(), "Level%3d%7s", &iNumber, szRest) == 2 && strcmp(szRest, ".txt") == 0 &&
+        iNumber >= 0)
+        return iNumber;
+    return 0;
+}
+
+bool Progress_Init()
+{
+    giSavedLevel = -1;
+    gbSingleLevel = false;
+    gsSingleLevelFile.clear();
+    std::string sPath = KivRetUserFilePath(kszProgressFile);
+    std::string sText;
+    if (!sPath.empty() && KivReadSmallFile(sPath, sText, 4096))
+    {
+        int iLevel = -1;
+        KivReadNameValueLines(sText, sPath.c_str(), ProgressLine, &iLevel);
+        giSavedLevel = iLevel;
+        if (iLevel < 0)
+        {
+            SetLogChannel("Game");
+            LogMessage("No progress in '%s': it is ignored", sPath.c_str());
+        }
+    }
+
+    const char* szChosen = KivRetCommandValue("level");
+    if (!szChosen)
+        return false;
+    std::string sChosen = szChosen;
+    gbSingleLevel = true;
+    if (!sChosen.empty() && sChosen.size() <= 3 &&
+        sChosen.find_first_not_of("0123456789") == std::string::npos)
+        giLevel = atoi(sChosen.c_str());
+    else
+    {
+        gsSingleLevelFile = KivRetStartPath(sChosen);
+        giLevel = NumberFromName(gsSingleLevelFile);
+    }
+    if (!Progress_LevelExists(giLevel))
+    {
+        SetLogChannel("Game");
+        LogMessage("Level '%s' is not a level file: the game starts at the title", szChosen);
+        gbSingleLevel = false;
+        gsSingleLevelFile.clear();
+        giLevel = 0;
+        return false;
+    }
+    return true;
+}
+
+void Progress_Reached(int iLevel)
+{
+    if (gbSingleLevel || iLevel <= giSavedLevel)
+        return;
+    giSavedLevel = iLevel;
+    std::string sPath = KivRetUserFilePath(kszProgressFile);
+    if (sPath.empty())
+        return;
+    char szText[64];
+    snprintf(szText, sizeof(szText), "# The furthest level reached\nlevel = %d\n", iLevel);
+    if (!KivWriteFileAtomically(sPath, szText))
+    {
+        SetLogChannel("Game");
+        LogMessage("Progress could not be saved in '%s'", sPath.c_str());
+    }
+}
+
+std::string Progress_LevelFile(int iLevel)
+{
+    if (gbSingleLevel && !gsSingleLevelFile.empty())
+        return gsSingleLevelFile;
+    char szName[64];
+    snprintf(szName, sizeof(szName), "Levels/Level%03d.txt", iLevel);
+    return szName;
+}
+
+bool Progress_LevelExists(int iLevel)
+{
+    struct stat sInfo;
+    std::string sFile = Progress_LevelFile(iLevel);
+    return stat(sFile.c_str(), &sInfo) == 0 && S_ISREG(sInfo.st_mode) && access(sFile.c_str(), R_OK) == 0;
+}
