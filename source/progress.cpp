@@ -85,7 +85,7 @@ bool Progress_Init()
 
 void Progress_Reached(int iLevel)
 {
-    if (gbSingleLevel || iLevel <= giSavedLevel)
+    if (gbSingleLevel || iLevel <= 0 || iLevel <= giSavedLevel)
         return;
     giSavedLevel = iLevel;
     std::string sPath = KivRetUserFilePath(kszProgressFile);

@@ -23,6 +23,8 @@ exec {displayfd}<&-
 export DISPLAY=":$number"
 
 unset SDL_VIDEODRIVER
+# The player's settings and progress go to a folder of the test's own.
+export XDG_DATA_HOME="$out/userdata"
 export SDL_AUDIODRIVER=dummy
 start=$(date +%s%N)
 (cd "$(dirname "$zub")" && exec "$zub" verbose) 2> "$out/zub.log" &

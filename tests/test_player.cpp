@@ -1,0 +1,342 @@
+// What players expect beyond the original game: pause, mute, game controllers, kept progress, one
+// level chosen on the command line, settings. Real key and controller events, fixed steps.
+#include "kivharness.h"
+#include "kivtest.h"
+
+#include "ckivwindow.h"
+#include "game.h"
+#include "ingame.h"
+#include "kivcommandline.h"
+#include "kivplayer.h"
+#include "levelintro.h"
+#include "player.h"
+#include "progress.h"
+#include "platform/kivaudio.h"
+#include "platform/kivplatform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Each test keeps its own user data folder, so nothing of a player's is touched.
+class Player : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        msUserDir = MakeTempDir();
+        setenv("XDG_DATA_HOME", msUserDir.c_str(), 1);
+        KivSetApplication("zub", nullptr);
+        const char* aszNone[] = {"zub"};
+        KivReadCommandLine(1, aszNone);
+    }
+    void TearDown() override
+    {
+        KivSetApplication(nullptr, nullptr);
+        kivplat::SetClockHooks({nullptr, nullptr});
+    }
+    std::string UserFile(const char* szName) const { return msUserDir + "/zub/" + szName; }
+    static std::string Read(const std::string& sPath)
+    {
+        std::ifstream cFile(sPath);
+        std::stringstream cText;
+        cText << cFile.rdbuf();
+        return cText.str();
+    }
+    static void Write(const std::string& sPath, const std::string& sText)
+    {
+        std::ofstream cFile(sPath);
+        cFile << sText;
+    }
+    // From the intro of the level to its first in-game step.
+    static void PlayFromIntro(GameHarness& rcGame)
+    {
+        for (int i = 0; i < 5000 && giIntroPhase != ELIP_WaitForReturn; ++i)
+            rcGame.Step();
+        rcGame.Key(SDLK_RETURN, true);
+        rcGame.Step();
+        rcGame.Key(SDLK_RETURN, false);
+    }
+    std::string msUserDir;
+};
+
+// A clock only sleeps move; the sleeper may press keys.
+static uint64_t giFakeCounter = 0;
+static int giSleeps = 0;
+static void (*gpfnOnSleep)(int iSleep) = nullptr;
+static uint64_t FakeCounter()
+{
+    return giFakeCounter;
+}
+static void FakeSleep(unsigned int iMs)
+{
+    giFakeCounter += static_cast<uint64_t>(iMs) * SDL_GetPerformanceFrequency() / 1000;
+    ++giSleeps;
+    if (gpfnOnSleep)
+        gpfnOnSleep(giSleeps);
+}
+
+// Bright pixels where "PAUSED" stands.
+static int LitAroundCentre()
+{
+    int iLit = 0;
+    for (int y = 300; y < 340; y += 2)
+        for (int x = 140; x < 340; x += 2)
+            iLit +=
+                Red(gpDevice->RetCapturedPixel(x, y)) > 200 && Green(gpDevice->RetCapturedPixel(x, y)) > 200;
+    return iLit;
+}
+
+static int giPausedLit = 0;
+static void ResumeWithEscapeOnThirdSleep(int iSleep)
+{
+    if (iSleep == 2)
+        giPausedLit = LitAroundCentre();
+    if (iSleep == 3)
+    {
+        EngineHarness::PushKey(SDLK_ESCAPE, true);
+        EngineHarness::PushKey(SDLK_ESCAPE, false);
+    }
+}
+
+TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
+{
+    // Level 0's witness, paused with P in the middle of play and resumed with Escape.
+    std::vector<int> aiArrows;
+    std::ifstream cWitness("Levels/witness/Level000.txt");
+    std::string sLine;
+    while (std::getline(cWitness, sLine))
+    {
+        int iCount = 0;
+        char szKeys[8] = "";
+        if (sLine[0] != '#' && sscanf(sLine.c_str(), "%d %7s", &iCount, szKeys) == 2)
+        {
+            int iArrows = 0;
+            for (const char* p = szKeys; *p; ++p)
+                iArrows |= *p == 'L' ? 1 : *p == 'R' ? 2 : *p == 'U' ? 4 : *p == 'D' ? 8 : 0;
+            aiArrows.insert(aiArrows.end(), iCount, iArrows);
+        }
+    }
+    ASSERT_GT(aiArrows.size(), 100u);
+
+    kivplat::SetClockHooks({FakeCounter, FakeSleep});
+    giSleeps = 0;
+    gpfnOnSleep = ResumeWithEscapeOnThirdSleep;
+    AssertRecorder cReports;
+    GameHarness cGame;
+    giLevel = 0;
+    GameState_Change(EGS_LevelIntro);
+    PlayFromIntro(cGame);
+    ASSERT_EQ(geGameState, EGS_InGame);
+
+    static const int32_t aiKeys[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+    int iHeld = 0;
+    int iPauses = 0, iResumes = 0;
+    for (int iStep = 0; giInGamePhase != EIGP_Won && iStep < 4000; ++iStep)
+    {
+        int iArrows = iStep < static_cast<int>(aiArrows.size()) ? aiArrows[iStep] : 0;
+        for (int i = 0; i < 4; ++i)
+            if (((iArrows ^ iHeld) >> i) & 1)
+                EngineHarness::PushKey(aiKeys[i], (iArrows >> i) & 1);
+        iHeld = iArrows;
+        if (iStep == 1000)
+        {
+            CKivVector2 cBefore = gpcPlayer->RetPosition();
+            kivaudio::RetOutputCalls(iPauses, iResumes);
+            EngineHarness::PushKey(SDLK_p, true);
+            EngineHarness::PushKey(SDLK_p, false);
+            gpcSystem->RetTimeSinceLastCall();
+            cGame.Frame(); // returns once Escape has resumed
+            EXPECT_EQ(gpcSystem->RetTimeSinceLastCall(), 0.0f) << "time asleep is not counted";
+            EXPECT_EQ(giSleeps, 3);
+            EXPECT_EQ(gpcPlayer->RetPosition().x, cBefore.x);
+            int iPausesNow = 0, iResumesNow = 0;
+            kivaudio::RetOutputCalls(iPausesNow, iResumesNow);
+            EXPECT_EQ(iPausesNow - iPauses, 1);
+            EXPECT_EQ(iResumesNow - iResumes, 1);
+            EXPECT_GT(giPausedLit, 100) << "PAUSED shows over the field";
+            cGame.Frame();
+            EXPECT_LT(LitAroundCentre(), 20) << "and goes with the pause";
+        }
+        else
+            kivplat::PumpMessages(WindowProc);
+        cGame.Step();
+        ASSERT_NE(giInGamePhase, EIGP_Dead) << "hit at step " << iStep;
+    }
+    gpfnOnSleep = nullptr;
+    EXPECT_EQ(giInGamePhase, EIGP_Won);
+    EXPECT_EQ(cReports.Count(), 0);
+}
+
+TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
+{
+    {
+        GameHarness cGame;
+        EXPECT_FALSE(kivaudio::RetIsMuted());
+        cGame.Key(SDLK_m, true);
+        cGame.Key(SDLK_m, true); // a held key repeats: one toggle
+        cGame.Key(SDLK_m, false);
+        EXPECT_TRUE(kivaudio::RetIsMuted());
+    }
+    EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 1"), std::string::npos);
+    {
+        GameHarness cGame;
+        EXPECT_TRUE(kivaudio::RetIsMuted()) << "the next run starts muted";
+        cGame.Key(SDLK_m, true);
+        cGame.Key(SDLK_m, false);
+        EXPECT_FALSE(kivaudio::RetIsMuted());
+    }
+    EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 0"), std::string::npos);
+}
+
+TEST_F(Player, SettingsKeepWhatIsSoundAndSayWhatIsNot)
+{
+    GameHarness cGame; // makes the folder
+    Write(UserFile("settings.txt"),
+          "# a comment\nmute = 1\nvolume = 11\nscale = two\nfullscreen=0\n\nscale = 3\n");
+    LogCapture cLog;
+    SKivSettings sSettings = KivLoadSettings();
+    std::string sLog = cLog.Take();
+    EXPECT_TRUE(sSettings.bMuted);
+    EXPECT_FALSE(sSettings.bFullScreen);
+    EXPECT_EQ(sSettings.iScale, 3);
+    EXPECT_NE(sLog.find("line 3 ignored: 'volume = 11'"), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("line 4 ignored: 'scale = two'"), std::string::npos) << sLog;
+}
+
+TEST_F(Player, ProgressIsKeptAndCContinuesFromIt)
+{
+    {
+        GameHarness cGame;
+        EXPECT_EQ(giSavedLevel, -1);
+        giLevel = 3;
+        GameState_Change(EGS_LevelIntro);
+        cGame.Step();
+    }
+    EXPECT_NE(Read(UserFile("progress.txt")).find("level = 3"), std::string::npos);
+    {
+        GameHarness cGame;
+        EXPECT_EQ(giSavedLevel, 3);
+        cGame.Step();
+        cGame.Frame();
+        // One more line on the title screen, below the four of the original.
+        int iLit = 0;
+        for (int x = 60; x < 420; ++x)
+            iLit += Red(cGame.Pixel(x, 550)) > 200;
+        EXPECT_GT(iLit, 20);
+        // Return still starts at level 0; C continues at the saved level.
+        cGame.Key(SDLK_c, true);
+        cGame.Step();
+        EXPECT_EQ(geGameState, EGS_LevelIntro);
+        EXPECT_EQ(giLevel, 3);
+    }
+    // A save that makes no sense is said once and ignored.
+    Write(UserFile("progress.txt"), "level = lots\n");
+    LogCapture cLog;
+    {
+        GameHarness cGame;
+        EXPECT_EQ(giSavedLevel, -1);
+        EXPECT_EQ(geGameState, EGS_FrontEnd);
+    }
+    EXPECT_NE(cLog.Take().find("ignored"), std::string::npos);
+}
+
+TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)
+{
+    const struct
+    {
+        std::string sWord;
+        int iLevel;
+    } asCases[] = {{"level=1", 1}, {"level=Levels/Level002.txt", 2}};
+    for (const auto& c : asCases)
+    {
+        const char* aszWords[] = {"zub", c.sWord.c_str()};
+        KivReadCommandLine(2, aszWords);
+        GameHarness cGame;
+        EXPECT_EQ(geGameState, EGS_LevelIntro) << c.sWord;
+        EXPECT_EQ(giLevel, c.iLevel);
+        EXPECT_TRUE(gbSingleLevel);
+        PlayFromIntro(cGame);
+        ASSERT_EQ(geGameState, EGS_InGame);
+        // A win goes back to the title, not on to the next level.
+        giInGamePhase = EIGP_Won;
+        for (int i = 0; i < 300 && geGameState == EGS_InGame; ++i)
+            cGame.Step();
+        EXPECT_EQ(geGameState, EGS_FrontEnd) << c.sWord;
+        EXPECT_FALSE(gbSingleLevel);
+        EXPECT_EQ(giSavedLevel, -1) << "a chosen level is not progress";
+    }
+}
+
+// A virtual pad: buttons and axes as a controller reports them.
+static SDL_Joystick* AttachPad()
+{
+    int iIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    return iIndex < 0 ? nullptr : SDL_JoystickOpen(iIndex);
+}
+
+TEST_F(Player, GamepadsActAsTheKeys)
+{
+    // A headless window never has the focus, without which SDL keeps pads quiet.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    EngineHarness cEngine;
+    SDL_Joystick* pPad = AttachPad();
+    SDL_Joystick* pOther = AttachPad();
+    ASSERT_NE(pPad, nullptr) << SDL_GetError();
+    ASSERT_NE(pOther, nullptr);
+    cEngine.Frame();
+    auto Press = [&](SDL_Joystick* p, int iButton, bool bDown)
+    {
+        SDL_JoystickSetVirtualButton(p, iButton, bDown);
+        SDL_JoystickUpdate();
+        cEngine.Frame();
+    };
+    const struct
+    {
+        int iButton;
+        std::vector<EKivKey> aeKeys;
+    } asCases[] = {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, {EKivKey_Left}},
+                   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {EKivKey_Down}},
+                   {SDL_CONTROLLER_BUTTON_A, {EKivKey_Return, EKivKey_Y}},
+                   {SDL_CONTROLLER_BUTTON_START, {EKivKey_Return}},
+                   {SDL_CONTROLLER_BUTTON_B, {EKivKey_N}}};
+    CKivSystem* pcSystem = cEngine.System();
+    for (const auto& c : asCases)
+    {
+        Press(pPad, c.iButton, true);
+        for (EKivKey e : c.aeKeys)
+            EXPECT_TRUE(pcSystem->RetIsKeyPressed(e)) << c.iButton;
+        Press(pPad, c.iButton, false);
+        for (EKivKey e : c.aeKeys)
+            EXPECT_FALSE(pcSystem->RetIsKeyPressed(e)) << c.iButton;
+    }
+    // The stick steers past its dead zone only.
+    SDL_JoystickSetVirtualAxis(pPad, SDL_CONTROLLER_AXIS_LEFTX, 4000);
+    SDL_JoystickUpdate();
+    cEngine.Frame();
+    EXPECT_FALSE(pcSystem->RetIsKeyPressed(EKivKey_Right));
+    SDL_JoystickSetVirtualAxis(pPad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    SDL_JoystickUpdate();
+    cEngine.Frame();
+    EXPECT_TRUE(pcSystem->RetIsKeyPressed(EKivKey_Right));
+    // Two pads on one key: it stays down until both let go; a pad unplugged lets go of its keys.
+    Press(pOther, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    SDL_JoystickSetVirtualAxis(pPad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickUpdate();
+    cEngine.Frame();
+    EXPECT_TRUE(pcSystem->RetIsKeyPressed(EKivKey_Right));
+    Press(pOther, SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    SDL_JoystickDetachVirtual(1);
+    cEngine.Frame();
+    EXPECT_FALSE(pcSystem->RetIsKeyPressed(EKivKey_Right));
+    EXPECT_FALSE(pcSystem->RetIsKeyPressed(EKivKey_Up));
+    SDL_JoystickClose(pOther);
+    SDL_JoystickClose(pPad);
+    SDL_JoystickDetachVirtual(0);
+}
