@@ -4,6 +4,11 @@
 # Output: 16-bit PCM mono WAV at 22050 Hz. Rerunnable; sox runs in repeatable mode (-R)
 # so its dither gives the same bytes every time.
 #
+# Levels: the game mixes a voice over the fire of several turrets at once, so nothing is made loud.
+# Voices and bells peak at -7 dBFS, the reverse whoosh at -20 and the fire at -24: six turrets
+# firing together over a voice still stay below full scale (tests/test_mix.cpp checks the loudest
+# moment of the shipped levels and of the title's and the closing screen's).
+#
 # Usage: tools/make_sounds.sh [output folder, default Audio]
 set -euo pipefail
 
@@ -35,7 +40,7 @@ say() {
         reverb 35 50 70 \
         reverse silence 1 0.01 0.1% reverse
     # A short fade at each end so the cut-off tail does not click.
-    sox -R "$tmp/voiced.wav" "${FMT[@]}" "$out/$file" fade t 0.005 -0 0.03 norm -1
+    sox -R "$tmp/voiced.wav" "${FMT[@]}" "$out/$file" fade t 0.005 -0 0.03 norm -7
     report "$out/$file"
 }
 
@@ -49,7 +54,7 @@ say ThePowerOfTheChampion.wav 125 30 "The power of the champion!"
 # Tick: a crisp click, a short bright burst falling off fast.
 sox -R -n "${FMT[@]}" "$out/Tick.wav" \
     synth 0.04 sine 2400 sine 3700 remix 1,2 \
-    fade l 0 -0 0.038 highpass 600 gain -3 norm -3
+    fade l 0 -0 0.038 highpass 600 gain -3 norm -7
 report "$out/Tick.wav"
 
 # Fire: a soft "pew", a falling tone with a little square for bite, low-passed and kept quiet so it does
@@ -57,7 +62,7 @@ report "$out/Tick.wav"
 sox -R -n "${FMT[@]}" "$tmp/pew_a.wav" synth 0.13 sine 1500/380
 sox -R -n "${FMT[@]}" "$tmp/pew_b.wav" synth 0.13 square 750-190 vol 0.25
 sox -R -m "$tmp/pew_a.wav" "$tmp/pew_b.wav" "${FMT[@]}" "$out/Fire.wav" \
-    lowpass 3500 fade q 0.003 -0 0.09 norm -10
+    lowpass 3500 fade q 0.003 -0 0.09 norm -24
 report "$out/Fire.wav"
 
 # Reverse: a warbling whoosh that rises and falls, over a breath of filtered noise.
@@ -67,7 +72,7 @@ sox -R "$tmp/up.wav" "$tmp/down.wav" reverse
 sox -R "$tmp/up.wav" "$tmp/down.wav" "$tmp/sweep.wav"
 sox -R -n "${FMT[@]}" "$tmp/air.wav" synth 0.2 pinknoise band 1200 800 vol 0.5
 sox -R -m "$tmp/sweep.wav" "$tmp/air.wav" "${FMT[@]}" "$out/Reverse.wav" \
-    lowpass 4000 tremolo 28 60 fade h 0.03 -0 0.07 norm -7
+    lowpass 4000 tremolo 28 60 fade h 0.03 -0 0.07 norm -20
 report "$out/Reverse.wav"
 
 # Timer finished: three bell notes falling to the tonic, the last left to ring out.
@@ -82,5 +87,5 @@ note "$tmp/c2.wav" 1046.5 0.30 0.12
 note "$tmp/c3.wav" 659.25 0.48 0.24
 sox -R -m "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c3.wav" "${FMT[@]}" "$tmp/bells.wav" gain -4 reverb 20 50 40
 # Fading in a second pass: after reverb sox misjudges the length.
-sox -R "$tmp/bells.wav" "${FMT[@]}" "$out/TimerFinished.wav" fade 0 -0 0.12 norm -2
+sox -R "$tmp/bells.wav" "${FMT[@]}" "$out/TimerFinished.wav" fade 0 -0 0.12 norm -7
 report "$out/TimerFinished.wav"
