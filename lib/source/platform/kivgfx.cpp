@@ -105,7 +105,8 @@ GfxDevice* GfxDevice::Create()
 
     GfxDevice* pDevice = new GfxDevice();
     pDevice->mpRenderer = pRenderer;
-    SDL_GetWindowSize(pWindow, &pDevice->miWidth, &pDevice->miHeight);
+    // The drawing area, whatever the window's size on screen.
+    RetClientSize(pDevice->miWidth, pDevice->miHeight);
     pDevice->mbPacing = !bHeadless;
     int iRefresh = 60;
     SDL_DisplayMode sMode;
@@ -125,6 +126,8 @@ void GfxDevice::Release()
 {
     delete[] mpiCapture;
     delete[] mpsSpans;
+    if (mpTarget)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(mpTarget));
     if (mpRenderer)
         SDL_DestroyRenderer(R(mpRenderer));
     delete this;
@@ -181,8 +184,76 @@ void GfxDevice::ReleaseTexture(Texture* pTexture)
     delete pTexture;
 }
 
+// A window larger than the drawing area (scaled, full screen) gets the frame drawn at the area's own
+// size into a texture, which the present then scales up as one picture: every pixel stays where it is.
+void GfxDevice::ChooseTarget()
+{
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    int iW = 0, iH = 0;
+    SDL_GetRendererOutputSize(pRenderer, &iW, &iH);
+    bool bScaled = iW != miWidth || iH != miHeight;
+    if (bScaled && !mpTarget)
+    {
+        mpTarget = SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, miWidth,
+                                     miHeight);
+        if (!mpTarget)
+            bScaled = false; // drawn straight to the window then, unscaled
+    }
+    // The present took the target away; an unscaled window keeps drawing where it did.
+    if (bScaled || mbScaled)
+        SDL_SetRenderTarget(pRenderer, bScaled ? static_cast<SDL_Texture*>(mpTarget) : nullptr);
+    mbScaled = bScaled;
+}
+
+void GfxDevice::PresentScaled()
+{
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    SDL_Texture* pTarget = static_cast<SDL_Texture*>(mpTarget);
+    SDL_SetRenderTarget(pRenderer, nullptr);
+    int iW = 0, iH = 0;
+    SDL_GetRendererOutputSize(pRenderer, &iW, &iH);
+    // The largest whole factor that fits, centred on black; smooth scaling only when even one does not fit.
+    int iScale = std::min(iW / miWidth, iH / miHeight);
+    SDL_Rect sDst;
+    if (iScale >= 1)
+    {
+        SDL_SetTextureScaleMode(pTarget, SDL_ScaleModeNearest);
+        sDst = {(iW - miWidth * iScale) / 2, (iH - miHeight * iScale) / 2, miWidth * iScale,
+                miHeight * iScale};
+    }
+    else
+    {
+        SDL_SetTextureScaleMode(pTarget, SDL_ScaleModeLinear);
+        float fFit = std::min(static_cast<float>(iW) / miWidth, static_cast<float>(iH) / miHeight);
+        int iDstW = static_cast<int>(miWidth * fFit), iDstH = static_cast<int>(miHeight * fFit);
+        sDst = {(iW - iDstW) / 2, (iH - iDstH) / 2, iDstW, iDstH};
+    }
+    SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(pRenderer);
+    SDL_SetTextureBlendMode(pTarget, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(pRenderer, pTarget, nullptr, &sDst);
+    if (mpiCapture)
+    {
+        // Tests read the window as the player sees it, too.
+        mvWindowCapture.resize(static_cast<size_t>(iW) * static_cast<size_t>(iH));
+        miWindowCaptureW = iW;
+        miWindowCaptureH = iH;
+        SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mvWindowCapture.data(), iW * 4);
+    }
+}
+
+uint32_t GfxDevice::RetCapturedWindowPixel(int iX, int iY) const
+{
+    if (!mbScaled)
+        return RetCapturedPixel(iX, iY);
+    if (iX < 0 || iY < 0 || iX >= miWindowCaptureW || iY >= miWindowCaptureH)
+        return 0;
+    return mvWindowCapture[static_cast<size_t>(iY) * miWindowCaptureW + iX];
+}
+
 void GfxDevice::Clear(uint32_t iColour)
 {
+    ChooseTarget();
     SDL_Renderer* pRenderer = R(mpRenderer);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
@@ -198,6 +269,8 @@ void GfxDevice::Present()
     SDL_Renderer* pRenderer = R(mpRenderer);
     if (mpiCapture)
         SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, mpiCapture, miWidth * 4);
+    if (mbScaled)
+        PresentScaled();
     SDL_RenderPresent(pRenderer);
     ++msStats.iFrames;
     if (!mbPacing)

@@ -4,6 +4,7 @@
 #define KIVGFX_H
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_FRect;
 
@@ -105,10 +106,14 @@ class GfxDevice
     const uint32_t* RetCapturedFrame() const { return mpiCapture; }
     uint32_t RetCapturedPixel(int iX, int iY) const;
     bool SaveCapturedFrame(const char* szFileName) const;
+    // The window as shown, when the frame is scaled up into it (else the frame itself).
+    uint32_t RetCapturedWindowPixel(int iX, int iY) const;
 
   private:
     GfxDevice() {}
     void FillQuadSpans(const float* afX, const float* afY, uint32_t iColour);
+    void ChooseTarget();
+    void PresentScaled();
 
     void* mpRenderer = nullptr;
     int miWidth = 0;
@@ -122,6 +127,10 @@ class GfxDevice
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
     struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
+    void* mpTarget = nullptr;             // the frame at the area's size, while the window is larger
+    bool mbScaled = false;
+    std::vector<uint32_t> mvWindowCapture;
+    int miWindowCaptureW = 0, miWindowCaptureH = 0;
 };
 } // namespace kivplat
 
