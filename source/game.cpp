@@ -83,7 +83,7 @@ void Game_Shutdown()
     GameState_Exit(geGameState);
     gpcSystem->DestroySprite(gpcOverlay);
     gpcOverlay = nullptr;
-    gpcSystem->EnablePlayerControls(nullptr);
+    gpcSystem->DisablePlayerControls();
     gpcSystem->DestroyText(gpcPausedText);
     gpcPausedText = nullptr;
     delete gpcBulletManager;

@@ -130,6 +130,13 @@ void CKivSystem::EnablePlayerControls(IKivRenderObject* pcPauseIndicator)
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
 }
 
+void CKivSystem::DisablePlayerControls()
+{
+    mbPlayerControls = false;
+    mbPausedByPlayer = false;
+    mpcPauseIndicator = nullptr;
+}
+
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;

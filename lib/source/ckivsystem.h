@@ -62,6 +62,8 @@ class CKivSystem
     // (pcPauseIndicator, hidden now, shows while paused), M mutes all sound, F11 and Alt+Enter toggle
     // full screen. Mute and full screen are kept in the user's settings (KivSetApplication).
     void EnablePlayerControls(IKivRenderObject* pcPauseIndicator);
+    // Turns them off again (before the indicator goes), ending a pause.
+    void DisablePlayerControls();
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
 
     bool RetIsKeyPressed(EKivKey eKey);
