@@ -182,13 +182,7 @@ EGameState InGame_Update()
         {
             ++giLevel;
             snprintf(szLevelName, sizeof(szLevelName), "Levels/Level%03d.txt", giLevel);
-            FILE* fhNext = fopen(szLevelName, "rt");
-            if (fhNext)
-            {
-                fclose(fhNext);
-                return EGS_LevelIntro;
-            }
-            return EGS_GameComplete;
+            return RetLevelFileExists(szLevelName) ? EGS_LevelIntro : EGS_GameComplete;
         }
         giInGamePhase = static_cast<EInGamePhase>(giInGamePhase + 1);
         giInGameSteps = 0;
