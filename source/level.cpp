@@ -144,19 +144,18 @@ static double ReadNumber(const char* szToken)
     return bInRange ? dValue : 0.0;
 }
 
-// Barrels cost a line each, and a bullet each per volley: the caps keep a level's memory and step
-// time bounded, far above any pattern a player could tell apart.
+// Every barrel is a line, and a bullet in every volley that lives for hundreds of steps: the level's
+// barrels are capped where memory and step time would run away, far above any pattern a player could
+// tell apart (the busiest shipped level has 72).
 static int ReadBarrels(const char* szToken, int& riTotal)
 {
     double dBarrels = ReadNumber(szToken);
     READER_ASSERT(dBarrels >= 0.0, "Negative barrel count in level file");
     if (dBarrels < 0.0)
         return 0;
-    READER_ASSERT(dBarrels <= LEVEL_MAX_BARRELS, "Barrel count too large in level file");
-    int iBarrels = dBarrels > LEVEL_MAX_BARRELS ? LEVEL_MAX_BARRELS : static_cast<int>(dBarrels);
-    READER_ASSERT(riTotal + iBarrels <= LEVEL_MAX_TOTAL_BARRELS, "Too many barrels in level file");
-    if (riTotal + iBarrels > LEVEL_MAX_TOTAL_BARRELS)
-        iBarrels = LEVEL_MAX_TOTAL_BARRELS - riTotal;
+    bool bFits = dBarrels <= LEVEL_MAX_BARRELS - riTotal;
+    READER_ASSERT(bFits, "Barrel count too large in level file");
+    int iBarrels = bFits ? static_cast<int>(dBarrels) : LEVEL_MAX_BARRELS - riTotal;
     riTotal += iBarrels;
     return iBarrels;
 }

@@ -33,8 +33,7 @@ const int MESSAGE_QUEUE_SIZE = 100;
 const long LEVEL_MAX_FILE_BYTES = 1024L * 1024L; // a larger file is refused whole
 const int LEVEL_MAX_REPORTS = 10;                // then one last report, and the rest is skipped
 const double LEVEL_MAX_MAGNITUDE = 1.0e6;        // a number beyond it is reported and reads 0
-const int LEVEL_MAX_BARRELS = 10000;             // per turret; more are cut to it, with a report
-const int LEVEL_MAX_TOTAL_BARRELS = 20000;       // all turrets together; beyond it a turret gets what is left
+const int LEVEL_MAX_BARRELS = 1000;              // all turrets together; beyond it a turret gets what is left
 
 enum ELevelOpen
 {

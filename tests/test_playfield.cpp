@@ -323,7 +323,7 @@ TEST_F(Playfield, ReaderTable)
          0,
          {"Number in level file is not finite"}},
         {"barrels",
-         "turret a 1 2 0 -2\nturret b 1 2 0 20000\n",
+         "turret a 1 2 0 -2\nturret b 1 2 0 2000\n",
          2,
          0,
          {"Negative barrel count in level file", "Barrel count too large in level file"}},
@@ -370,7 +370,7 @@ TEST_F(Playfield, ReaderValues)
 {
     AssertRecorder cAsserts;
     CLevel cLevel(Script("turret a 10.5x 2e1 1.5 3.7\nturret a 7 8 0 2.9\ntimer t 1 2 abc 1x1\n"
-                         "turret c 1 2 0 nan\nturret d 1 2 0 1000\nreverse n 1 nan\n" +
+                         "turret c 1 2 0 nan\nturret d 1 2 0 990\nreverse n 1 nan\n" +
                          std::string(1500, 'x') + "\n")
                       .c_str());
     // Two objects named alike: lookups reach the later one.
@@ -386,7 +386,7 @@ TEST_F(Playfield, ReaderValues)
     EXPECT_EQ(pcTimer->mfSpeed, 0.0f);
     EXPECT_STREQ(pcTimer->mszTriggerString, "1x1");
     EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("c"))->miNumBarrels, 0);
-    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("d"))->miNumBarrels, 1000);
+    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("d"))->miNumBarrels, 990);
     EXPECT_EQ(cLevel.RetGameObject("n")->mcPosition.y, 0.0f);
     // A 1500-character line is read as two lines, each an unknown command.
     int iUnknown = 0;
@@ -447,23 +447,23 @@ TEST_F(Playfield, ReaderStopsAfterAFewReports)
     EXPECT_EQ(Count(cLevel), 0);
 }
 
-// Barrels are capped per turret and per level, where memory and step time would run away.
+// A level's barrels are capped, where memory and step time would run away: the turret that passes the
+// cap gets what is left, later ones none.
 TEST_F(Playfield, ReaderCapsBarrels)
 {
-    std::string sScript;
-    sScript += "turret t0 1 1 0 1e6\n";
-    for (int i = 1; i <= 2; ++i)
-        sScript += "turret t" + std::to_string(i) + " 1 1 0 9999.9\n";
     AssertRecorder cAsserts;
-    CLevel cLevel(Script(sScript).c_str());
-    int iTotal = 0;
-    for (SGameObjectNode* ps = cLevel.mpsGameObjects; ps; ps = ps->psNext)
-        iTotal += static_cast<CGameObject_Turret*>(ps->pcGameObject)->miNumBarrels;
-    EXPECT_EQ(iTotal, LEVEL_MAX_TOTAL_BARRELS);
-    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("t0"))->miNumBarrels, LEVEL_MAX_BARRELS);
-    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("t2"))->miNumBarrels, 1);
+    CLevel cLevel(
+        Script("turret a 1 1 0 999.9\nturret b 1 1 0 2\nturret c 1 1 0 1\nturret d 1 1 0 0\n").c_str());
+    const struct
+    {
+        const char* szName;
+        int iBarrels;
+    } kaCases[] = {{"a", 999}, {"b", 1}, {"c", 0}, {"d", 0}};
+    for (const auto& c : kaCases)
+        EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject(c.szName))->miNumBarrels, c.iBarrels)
+            << c.szName;
     EXPECT_EQ(cAsserts.Count(), 2);
-    EXPECT_TRUE(cAsserts.Has("Message: Too many barrels in level file\n"));
+    EXPECT_TRUE(cAsserts.Has("Message: Barrel count too large in level file\n"));
 }
 
 // Only a regular file of a sane size is a level: anything else named like one reads as missing, and a
