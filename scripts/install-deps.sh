@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
           fonts-liberation2 fonts-dejavu-core libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xdotool x11-utils libx11-dev imagemagick)
+    packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)
 fi
 
 missing=()
