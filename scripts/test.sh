@@ -19,8 +19,8 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs") || status=1
 
-# ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files and what earlier
-# runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
+# ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files, the seeds
+# tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
 # the ordinary tests.
 fuzz_seconds="${ZUB_FUZZ_SECONDS:-60}"
 fuzz_targets=(level:Levels levelcheck:Levels witness:Levels/witness bmp:Gfx wav:Audio)
@@ -37,10 +37,12 @@ for t in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$name"
     dict=()
     [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+    seeds=("${t#*:}")
+    [ -d "tests/fuzz/seeds/$name" ] && seeds+=("tests/fuzz/seeds/$name")
     echo "Fuzzing $name for ${fuzz_seconds} s"
     if ! build-fuzz/"fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
         -max_len=8192 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "${dict[@]}" \
-        "build-fuzz/corpus/$name" "${t#*:}" > "build-fuzz/$name.log" 2>&1; then
+        "build-fuzz/corpus/$name" "${seeds[@]}" > "build-fuzz/$name.log" 2>&1; then
         tail -n 80 "build-fuzz/$name.log"
         status=1
     fi
