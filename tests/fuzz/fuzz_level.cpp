@@ -10,6 +10,7 @@
 #include <cmath>
 
 static const int kiSteps = 300;
+static const int kiMaxBullets = 5000;
 
 // The engine goes down before the statics it keeps its records in.
 static void ShutDown()
@@ -39,7 +40,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
 {
     CLevel* pcLevel = new CLevel(zubfuzz::WriteInput(piData, iSize).c_str());
-    for (int i = 0; i < kiSteps; ++i)
+    // Removing a sprite walks the render lists, so a step costs the square of the bullets in flight: a
+    // level firing a thousand barrels every step takes seconds a step. That is the engine's speed, not
+    // a fault of the reader; past this many bullets the input has shown what it can.
+    for (int i = 0; i < kiSteps && gpcBulletManager->miNumBullets <= kiMaxBullets; ++i)
     {
         pcLevel->Update();
         gpcBulletManager->Update();
