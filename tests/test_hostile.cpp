@@ -135,6 +135,7 @@ TEST(HostileBitmap, HeaderMustFitTheFile)
         {"over the pixel cap", Bitmap(4096, 1025, 8, 1, CBytes(64 * 1024, 0)), false},
         {"unknown compression", Bitmap(2, 2, 8, 7, aRle), false},
         {"header only", CBytes{'B', 'M', 0, 0}, false},
+        {"empty", CBytes{}, false},
     };
     for (const auto& c : kaCases)
         EXPECT_EQ(kivplat::RetIsSaneBitmap(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;
@@ -174,6 +175,7 @@ TEST(HostileSound, ChunksMustFitTheFile)
         {"rate 0", Wave({{"fmt ", 16, 16}, {"data", 100, 100}}, 0), false},
         {"1 Hz: 1000 bytes would become 350 MB", Wave({{"fmt ", 16, 16}, {"data", 1000, 1000}}, 1), false},
         {"not RIFF", CBytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"empty", CBytes{}, false},
     };
     for (const auto& c : kaCases)
         EXPECT_EQ(kivaudio::RetIsSaneWave(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;

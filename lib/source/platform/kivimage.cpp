@@ -56,10 +56,12 @@ static bool ReadImageFile(const char* szFileName, std::vector<uint8_t>& aiBytes)
 
 bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iFileSize)
 {
+    if (iFileSize < 26)
+        return false;
     uint8_t aHeader[54] = {};
     size_t iRead = iFileSize < sizeof(aHeader) ? iFileSize : sizeof(aHeader);
     memcpy(aHeader, piBytes, iRead);
-    if (iRead < 26 || aHeader[0] != 'B' || aHeader[1] != 'M')
+    if (aHeader[0] != 'B' || aHeader[1] != 'M')
         return false;
     uint32_t iOffset = Read32(aHeader + 10);
     uint32_t iInfoSize = Read32(aHeader + 14);
