@@ -259,7 +259,8 @@ TEST(FuzzRegressions, LevelsBitmapsSoundsAndWitnesses)
             SCOPED_TRACE(sPath);
             ++iFiles;
             CLevel* pcLevel = new CLevel(sPath.c_str());
-            for (int i = 0; i < 300; ++i)
+            // As the fuzz target does: past 5000 bullets a step only shows the engine's removal cost.
+            for (int i = 0; i < 300 && gpcBulletManager->miNumBullets <= 5000; ++i)
             {
                 pcLevel->Update();
                 gpcBulletManager->Update();
