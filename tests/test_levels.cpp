@@ -375,6 +375,7 @@ TEST(LevelTool, SurvivesHostileFiles)
         {"fast.txt", "timer clock 40 100 1 1\nturret g 240 320 3e38 8\nlink clock g\n", "out of range"},
         {"nan.txt", "timer clock 40 100 1 1\nturret g 240 320 nan 8\nlink clock g\n", "not a number"},
         {"junk.txt", sJunk, "unknown command"},
+        {"huge.txt", "#" + std::string(LEVEL_MAX_FILE_BYTES, ' ') + "\n", "the game refuses it"},
     };
     std::string sOutput;
     for (const auto& c : kaCases)
