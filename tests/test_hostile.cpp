@@ -8,11 +8,13 @@
 #include "bulletmanager.h"
 #include "ckivsystem.h"
 #include "game.h"
+#include "gamestates.h"
 #include "level.h"
 #include "platform/kivaudio.h"
 #include "platform/kivimage.h"
 
 #include <SDL.h>
+#include <climits>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -218,6 +220,43 @@ TEST(HostileLevel, EveryLevelEnds)
     EXPECT_GT(sRec.iPeakBullets, 0);
     unlink(sPath.c_str());
     rmdir(sDir.c_str());
+}
+
+// A FIFO or a folder named as the next level is no level: winning the one before it completes the game,
+// and nothing waits for a writer.
+TEST(HostileLevel, OnlyARegularFileIsANextLevel)
+{
+    char szCwd[PATH_MAX];
+    ASSERT_NE(getcwd(szCwd, sizeof(szCwd)), nullptr);
+    const std::string sOld = szCwd;
+    for (bool bFifo : {true, false})
+    {
+        std::string sDir = MakeTempDir();
+        ASSERT_EQ(symlink((sOld + "/Gfx").c_str(), (sDir + "/Gfx").c_str()), 0);
+        ASSERT_EQ(symlink((sOld + "/Audio").c_str(), (sDir + "/Audio").c_str()), 0);
+        ASSERT_EQ(mkdir((sDir + "/Levels").c_str(), 0755), 0);
+        for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
+            std::ofstream(sDir + "/Levels/" + szName) << "# nothing\n";
+        std::string sNext = sDir + "/Levels/Level001.txt";
+        ASSERT_EQ(bFifo ? mkfifo(sNext.c_str(), 0600) : mkdir(sNext.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(sDir.c_str()), 0);
+        {
+            GameHarness cGame;
+            giLevel = 0;
+            GameState_Change(EGS_InGame);
+            for (int i = 0; i < 4000 && geGameState == EGS_InGame; ++i)
+                cGame.Step();
+            EXPECT_EQ(geGameState, EGS_GameComplete) << (bFifo ? "FIFO" : "folder");
+        }
+        ASSERT_EQ(chdir(sOld.c_str()), 0);
+        bFifo ? unlink(sNext.c_str()) : rmdir(sNext.c_str());
+        for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
+            unlink((sDir + "/Levels/" + szName).c_str());
+        rmdir((sDir + "/Levels").c_str());
+        unlink((sDir + "/Gfx").c_str());
+        unlink((sDir + "/Audio").c_str());
+        rmdir(sDir.c_str());
+    }
 }
 
 // With no box to show, a report still says why the game ended.
