@@ -23,4 +23,34 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
 tests/package_test.sh || status=1
 
+# ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files, the seeds
+# tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
+# the ordinary tests.
+fuzz_seconds="${ZUB_FUZZ_SECONDS:-60}"
+fuzz_targets=(level:Levels levelcheck:Levels witness:Levels/witness bmp:Gfx wav:Audio)
+fuzz_bins=()
+for t in "${fuzz_targets[@]}"; do
+    fuzz_bins+=("fuzz_${t%%:*}")
+done
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKIV_FUZZ=ON \
+    -DKIV_BUILD_TESTS=OFF > /dev/null
+cmake --build build-fuzz -j"$jobs" --target "${fuzz_bins[@]}"
+mkdir -p build-fuzz/crashes
+for t in "${fuzz_targets[@]}"; do
+    name="${t%%:*}"
+    mkdir -p "build-fuzz/corpus/$name"
+    dict=()
+    [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+    seeds=("${t#*:}")
+    [ -d "tests/fuzz/seeds/$name" ] && seeds+=("tests/fuzz/seeds/$name")
+    echo "Fuzzing $name for ${fuzz_seconds} s"
+    if ! build-fuzz/"fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
+        -max_len=8192 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "${dict[@]}" \
+        "build-fuzz/corpus/$name" "${seeds[@]}" > "build-fuzz/$name.log" 2>&1; then
+        tail -n 80 "build-fuzz/$name.log"
+        status=1
+    fi
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" || true
+done
+
 exit $status

@@ -36,8 +36,12 @@ void CBulletManager::Update()
     {
         SBullet* psNext = psBullet->psNext;
         CKivVector2 cNewPos = psBullet->pcSprite->RetPosition() + (psBullet->cVelocity * 0.02f) * 60.0f;
-        // Bounds are inclusive; a bullet that leaves is removed from where it was.
-        if (cNewPos.x < -20.0f || cNewPos.x > 500.0f || cNewPos.y < -20.0f || cNewPos.y > 660.0f)
+        // Bounds are inclusive; a bullet that leaves is removed from where it was. Written as "not
+        // inside" so that a position that is not a number counts as outside: such a bullet could
+        // never leave, and the level would never end.
+        bool bInside =
+            cNewPos.x >= -20.0f && cNewPos.x <= 500.0f && cNewPos.y >= -20.0f && cNewPos.y <= 660.0f;
+        if (!bInside)
         {
             gpcSystem->DestroySprite(psBullet->pcSprite);
             if (psPrev)

@@ -12,48 +12,182 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SMessage CLevel::sMessageQueue[MESSAGE_QUEUE_SIZE];
 int CLevel::iNumMessagesInQueue = 0;
+int CLevel::iReadingLine = 0;
 
-// The reader's own helpers report as the reader.
+// Reports of the file being read: after LEVEL_MAX_REPORTS of them one last report says the rest is
+// skipped, and reading stops, so that a file of junk cannot raise a box per line.
+static int giReports = 0;
+static bool gbSkipRest = false;
+
+static void ReaderReport(const char* szCondition, int iLine, const char* szMessage)
+{
+    if (gbSkipRest)
+        return;
+    if (giReports >= LEVEL_MAX_REPORTS)
+    {
+        gbSkipRest = true;
+        ReportAssertion("iReports < LEVEL_MAX_REPORTS", KIV_SOURCE_PATH, iLine, "CLevel::CLevel",
+                        "Too many problems in level file, the rest of it is skipped");
+        return;
+    }
+    ++giReports;
+    ReportAssertion(szCondition, KIV_SOURCE_PATH, iLine, "CLevel::CLevel", szMessage);
+}
+
 #define READER_ASSERT(cond, msg)                                                                             \
     do                                                                                                       \
     {                                                                                                        \
         if (!(cond))                                                                                         \
-            ReportAssertion(#cond, KIV_SOURCE_PATH, __LINE__, "CLevel::CLevel", msg);                        \
+            ReaderReport(#cond, __LINE__, msg);                                                              \
     } while (0)
 
-// More barrels than this cannot be meant: the volley would be a solid ring.
-static const int kiMaxBarrels = 360;
-
-// The longest valid decimal prefix, 0 when there is none; a value that is not finite is reported and
-// read as 0, since an object or bullet there could never leave the field.
-static double ReadNumber(const char* szToken)
+FILE* OpenLevelFile(const char* szFileName, ELevelOpen& reResult)
 {
-    double dValue = strtod(szToken, nullptr);
-    bool bFinite = std::isfinite(dValue) && std::isfinite(static_cast<float>(dValue));
-    READER_ASSERT(bFinite, "Number in level file is not finite");
-    return bFinite ? dValue : 0.0;
+    reResult = ELO_Missing;
+    // Only a regular file is a level: look before opening, so that no device is ever opened, and
+    // open without blocking, so that a FIFO put there in between cannot hold the game.
+    struct stat sStat;
+    if (stat(szFileName, &sStat) != 0 || !S_ISREG(sStat.st_mode))
+        return nullptr;
+    int iFd = open(szFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (iFd < 0)
+        return nullptr;
+    if (fstat(iFd, &sStat) != 0 || !S_ISREG(sStat.st_mode))
+    {
+        close(iFd);
+        return nullptr;
+    }
+    if (sStat.st_size > LEVEL_MAX_FILE_BYTES)
+    {
+        close(iFd);
+        reResult = ELO_TooLarge;
+        return nullptr;
+    }
+    FILE* fh = fdopen(iFd, "r");
+    if (!fh)
+    {
+        close(iFd);
+        return nullptr;
+    }
+    reResult = ELO_Opened;
+    return fh;
 }
 
-static int ReadBarrels(const char* szToken)
+bool RetLevelFileExists(const char* szFileName)
+{
+    ELevelOpen eResult;
+    FILE* fh = OpenLevelFile(szFileName, eResult);
+    if (fh)
+        fclose(fh);
+    return eResult != ELO_Missing;
+}
+
+size_t LevelNumberLength(const char* szToken)
+{
+    const char* p = szToken;
+    if (*p == '+' || *p == '-')
+        ++p;
+    size_t iDigits = 0;
+    while (*p >= '0' && *p <= '9')
+        ++p, ++iDigits;
+    if (*p == '.')
+    {
+        ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p, ++iDigits;
+    }
+    if (iDigits == 0)
+        return 0;
+    // An exponent counts only with a digit in it: "2e" reads 2.
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q >= '0' && *q <= '9')
+        {
+            while (*q >= '0' && *q <= '9')
+                ++q;
+            p = q;
+        }
+    }
+    return static_cast<size_t>(p - szToken);
+}
+
+// The longest decimal prefix, 0 when there is none (no hexadecimal, no "inf" or "nan"). A value that is
+// not finite, or too large for any place or speed the field can use, is reported and read as 0: an
+// object there would turn to infinity and a bullet there could never leave the field.
+static double ReadNumber(const char* szToken)
+{
+    char szNumber[1024];
+    size_t iLength = LevelNumberLength(szToken);
+    if (iLength == 0)
+        return 0.0;
+    if (iLength >= sizeof(szNumber))
+        iLength = sizeof(szNumber) - 1;
+    memcpy(szNumber, szToken, iLength);
+    szNumber[iLength] = 0;
+    double dValue = strtod(szNumber, nullptr);
+    bool bFinite = std::isfinite(dValue) && std::isfinite(static_cast<float>(dValue));
+    READER_ASSERT(bFinite, "Number in level file is not finite");
+    if (!bFinite)
+        return 0.0;
+    bool bInRange = std::fabs(dValue) <= LEVEL_MAX_MAGNITUDE;
+    READER_ASSERT(bInRange, "Number in level file is out of range");
+    return bInRange ? dValue : 0.0;
+}
+
+// Every barrel is a line, and a bullet in every volley that lives for hundreds of steps: the level's
+// barrels are capped where memory and step time would run away, far above any pattern a player could
+// tell apart (the busiest shipped level has 72).
+static int ReadBarrels(const char* szToken, int& riTotal)
 {
     double dBarrels = ReadNumber(szToken);
     READER_ASSERT(dBarrels >= 0.0, "Negative barrel count in level file");
     if (dBarrels < 0.0)
         return 0;
-    READER_ASSERT(dBarrels <= kiMaxBarrels, "Barrel count too large in level file");
-    if (dBarrels > kiMaxBarrels)
-        return kiMaxBarrels;
-    return static_cast<int>(dBarrels);
+    bool bFits = dBarrels <= LEVEL_MAX_BARRELS - riTotal;
+    READER_ASSERT(bFits, "Barrel count too large in level file");
+    int iBarrels = bFits ? static_cast<int>(dBarrels) : LEVEL_MAX_BARRELS - riTotal;
+    riTotal += iBarrels;
+    return iBarrels;
+}
+
+// One line as fgets reads it, at most iSize - 1 characters up to and with the line end; its length
+// tells a line end apart from a zero byte inside the line.
+static size_t ReadLine(FILE* fh, char* szLine, size_t iSize)
+{
+    size_t iLength = 0;
+    int c;
+    while (iLength + 1 < iSize && (c = getc(fh)) != EOF)
+    {
+        szLine[iLength++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    szLine[iLength] = 0;
+    return iLength;
 }
 
 CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullptr)
 {
-    FILE* fhScript = fopen(szFileName, "rt");
-    KIV_ASSERT(fhScript != 0, "Failed to open script file for level");
+    giReports = 0;
+    gbSkipRest = false;
+    ELevelOpen eOpen;
+    FILE* fhScript = OpenLevelFile(szFileName, eOpen);
+    if (eOpen == ELO_TooLarge)
+    {
+        READER_ASSERT(eOpen != ELO_TooLarge, "Level file is too large");
+        return;
+    }
+    READER_ASSERT(fhScript != 0, "Failed to open script file for level");
     if (!fhScript)
         return;
 
@@ -62,16 +196,34 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
     char szTriggerString[1024];
     CKivVector2 cPos;
     const char* szSeparators = " \t\n\r";
+    int iTotalBarrels = 0;
+    long iBytes = 0;
+    iReadingLine = 1;
+    bool bLineEnded = false;
 
-    while (fgets(szLine, sizeof(szLine), fhScript))
+    for (size_t iLength; !gbSkipRest && (iLength = ReadLine(fhScript, szLine, sizeof(szLine))) > 0;)
     {
-        if (szLine[0] == '#')
+        if (bLineEnded)
+            ++iReadingLine;
+        bLineEnded = szLine[iLength - 1] == '\n';
+        // A file that grows while it is read is cut where a level file must end.
+        iBytes += static_cast<long>(iLength);
+        if (iBytes > LEVEL_MAX_FILE_BYTES)
+        {
+            READER_ASSERT(iBytes <= LEVEL_MAX_FILE_BYTES, "Level file is too large");
+            break;
+        }
+        char* szText = szLine;
+        // A byte-order mark some editors write is not part of the first command.
+        if (iBytes == static_cast<long>(iLength) && strncmp(szText, "\xEF\xBB\xBF", 3) == 0)
+            szText += 3;
+        if (szText[0] == '#')
             continue;
         // Command and up to five arguments; anything after them is ignored.
         const char* aszTokens[6] = {};
         int iNumTokens = 0;
         char* szSave = nullptr;
-        for (char* szToken = strtok_r(szLine, szSeparators, &szSave); szToken && iNumTokens < 6;
+        for (char* szToken = strtok_r(szText, szSeparators, &szSave); szToken && iNumTokens < 6;
              szToken = strtok_r(nullptr, szSeparators, &szSave))
             aszTokens[iNumTokens++] = szToken;
         if (iNumTokens == 0)
@@ -84,7 +236,7 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
         bool bLink = !bReverse && !bTimer && !bTurret && strcasecmp(szCommand, "link") == 0;
         if (!bReverse && !bTimer && !bTurret && !bLink)
         {
-            KIV_ASSERT(0, "Unknown command in level file");
+            READER_ASSERT(0, "Unknown command in level file");
             continue;
         }
 
@@ -99,16 +251,16 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
                      : bReverse ? "reverse"
                      : bTimer   ? "timer"
                                 : "turret");
-            KIV_ASSERT(iNumArguments >= iNeeded, szMessage);
+            READER_ASSERT(iNumArguments >= iNeeded, szMessage);
             continue;
         }
 
         if (bLink)
         {
             CGameObject* psFrom = RetGameObject(aszTokens[1]);
-            KIV_ASSERT(psFrom, "Failed to from FROM link for turret");
+            READER_ASSERT(psFrom, "Failed to from FROM link for turret");
             CGameObject* psTo = RetGameObject(aszTokens[2]);
-            KIV_ASSERT(psTo, "Failed to from TO link for turret");
+            READER_ASSERT(psTo, "Failed to from TO link for turret");
             if (psFrom && psTo)
                 AddLink(new CLink(psFrom, psTo));
             continue;
@@ -129,8 +281,10 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
             AddGameObject(szName, new CGameObject_Timer(cPos, 0.0f, fSpeed, szTriggerString));
         }
         else
-            AddGameObject(szName, new CGameObject_Turret(cPos, 0.0f, fSpeed, ReadBarrels(aszTokens[5])));
+            AddGameObject(
+                szName, new CGameObject_Turret(cPos, 0.0f, fSpeed, ReadBarrels(aszTokens[5], iTotalBarrels)));
     }
+    iReadingLine = 0;
     fclose(fhScript);
 }
 

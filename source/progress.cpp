@@ -3,9 +3,7 @@
 #include "kivcommandline.h"
 #include "kivlog.h"
 #include "kivplayer.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "level.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +109,5 @@ std::string Progress_LevelFile(int iLevel)
 
 bool Progress_LevelExists(int iLevel)
 {
-    struct stat sInfo;
-    std::string sFile = Progress_LevelFile(iLevel);
-    return stat(sFile.c_str(), &sInfo) == 0 && S_ISREG(sInfo.st_mode) && access(sFile.c_str(), R_OK) == 0;
+    return RetLevelFileExists(Progress_LevelFile(iLevel).c_str());
 }

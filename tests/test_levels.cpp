@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,8 +164,11 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"timer t 20 20 1 1\nlink t nowhere\n", 2, "'nowhere' is not defined"},
         {"timer t 20 20 1 1\nturret T 240 100 1 4\nlink t T\n", 2, "duplicate name 'T' (line 1)"},
         {"turret g 1e999 100 1 4\n", 1, "not a finite number"},
-        {"turret g nan 100 1 4\n", 1, "not a finite number"},
+        {"turret g nan 100 1 4\n", 1, "'nan' is not a number (the game reads 0)"},
         {"turret g 240 1OO 1 4\n", 1, "'1OO' is not a number"},
+        {"turret g 0x10 100 1 4\n", 1, "'0x10' is not a number (the game reads only '0')"},
+        {"turret g 240 320 3e38 8\n", 1, "'3e38' is out of range"},
+        {"\xEF\xBB\xBFturret g 240 320 1 -1\r\n", 1, "barrel count -1"},
         {"timer t 20 20 300 1\n", 1, "speed 300 is not plausible"},
         {"turret g 240 100 1 2.5\n", 1, "barrel count 2.5 is not plausible"},
         {"turret g 240 100 1 -3\n", 1, "barrel count -3 is not plausible"},
@@ -231,23 +235,25 @@ TEST(LevelChecker, PlacesTheGameReadersReportsOnTheirLines)
 {
     GameHarness cGame;
     std::string sDir = MakeTempDir();
+    // A line longer than the reader takes at once is still one line of the file.
     std::string sPath = WriteScript(sDir, "reader.txt",
                                     "# reader reports\n"
                                     "timer t 20 20 1 1\n"
-                                    "shoot t\n"
-                                    "turret g 240 100 1 4\n"
-                                    "link t nowhere\n"
-                                    "link t g\n");
-    std::vector<std::string> asLines;
-    ASSERT_TRUE(zublevel::ReadLines(sPath, asLines));
-    std::vector<zublevel::SProblem> asProblems = zublevel::CheckWithGameReader(sPath, asLines);
-    ASSERT_EQ(asProblems.size(), 2u) << Describe(asProblems);
+                                    "shoot t " +
+                                        std::string(1500, 'x') +
+                                        "\n"
+                                        "turret g 240 100 1 4\r\n"
+                                        "link t nowhere\n"
+                                        "link t g");
+    std::vector<zublevel::SProblem> asProblems = zublevel::CheckWithGameReader(sPath);
+    ASSERT_EQ(asProblems.size(), 3u) << Describe(asProblems);
     EXPECT_EQ(asProblems[0].iLine, 3);
     EXPECT_EQ(asProblems[0].sMessage, "Unknown command in level file");
-    EXPECT_EQ(asProblems[1].iLine, 5);
-    EXPECT_EQ(asProblems[1].sMessage, "Failed to from TO link for turret");
+    EXPECT_EQ(asProblems[1].iLine, 3);
+    EXPECT_EQ(asProblems[2].iLine, 5);
+    EXPECT_EQ(asProblems[2].sMessage, "Failed to from TO link for turret");
     // A file that cannot be opened belongs to no line.
-    asProblems = zublevel::CheckWithGameReader(sDir + "/missing.txt", {});
+    asProblems = zublevel::CheckWithGameReader(sDir + "/missing.txt");
     ASSERT_EQ(asProblems.size(), 1u);
     EXPECT_EQ(asProblems[0].iLine, 0);
     EXPECT_EQ(asProblems[0].sMessage, "Failed to open script file for level");
@@ -269,7 +275,7 @@ TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(sDir + "/w.txt", aiRead, sError)) << sError;
     EXPECT_EQ(aiRead, aiArrows);
-    for (const char* szBad : {"3 X\n", "0 L\n", "2\n", "2 L-\n", "2 L R\n"})
+    for (const char* szBad : {"3 X\n", "0 L\n", "2\n", "2 L-\n", "2 L R\n", "4000 L\n4000 R\n"})
     {
         WriteScript(sDir, "bad.txt", szBad);
         EXPECT_FALSE(zublevel::ReadWitness(sDir + "/bad.txt", aiRead, sError)) << szBad;
@@ -282,7 +288,7 @@ TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
 // ---- The tool, as a level writer runs it ---------------------------------------------------------
 
 // Runs zub-level (built beside this test) and returns its exit status, with what it printed.
-static int RunTool(const std::string& sArguments, std::string& sOutput)
+static int RunTool(const std::string& sArguments, std::string& sOutput, const std::string& sEnvironment = "")
 {
     char szExe[PATH_MAX];
     ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
@@ -290,7 +296,7 @@ static int RunTool(const std::string& sArguments, std::string& sOutput)
         return -1;
     std::string sDir(szExe, static_cast<size_t>(iLen));
     sDir = sDir.substr(0, sDir.find_last_of('/'));
-    FILE* fh = popen((sDir + "/zub-level " + sArguments + " 2>&1").c_str(), "r");
+    FILE* fh = popen((sEnvironment + " " + sDir + "/zub-level " + sArguments + " 2>&1").c_str(), "r");
     if (!fh)
         return -1;
     sOutput.clear();
@@ -349,5 +355,46 @@ TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
     EXPECT_EQ(RunTool("", sOutput), 2) << sOutput;
     unlink(sDeadly.c_str());
     unlink(sBroken.c_str());
+    rmdir(sDir.c_str());
+}
+
+// Files written to break it: the tool reports each and ends with 1, never crashes and never waits.
+TEST(LevelTool, SurvivesHostileFiles)
+{
+    std::string sDir = MakeTempDir();
+    std::string sJunk;
+    for (int i = 0; i < 2000; ++i)
+        sJunk += static_cast<char>((i * 7919) % 256);
+    const struct
+    {
+        const char* szName;
+        std::string sScript;
+        const char* szExpected;
+    } kaCases[] = {
+        // Once turned its angle to infinity, and its bullets to places that are not numbers.
+        {"fast.txt", "timer clock 40 100 1 1\nturret g 240 320 3e38 8\nlink clock g\n", "out of range"},
+        {"nan.txt", "timer clock 40 100 1 1\nturret g 240 320 nan 8\nlink clock g\n", "not a number"},
+        {"junk.txt", sJunk, "unknown command"},
+        {"huge.txt", "#" + std::string(LEVEL_MAX_FILE_BYTES, ' ') + "\n", "the game refuses it"},
+    };
+    std::string sOutput;
+    for (const auto& c : kaCases)
+    {
+        std::string sPath = WriteScript(sDir, c.szName, c.sScript);
+        EXPECT_EQ(RunTool("--quiet " + sPath, sOutput), 1) << c.szName << sOutput;
+        EXPECT_NE(sOutput.find(c.szExpected), std::string::npos) << c.szName << sOutput;
+        unlink(sPath.c_str());
+    }
+    std::string sFifo = sDir + "/fifo.txt";
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    for (const std::string& sPath : {sFifo, sDir})
+    {
+        EXPECT_EQ(RunTool("--quiet " + sPath, sOutput), 1) << sOutput;
+        EXPECT_NE(sOutput.find("cannot open the file"), std::string::npos) << sOutput;
+    }
+    // The tool's own failure is told apart from a level's.
+    EXPECT_EQ(RunTool("--quiet " + sFifo, sOutput, "SDL_VIDEODRIVER=none"), 3) << sOutput;
+    EXPECT_NE(sOutput.find("the engine did not start"), std::string::npos) << sOutput;
+    unlink(sFifo.c_str());
     rmdir(sDir.c_str());
 }

@@ -16,7 +16,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -319,10 +323,26 @@ TEST_F(Playfield, ReaderTable)
          0,
          {"Number in level file is not finite"}},
         {"barrels",
-         "turret a 1 2 0 -2\nturret b 1 2 0 1000\n",
+         "turret a 1 2 0 -2\nturret b 1 2 0 2000\n",
          2,
          0,
          {"Negative barrel count in level file", "Barrel count too large in level file"}},
+        {"too large to turn",
+         "turret g 240 320 3e38 8\nreverse r -1e7 5\n",
+         2,
+         0,
+         {"Number in level file is out of range"}},
+        {"not decimal, read as far as decimal", "reverse a 0x10 inf\nreverse b 12abc 0x1p4\n", 2, 0, {}},
+        {"byte-order mark, CRLF, no last line end",
+         "\xEF\xBB\xBFreverse a 1 2\r\nreverse b 3 4\r\nlink a b",
+         2,
+         1,
+         {}},
+        {"mark only at the start",
+         "reverse a 1 2\n\xEF\xBB\xBFreverse b 3 4\n",
+         1,
+         0,
+         {"Unknown command in level file"}},
         {"garbage",
          std::string("\x01\x02\0\xff\xfe zz\n\0\0\0\n", 13),
          0,
@@ -350,7 +370,7 @@ TEST_F(Playfield, ReaderValues)
 {
     AssertRecorder cAsserts;
     CLevel cLevel(Script("turret a 10.5x 2e1 1.5 3.7\nturret a 7 8 0 2.9\ntimer t 1 2 abc 1x1\n"
-                         "turret c 1 2 0 nan\nturret d 1 2 0 1000\nreverse n 1 nan\n" +
+                         "turret c 1 2 0 nan\nturret d 1 2 0 990\nreverse n 1 nan\n" +
                          std::string(1500, 'x') + "\n")
                       .c_str());
     // Two objects named alike: lookups reach the later one.
@@ -366,7 +386,7 @@ TEST_F(Playfield, ReaderValues)
     EXPECT_EQ(pcTimer->mfSpeed, 0.0f);
     EXPECT_STREQ(pcTimer->mszTriggerString, "1x1");
     EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("c"))->miNumBarrels, 0);
-    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("d"))->miNumBarrels, 360);
+    EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject("d"))->miNumBarrels, 990);
     EXPECT_EQ(cLevel.RetGameObject("n")->mcPosition.y, 0.0f);
     // A 1500-character line is read as two lines, each an unknown command.
     int iUnknown = 0;
@@ -379,4 +399,112 @@ TEST_F(Playfield, ReaderValues)
     EXPECT_EQ(cNone.mpsGameObjects, nullptr);
     EXPECT_TRUE(cMissing.Has("Message: Failed to open script file for level\nExpression: fhScript != 0\n"
                              "File: source/level\n"));
+}
+
+// Numbers are decimal: the longest decimal prefix counts, as far as it goes.
+TEST_F(Playfield, ReaderReadsOnlyDecimals)
+{
+    AssertRecorder cAsserts;
+    CLevel cLevel(Script("turret a 0x10 12abc 0x1p4 1e2x\nturret b .5 -3. 2e 1E+1\nturret c + - . e5\n"
+                         "turret d 1e-400 +7e0 infinity 1\n")
+                      .c_str());
+    const struct
+    {
+        const char* szName;
+        float fX, fY, fSpeed;
+        int iBarrels;
+    } kaCases[] = {
+        {"a", 0.0f, 12.0f, 0.0f, 100},
+        {"b", 0.5f, -3.0f, 2.0f, 10},
+        {"c", 0.0f, 0.0f, 0.0f, 0},
+        {"d", 0.0f, 7.0f, 0.0f, 1},
+    };
+    for (const auto& c : kaCases)
+    {
+        const CGameObject_Turret* pc = static_cast<CGameObject_Turret*>(cLevel.RetGameObject(c.szName));
+        ASSERT_NE(pc, nullptr) << c.szName;
+        EXPECT_EQ(pc->mcPosition.x, c.fX) << c.szName;
+        EXPECT_EQ(pc->mcPosition.y, c.fY) << c.szName;
+        EXPECT_EQ(pc->mfSpeed, c.fSpeed) << c.szName;
+        EXPECT_EQ(pc->miNumBarrels, c.iBarrels) << c.szName;
+    }
+    EXPECT_EQ(cAsserts.Count(), 0);
+    EXPECT_EQ(LevelNumberLength("-12.5e-3x"), 8u);
+}
+
+// A file of junk gives a few reports and one that says the rest is skipped; nothing after it is read.
+TEST_F(Playfield, ReaderStopsAfterAFewReports)
+{
+    std::string sJunk;
+    for (int i = 0; i < 300; ++i)
+        sJunk += "\x7f\x45LF junk\n";
+    AssertRecorder cAsserts;
+    CLevel cLevel(Script(sJunk + "reverse late 1 1\n").c_str());
+    ASSERT_EQ(cAsserts.Count(), LEVEL_MAX_REPORTS + 1);
+    EXPECT_TRUE(cAsserts.Reports()[LEVEL_MAX_REPORTS - 1].find("Unknown command") != std::string::npos);
+    EXPECT_TRUE(cAsserts.Reports().back().find("Message: Too many problems in level file, the rest of it is "
+                                               "skipped\n") != std::string::npos);
+    EXPECT_EQ(Count(cLevel), 0);
+}
+
+// A level's barrels are capped, where memory and step time would run away: the turret that passes the
+// cap gets what is left, later ones none.
+TEST_F(Playfield, ReaderCapsBarrels)
+{
+    AssertRecorder cAsserts;
+    CLevel cLevel(
+        Script("turret a 1 1 0 999.9\nturret b 1 1 0 2\nturret c 1 1 0 1\nturret d 1 1 0 0\n").c_str());
+    const struct
+    {
+        const char* szName;
+        int iBarrels;
+    } kaCases[] = {{"a", 999}, {"b", 1}, {"c", 0}, {"d", 0}};
+    for (const auto& c : kaCases)
+        EXPECT_EQ(static_cast<CGameObject_Turret*>(cLevel.RetGameObject(c.szName))->miNumBarrels, c.iBarrels)
+            << c.szName;
+    EXPECT_EQ(cAsserts.Count(), 2);
+    EXPECT_TRUE(cAsserts.Has("Message: Barrel count too large in level file\n"));
+}
+
+// Only a regular file of a sane size is a level: anything else named like one reads as missing, and a
+// FIFO never blocks (this test would hang).
+TEST_F(Playfield, ReaderTakesOnlyRegularFiles)
+{
+    std::string sDir = MakeTempDir();
+    std::string sFifo = sDir + "/Level000.txt";
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    std::string sBig = Script("#" + std::string(LEVEL_MAX_FILE_BYTES, 'x') + "\n");
+    for (const std::string& sPath : {sDir, sFifo, std::string("/dev/zero"), sDir + "/none.txt"})
+    {
+        AssertRecorder cAsserts;
+        CLevel cLevel(sPath.c_str());
+        EXPECT_FALSE(RetLevelFileExists(sPath.c_str())) << sPath;
+        ASSERT_EQ(cAsserts.Count(), 1) << sPath;
+        EXPECT_TRUE(cAsserts.Has("Message: Failed to open script file for level\n")) << sPath;
+    }
+    {
+        AssertRecorder cAsserts;
+        CLevel cLevel(sBig.c_str());
+        EXPECT_TRUE(RetLevelFileExists(sBig.c_str()));
+        ASSERT_EQ(cAsserts.Count(), 1);
+        EXPECT_TRUE(cAsserts.Has("Message: Level file is too large\n"));
+    }
+    EXPECT_TRUE(RetLevelFileExists(Script("").c_str()));
+    unlink(sFifo.c_str());
+    unlink(sBig.c_str());
+    rmdir(sDir.c_str());
+}
+
+// A bullet whose position is not a number is outside the field: it goes in its first step.
+TEST_F(Playfield, BulletThatIsNotANumberLeaves)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    gpcBulletManager->AddBullet(CKivVector2(240.0f, 100.0f), CKivVector2(fNaN, 0.0f));
+    gpcBulletManager->AddBullet(CKivVector2(240.0f, fNaN), CKivVector2(0.0f, 0.0f));
+    gpcBulletManager->AddBullet(CKivVector2(240.0f, 100.0f), CKivVector2(0.0f, -fInf));
+    gpcBulletManager->AddBullet(CKivVector2(240.0f, 100.0f), CKivVector2(0.0f, 0.0f));
+    gpcBulletManager->Update();
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 1);
+    EXPECT_EQ(gpcRenderTree->mpcObject->mNumRenderObjects, 1);
 }

@@ -7,7 +7,6 @@
 #include "level.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,16 +32,27 @@ const int kiMaxBarrels = 64;
 // The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
 const size_t kiMaxLineLength = 1023;
 
-// The file's physical lines, each with its line end, as the reader's prefix files need them.
-inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines)
+// The file's physical lines, each with its line end, opened as the game opens a level (only a regular
+// file of a sane size, never blocking); a byte-order mark at the start is not part of the first line.
+inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines,
+                      std::string* psWhy = nullptr)
 {
     asLines.clear();
-    FILE* fh = fopen(sPath.c_str(), "rb");
+    ELevelOpen eOpen;
+    FILE* fh = OpenLevelFile(sPath.c_str(), eOpen);
     if (!fh)
+    {
+        if (psWhy)
+            *psWhy = eOpen == ELO_TooLarge
+                         ? "the file is larger than " + std::to_string(LEVEL_MAX_FILE_BYTES) +
+                               " bytes: the game refuses it"
+                         : "cannot open the file (a level is a regular file)";
         return false;
+    }
     std::string sLine;
+    long iBytes = 0;
     int c;
-    while ((c = fgetc(fh)) != EOF)
+    while ((c = fgetc(fh)) != EOF && ++iBytes <= LEVEL_MAX_FILE_BYTES)
     {
         sLine += static_cast<char>(c);
         if (c == '\n')
@@ -54,14 +64,17 @@ inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLine
     if (!sLine.empty())
         asLines.push_back(sLine);
     fclose(fh);
+    if (!asLines.empty() && asLines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+        asLines[0].erase(0, 3);
     return true;
 }
 
 // ---- The game's reader -------------------------------------------------------------------------
 
-inline std::vector<std::string>& CollectedReports()
+// The reports so far, each with the line the reader was on (0 when it was reading no file).
+inline std::vector<SProblem>& CollectedReports()
 {
-    static std::vector<std::string> asReports;
+    static std::vector<SProblem> asReports;
     return asReports;
 }
 
@@ -70,60 +83,20 @@ inline EKivAssertAction CollectReport(const char* szReport)
 {
     const char* p = strstr(szReport, "Message: ");
     std::string sMessage = p ? std::string(p + 9, strcspn(p + 9, "\n")) : std::string(szReport);
-    CollectedReports().push_back(sMessage);
+    CollectedReports().push_back({CLevel::iReadingLine, sMessage});
     return EKAA_Ignore;
 }
 
-// Builds the level with the game's reader (the engine must be running) and returns its reports.
-inline std::vector<std::string> ReaderReports(const std::string& sPath)
+// The game's reader's reports, each on the line that caused it (the engine must be running).
+inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
 {
     KivAssertHandler pfnPrevious = KivSetAssertHandler(CollectReport);
     size_t iBefore = CollectedReports().size();
     delete new CLevel(sPath.c_str());
-    std::vector<std::string> asNew(CollectedReports().begin() + iBefore, CollectedReports().end());
+    std::vector<SProblem> asNew(CollectedReports().begin() + iBefore, CollectedReports().end());
     CollectedReports().resize(iBefore);
     KivSetAssertHandler(pfnPrevious);
     return asNew;
-}
-
-// The reader's reports, each on the line that caused it: the reader goes through the file in order,
-// so a line's reports are those that reading up to it adds.
-inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath,
-                                                 const std::vector<std::string>& asLines)
-{
-    std::vector<SProblem> asProblems;
-    std::vector<std::string> asAll = ReaderReports(sPath);
-    if (asAll.empty())
-        return asProblems;
-    char szTemp[] = "/tmp/zublevelXXXXXX";
-    int iFd = mkstemp(szTemp);
-    if (iFd < 0)
-    {
-        for (const std::string& s : asAll)
-            asProblems.push_back({0, s});
-        return asProblems;
-    }
-    close(iFd);
-    size_t iSeen = 0;
-    std::string sPrefix;
-    for (size_t i = 0; i < asLines.size() && iSeen < asAll.size(); ++i)
-    {
-        sPrefix += asLines[i];
-        FILE* fh = fopen(szTemp, "wb");
-        if (!fh)
-            break;
-        fwrite(sPrefix.data(), 1, sPrefix.size(), fh);
-        fclose(fh);
-        std::vector<std::string> asNow = ReaderReports(szTemp);
-        for (size_t j = iSeen; j < asNow.size(); ++j)
-            asProblems.push_back({static_cast<int>(i + 1), asNow[j]});
-        iSeen = std::max(iSeen, asNow.size());
-    }
-    unlink(szTemp);
-    // Whatever could not be placed (a file that cannot be opened) belongs to the file as a whole.
-    for (size_t j = iSeen; j < asAll.size(); ++j)
-        asProblems.push_back({0, asAll[j]});
-    return asProblems;
 }
 
 // ---- The lint ------------------------------------------------------------------------------------
@@ -164,23 +137,27 @@ inline std::string Lower(std::string s)
 // A number as the reader reads it, or why it is not one.
 inline bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
 {
-    char* pEnd = nullptr;
-    dValue = strtod(sToken.c_str(), &pEnd);
-    if (pEnd == sToken.c_str())
+    size_t iLength = LevelNumberLength(sToken.c_str());
+    dValue = iLength ? strtod(sToken.substr(0, iLength).c_str(), nullptr) : 0.0;
+    if (iLength == 0)
     {
         sWhy = "'" + sToken + "' is not a number (the game reads 0)";
-        dValue = 0.0;
         return false;
     }
-    if (*pEnd)
+    if (iLength < sToken.size())
     {
-        sWhy = "'" + sToken + "' is not a number (the game reads only '" +
-               sToken.substr(0, static_cast<size_t>(pEnd - sToken.c_str())) + "')";
+        sWhy = "'" + sToken + "' is not a number (the game reads only '" + sToken.substr(0, iLength) + "')";
         return false;
     }
     if (!std::isfinite(dValue) || !std::isfinite(static_cast<float>(dValue)))
     {
         sWhy = "'" + sToken + "' is not a finite number";
+        dValue = 0.0;
+        return false;
+    }
+    if (std::fabs(dValue) > LEVEL_MAX_MAGNITUDE)
+    {
+        sWhy = "'" + sToken + "' is out of range (the game reads 0)";
         dValue = 0.0;
         return false;
     }
@@ -439,14 +416,16 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
 inline std::vector<SProblem> CheckLevel(const std::string& sPath)
 {
     std::vector<std::string> asLines;
-    if (!ReadLines(sPath, asLines))
-        return {{0, "cannot open the file"}};
+    std::string sWhy;
+    if (!ReadLines(sPath, asLines, &sWhy))
+        return {{0, sWhy}};
     std::vector<SProblem> asProblems = LintLevel(asLines);
     std::vector<bool> abExplained(asLines.size() + 1, false);
     for (const SProblem& s : asProblems)
         abExplained[static_cast<size_t>(s.iLine)] = true;
-    for (const SProblem& s : CheckWithGameReader(sPath, asLines))
-        if (s.iLine == 0 || !abExplained[static_cast<size_t>(s.iLine)])
+    for (const SProblem& s : CheckWithGameReader(sPath))
+        if (s.iLine <= 0 || static_cast<size_t>(s.iLine) >= abExplained.size() ||
+            !abExplained[static_cast<size_t>(s.iLine)])
             asProblems.push_back({s.iLine, "game reader: " + s.sMessage});
     std::stable_sort(asProblems.begin(), asProblems.end(),
                      [](const SProblem& a, const SProblem& b) { return a.iLine < b.iLine; });

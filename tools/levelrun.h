@@ -59,14 +59,16 @@ inline std::string ArrowsToText(int iArrows)
 }
 
 // Witness file: '#' comment lines, then lines "COUNT ARROWS": hold ARROWS (letters L R U D, or '-'
-// for none) for COUNT in-game steps, from the first step after the level is entered.
+// for none) for COUNT in-game steps, from the first step after the level is entered. A witness is
+// opened as a level is (a regular file of a sane size) and holds at most kiMaxSteps steps in all.
 inline bool ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows, std::string& sError)
 {
     aiArrows.clear();
-    FILE* fh = fopen(sPath.c_str(), "r");
+    ELevelOpen eOpen;
+    FILE* fh = OpenLevelFile(sPath.c_str(), eOpen);
     if (!fh)
     {
-        sError = "cannot open " + sPath;
+        sError = (eOpen == ELO_TooLarge ? "too large: " : "cannot open ") + sPath;
         return false;
     }
     char szLine[256];
@@ -111,6 +113,12 @@ inline bool ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
         }
         if (!bOk)
             sError = sPath + ":" + std::to_string(iLine) + ": expected COUNT ARROWS";
+        else if (static_cast<long>(aiArrows.size()) + iCount > kiMaxSteps)
+        {
+            bOk = false;
+            sError = sPath + ":" + std::to_string(iLine) + ": longer than " + std::to_string(kiMaxSteps) +
+                     " steps in all";
+        }
         else
             aiArrows.insert(aiArrows.end(), static_cast<size_t>(iCount), static_cast<uint8_t>(iArrows));
     }

@@ -3,7 +3,6 @@
 #include "levelcheck.h"
 #include "levelrun.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -53,7 +52,11 @@ const char* kszUsage =
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
     "\n"
-    "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage.\n";
+    "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage, 3 when\n"
+    "the tool itself failed (the engine did not start).\n";
+
+// The tool's own failure, told apart from a level's.
+const int kiToolFailed = 3;
 
 // ---- The lattice ----------------------------------------------------------------------------------
 
@@ -176,7 +179,7 @@ class CSolver
         if (!FindPeriods())
         {
             fprintf(stderr, "zub-level: the ship's lattice is not periodic\n");
-            exit(2);
+            exit(kiToolFailed);
         }
     }
 
@@ -229,6 +232,11 @@ class CSolver
             MakeStamps(dReach, bCover, aStamps);
         for (int b = 0; b < iCount; ++b)
         {
+            // The game keeps bullets within 20 units of the field; anything else (not a number, far
+            // away) can hit no place, and must not become an index.
+            const CKivVector2& c = pcBullets[b];
+            if (!(c.x >= -100.0f && c.x <= 600.0f && c.y >= -100.0f && c.y <= 760.0f))
+                continue;
             double dRelX = pcBullets[b].x / kdUnit - mcX.aiValue[0];
             double dRelY = pcBullets[b].y / kdUnit - mcY.aiValue[0];
             int i0 = static_cast<int>(std::floor(dRelX / miPeriodX));
@@ -649,7 +657,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     for (const SProblem& s : asProblems)
         Print(s);
     r.iProblems = static_cast<int>(asProblems.size());
-    if (access(sPath.c_str(), R_OK) != 0)
+    if (!RetLevelFileExists(sPath.c_str()))
     {
         r.sVerdict = "unreadable";
         return r;
@@ -691,9 +699,9 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
                      return iLooseDead == 0;
                  });
     double dRecord = Since(tRecord);
-    for (const std::string& s : CollectedReports())
+    for (const SProblem& s : CollectedReports())
     {
-        Print({0, "during play, the game reported: " + s});
+        Print({0, "during play, the game reported: " + s.sMessage});
         ++r.iProblems;
     }
     CollectedReports().clear();
@@ -814,6 +822,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     return r;
 }
 
+void DropLogLine(const char*, const char*) {}
 } // namespace
 
 int main(int argc, char** argv)
@@ -862,15 +871,9 @@ int main(int argc, char** argv)
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
     KivChooseWorkingFolder();
 
-    // The engine's own log lines are not this tool's output.
-    fflush(stderr);
-    int iSavedErr = dup(2);
-    int iNull = open("/dev/null", O_WRONLY);
-    if (iNull >= 0)
-    {
-        dup2(iNull, 2);
-        close(iNull);
-    }
+    // The engine's own log lines are not this tool's output; standard error stays open for whatever
+    // else may need to say something there (a sanitizer's report above all).
+    KivSetLogHandler(DropLogLine);
     KivSetAssertHandler(CollectReport);
     int iStatus = 0;
     std::vector<SResult> asResults;
@@ -878,9 +881,8 @@ int main(int argc, char** argv)
         CHeadlessGame cGame;
         if (!cGame.Started())
         {
-            dup2(iSavedErr, 2);
             fprintf(stderr, "zub-level: the engine did not start\n");
-            return 2;
+            return kiToolFailed;
         }
         CSolver cSolver;
         for (size_t i = 0; i < asFiles.size(); ++i)
@@ -892,8 +894,6 @@ int main(int argc, char** argv)
             fflush(stdout);
         }
     }
-    dup2(iSavedErr, 2);
-    close(iSavedErr);
 
     size_t iWidth = 5;
     for (const SResult& r : asResults)

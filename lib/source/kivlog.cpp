@@ -11,19 +11,37 @@ char gszLogChannel[1024] = "";
 char gszLogText[1024] = "";
 
 static KivAssertHandler gpfnAssertHandler = nullptr;
+static KivLogHandler gpfnLogHandler = nullptr;
 
 void SetLogChannel(const char* szChannel)
 {
     snprintf(gszLogChannel, sizeof(gszLogChannel), "%s", szChannel);
 }
 
+static void WriteLine(const char* szChannel, const char* szText)
+{
+    if (gpfnLogHandler)
+    {
+        gpfnLogHandler(szChannel, szText);
+        return;
+    }
+    kivplat::DebugOutput("[");
+    kivplat::DebugOutput(szChannel);
+    kivplat::DebugOutput("] ");
+    kivplat::DebugOutput(szText);
+    kivplat::DebugOutput("\n");
+}
+
 static void WriteLogLine()
 {
-    kivplat::DebugOutput("[");
-    kivplat::DebugOutput(gszLogChannel);
-    kivplat::DebugOutput("] ");
-    kivplat::DebugOutput(gszLogText);
-    kivplat::DebugOutput("\n");
+    WriteLine(gszLogChannel, gszLogText);
+}
+
+KivLogHandler KivSetLogHandler(KivLogHandler pfnHandler)
+{
+    KivLogHandler pfnOld = gpfnLogHandler;
+    gpfnLogHandler = pfnHandler;
+    return pfnOld;
 }
 
 void LogMessage(const char* szFormat, ...)
@@ -59,6 +77,12 @@ void ReportAssertion(const char* szExpression, const char* szFile, int iLine, co
     snprintf(gszLogText, sizeof(gszLogText),
              "Assertion failed!\n\nMessage: %s\nExpression: %s\nFile: %s\nLine: %d\nFunction: %s", szMessage,
              szExpression, szFile, iLine, szFunction);
+    // The report is also a log line, so that it is read even where no box can be shown. Its own buffer
+    // keeps the channel and the report's text as they are.
+    char szLine[1024];
+    snprintf(szLine, sizeof(szLine), "Assertion failed: %s (%s, %s line %d, %s)", szMessage, szExpression,
+             szFile, iLine, szFunction);
+    WriteLine("System", szLine);
 
     EKivAssertAction eAction;
     if (gpfnAssertHandler)

@@ -39,4 +39,10 @@ typedef EKivAssertAction (*KivAssertHandler)(const char* szReport);
 // Returns the previous handler; null restores the box.
 KivAssertHandler KivSetAssertHandler(KivAssertHandler pfnHandler);
 
+// Engine-internal seam: where log lines go (each report is one too). The default writes them to the
+// debug output; a tool whose own output is standard error installs its own. Returns the previous one;
+// null restores the default.
+typedef void (*KivLogHandler)(const char* szChannel, const char* szText);
+KivLogHandler KivSetLogHandler(KivLogHandler pfnHandler);
+
 #endif

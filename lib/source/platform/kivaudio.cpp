@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace kivaudio
@@ -264,13 +269,96 @@ void RetOutputCalls(int& iPauses, int& iResumes)
     iResumes = giResumes;
 }
 
+// A sound file, its headers checked before the mixer sees any of it: the mixer trusts the sizes a WAV
+// file states, and asks for whatever memory they add up to.
+static const long kiMaxSoundFileBytes = 16L * 1024L * 1024L;
+// What one sound may grow to once converted to the output format.
+static const uint64_t kiMaxSoundBytes = 256ull * 1024ull * 1024ull;
+
+static uint32_t Read32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The whole file, when it is a regular file of a sane size; opened without blocking on a FIFO.
+static bool ReadSoundFile(const char* szFile, std::vector<uint8_t>& aiBytes)
+{
+    struct stat sStat;
+    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
+        return false;
+    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (iFd < 0)
+        return false;
+    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= kiMaxSoundFileBytes;
+    if (bOk)
+    {
+        aiBytes.resize(static_cast<size_t>(sStat.st_size));
+        size_t iDone = 0;
+        while (iDone < aiBytes.size())
+        {
+            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
+            if (iRead <= 0)
+                break;
+            iDone += static_cast<size_t>(iRead);
+        }
+        aiBytes.resize(iDone);
+    }
+    close(iFd);
+    return bOk;
+}
+
+// A RIFF WAVE file whose chunks, up to and with the data, lie within the file, with a format chunk
+// before the data, and whose sound stays within kiMaxSoundBytes once converted.
+bool RetIsSaneWave(const uint8_t* piBytes, size_t iSize)
+{
+    if (iSize < 12 || memcmp(piBytes, "RIFF", 4) != 0 || memcmp(piBytes + 8, "WAVE", 4) != 0)
+        return false;
+    uint64_t iEnd = static_cast<uint64_t>(Read32(piBytes + 4)) + 8;
+    if (iEnd > iSize)
+        return false;
+    uint32_t iRate = 0;
+    uint64_t iOffset = 12;
+    while (iOffset + 8 <= iEnd)
+    {
+        const uint8_t* piChunk = piBytes + iOffset;
+        uint64_t iChunkSize = Read32(piChunk + 4);
+        if (iOffset + 8 + iChunkSize > iEnd)
+            return false;
+        if (memcmp(piChunk, "fmt ", 4) == 0)
+        {
+            if (iChunkSize < 16)
+                return false;
+            iRate = Read32(piChunk + 12);
+            if (iRate == 0)
+                return false;
+        }
+        else if (memcmp(piChunk, "data", 4) == 0)
+        {
+            if (iRate == 0)
+                return false;
+            // Decoding makes at most 4 bytes of every byte (4-bit to 16-bit samples), mono becomes
+            // stereo, and a low rate is raised to the output's.
+            uint64_t iFactor = 8 * (44100 / iRate + 1);
+            return iChunkSize * iFactor <= kiMaxSoundBytes;
+        }
+        // Chunks are padded to an even size.
+        iOffset += 8 + iChunkSize + (iChunkSize & 1);
+    }
+    return false;
+}
+
 uint32_t LoadSample(const char* szFile, int iMaxPlaybacks)
 {
     if (!gbStarted)
         return FailHandle(KAE_NotStarted);
     if (!szFile || iMaxPlaybacks < 1)
         return FailHandle(KAE_BadArgument);
-    Mix_Chunk* pChunk = Mix_LoadWAV(szFile);
+    std::vector<uint8_t> aiBytes;
+    if (!ReadSoundFile(szFile, aiBytes) || !RetIsSaneWave(aiBytes.data(), aiBytes.size()))
+        return FailHandle(KAE_BadFile);
+    Mix_Chunk* pChunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(aiBytes.data(), static_cast<int>(aiBytes.size())), 1);
     if (!pChunk)
         return FailHandle(KAE_BadFile);
 

@@ -7,6 +7,7 @@
 #ifndef KIVAUDIO_H
 #define KIVAUDIO_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kivaudio
@@ -58,6 +59,9 @@ void RetOutputCalls(int& iPauses, int& iResumes);
 // Loads a whole file (WAV in 8 or 16 bits, mono or stereo, any common rate) as a sample that at most
 // iMaxPlaybacks channels play at a time. 0 on failure.
 uint32_t LoadSample(const char* szFile, int iMaxPlaybacks);
+// The check LoadSample makes of a file's bytes before the mixer sees them: a RIFF WAVE whose chunk
+// sizes, up to and with the data, fit in the file, and whose sound stays a sane size once converted.
+bool RetIsSaneWave(const uint8_t* piBytes, size_t iSize);
 
 // A channel for the sample, not playing yet, volume 100 and pan 0. When the sample's limit of
 // playbacks is reached, the playback furthest into the sample is stopped and its channel handed out.

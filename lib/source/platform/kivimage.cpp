@@ -2,14 +2,24 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kivplat
 {
-// The largest side a bitmap may have: anything bigger is a corrupt header, not a texture.
+// The largest side a bitmap may have, and the most pixels: anything bigger is a corrupt or hostile
+// header, not a texture (the game's largest bitmap fills the window, 307200 pixels).
 static const int32_t kiMaxSide = 16384;
+static const int64_t kiMaxPixels = 4 * 1024 * 1024;
+// Run-length data makes at most this many pixels of each byte of the file (255 from a two-byte run).
+static const int64_t kiMaxPixelsPerRunByte = 128;
+static const long kiMaxImageFileBytes = 64L * 1024L * 1024L;
 
 static uint32_t Read32(const uint8_t* p)
 {
@@ -17,17 +27,41 @@ static uint32_t Read32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// A look at the headers before the loader trusts them: sizes that fit, pixel data that the file holds.
-static bool RetHeaderIsSane(const char* szFileName)
+// The whole file, when it is a regular file of a sane size; opened without blocking on a FIFO.
+static bool ReadImageFile(const char* szFileName, std::vector<uint8_t>& aiBytes)
 {
-    SDL_RWops* pFile = SDL_RWFromFile(szFileName, "rb");
-    if (!pFile)
+    struct stat sStat;
+    if (stat(szFileName, &sStat) != 0 || !S_ISREG(sStat.st_mode))
         return false;
-    Sint64 iFileSize = SDL_RWsize(pFile);
+    int iFd = open(szFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (iFd < 0)
+        return false;
+    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= kiMaxImageFileBytes;
+    if (bOk)
+    {
+        aiBytes.resize(static_cast<size_t>(sStat.st_size));
+        size_t iDone = 0;
+        while (iDone < aiBytes.size())
+        {
+            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
+            if (iRead <= 0)
+                break;
+            iDone += static_cast<size_t>(iRead);
+        }
+        aiBytes.resize(iDone);
+    }
+    close(iFd);
+    return bOk;
+}
+
+bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iFileSize)
+{
+    if (iFileSize < 26)
+        return false;
     uint8_t aHeader[54] = {};
-    size_t iRead = SDL_RWread(pFile, aHeader, 1, sizeof(aHeader));
-    SDL_RWclose(pFile);
-    if (iRead < 26 || aHeader[0] != 'B' || aHeader[1] != 'M')
+    size_t iRead = iFileSize < sizeof(aHeader) ? iFileSize : sizeof(aHeader);
+    memcpy(aHeader, piBytes, iRead);
+    if (aHeader[0] != 'B' || aHeader[1] != 'M')
         return false;
     uint32_t iOffset = Read32(aHeader + 10);
     uint32_t iInfoSize = Read32(aHeader + 14);
@@ -53,15 +87,29 @@ static bool RetHeaderIsSane(const char* szFileName)
         iHeight = iHeight == INT32_MIN ? 0 : -iHeight;
     if (iWidth <= 0 || iHeight <= 0 || iWidth > kiMaxSide || iHeight > kiMaxSide)
         return false;
+    int64_t iPixels = static_cast<int64_t>(iWidth) * iHeight;
+    if (iPixels > kiMaxPixels)
+        return false;
     if (iBits != 1 && iBits != 4 && iBits != 8 && iBits != 16 && iBits != 24 && iBits != 32)
         return false;
-    // Run-length data has no fixed size; plain rows must all be in the file.
+    if (iOffset > iFileSize)
+        return false;
+    int64_t iDataBytes = static_cast<int64_t>(iFileSize) - iOffset;
     if (iCompression == 0 || iCompression == 3)
     {
+        // Plain rows must all be in the file.
         int64_t iRowBytes = ((static_cast<int64_t>(iWidth) * iBits + 31) / 32) * 4;
-        if (static_cast<int64_t>(iOffset) + iRowBytes * iHeight > iFileSize)
+        if (iRowBytes * iHeight > iDataBytes)
             return false;
     }
+    else if (iCompression == 1 || iCompression == 2)
+    {
+        // Run-length data has no fixed size, but the file must hold enough of it for the pixels.
+        if (iPixels > iDataBytes * kiMaxPixelsPerRunByte)
+            return false;
+    }
+    else
+        return false;
     return true;
 }
 
@@ -69,9 +117,20 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
 {
     *ppiPixels = nullptr;
     iWidth = iHeight = 0;
-    if (!RetHeaderIsSane(szFileName))
+    std::vector<uint8_t> aiBytes;
+    if (!ReadImageFile(szFileName, aiBytes))
         return false;
-    SDL_Surface* pLoaded = SDL_LoadBMP(szFileName);
+    return LoadImageARGBFromMemory(aiBytes.data(), aiBytes.size(), iWidth, iHeight, ppiPixels);
+}
+
+bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
+                             uint32_t** ppiPixels)
+{
+    *ppiPixels = nullptr;
+    iWidth = iHeight = 0;
+    if (!RetIsSaneBitmap(piBytes, iSize))
+        return false;
+    SDL_Surface* pLoaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(piBytes, static_cast<int>(iSize)), 1);
     if (!pLoaded)
         return false;
     SDL_Surface* pSurface = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -2,12 +2,20 @@
 #ifndef KIVIMAGE_H
 #define KIVIMAGE_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kivplat
 {
 // On success *ppiPixels holds width x height pixels, row after row, to be freed with FreeImage.
+// Only a regular file is read, never blocking on a FIFO; its headers are checked before the decoder
+// trusts them (sizes the file can hold, a cap on pixels), and a failed load allocates nothing big.
 bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t** ppiPixels);
+// The same from a whole file's bytes.
+bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
+                             uint32_t** ppiPixels);
+// The header check alone.
+bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iSize);
 void FreeImage(uint32_t* piPixels);
 } // namespace kivplat
 

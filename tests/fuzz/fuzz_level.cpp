@@ -1,0 +1,61 @@
+// The game's level reader on any bytes, then a few hundred steps of the level and its bullets, and one
+// drawn frame: nothing the file says may crash, hang or poison the field.
+#include "fuzzsupport.h"
+
+#include "bulletmanager.h"
+#include "ckivsystem.h"
+#include "game.h"
+#include "level.h"
+
+#include <cmath>
+
+static const int kiSteps = 300;
+static const int kiMaxBullets = 5000;
+
+// The engine goes down before the statics it keeps its records in.
+static void ShutDown()
+{
+    delete gpcBulletManager;
+    delete gpcSystem;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zubfuzz::Prepare();
+    atexit(ShutDown);
+    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
+    gpcRenderTree = gpcSystem->CreateRenderTree();
+    gpcSystem->SetActiveRenderTree(gpcRenderTree);
+    gpcBulletManager = new CBulletManager();
+    // Textures and sounds stay loaded for the whole run, once each: load them before the first input,
+    // so that no input is charged with them as leaks.
+    for (const char* sz : {"Gfx/Bullet.bmp", "Gfx/GOTurret.bmp", "Gfx/GOTimer.bmp", "Gfx/GOTimerBlip0.bmp",
+                           "Gfx/GOTimerBlip1.bmp", "Gfx/GOReverse.bmp"})
+        gpcSystem->LoadTexture(sz);
+    for (const char* sz : {"Audio/Fire.wav", "Audio/Reverse.wav"})
+        gpcSystem->LoadSound(sz);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
+{
+    CLevel* pcLevel = new CLevel(zubfuzz::WriteInput(piData, iSize).c_str());
+    // Removing a sprite walks the render lists, so a step costs the square of the bullets in flight: a
+    // level firing a thousand barrels every step takes seconds a step. That is the engine's speed, not
+    // a fault of the reader; past this many bullets the input has shown what it can.
+    for (int i = 0; i < kiSteps && gpcBulletManager->miNumBullets <= kiMaxBullets; ++i)
+    {
+        pcLevel->Update();
+        gpcBulletManager->Update();
+        for (SBullet* ps = gpcBulletManager->mpsBullets; ps; ps = ps->psNext)
+        {
+            CKivVector2 c = ps->pcSprite->RetPosition();
+            if (!std::isfinite(c.x) || !std::isfinite(c.y))
+                abort(); // a bullet that is not a number never leaves: the level would never end
+        }
+    }
+    gpcSystem->RunFrame();
+    delete pcLevel;
+    gpcBulletManager->DestroyAllBullets();
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Shared by the fuzz targets: the data folder as working folder, and inputs handed over as files where
+// the code under test reads files.
+#ifndef FUZZSUPPORT_H
+#define FUZZSUPPORT_H
+
+#include "kivlog.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace zubfuzz
+{
+// Reports are what the code under test says about a bad input; the fuzzer looks for crashes.
+inline EKivAssertAction IgnoreReport(const char*)
+{
+    return EKAA_Ignore;
+}
+inline void DropLogLine(const char*, const char*) {}
+
+// Headless drivers, quiet logs, the source tree's data folders (Gfx/, Audio/, Levels/) beside.
+inline void Prepare()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(KIV_FUZZ_DATA_DIR) != 0)
+        perror("chdir");
+    KivSetAssertHandler(IgnoreReport);
+    KivSetLogHandler(DropLogLine);
+}
+
+// A file of this process's own, rewritten with each input.
+inline const std::string& WriteInput(const uint8_t* piData, size_t iSize)
+{
+    static std::string sPath;
+    if (sPath.empty())
+    {
+        const char* szDir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        sPath = std::string(szDir) + "/zubfuzz-" + std::to_string(getpid()) + ".txt";
+    }
+    FILE* fh = fopen(sPath.c_str(), "wb");
+    if (!fh)
+        abort();
+    if (iSize)
+        fwrite(piData, 1, iSize, fh);
+    fclose(fh);
+    return sPath;
+}
+} // namespace zubfuzz
+
+#endif

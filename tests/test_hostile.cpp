@@ -1,0 +1,339 @@
+// Files written to break the game: bitmaps and sounds whose headers lie, files that are no files, a
+// level whose numbers would turn the field to infinity, and every input the fuzzers ever crashed on.
+#include "kivharness.h"
+#include "kivtest.h"
+
+#include "../tools/levelrun.h"
+
+#include "bulletmanager.h"
+#include "ckivsystem.h"
+#include "game.h"
+#include "gamestates.h"
+#include "level.h"
+#include "platform/kivaudio.h"
+#include "platform/kivimage.h"
+
+#include <SDL.h>
+#include <climits>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef std::vector<uint8_t> CBytes;
+
+void Put16(CBytes& a, size_t i, uint32_t v)
+{
+    a[i] = static_cast<uint8_t>(v);
+    a[i + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(CBytes& a, size_t i, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        a[i + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+// Headers of a bitmap with a 256-colour palette, followed by the pixel data as given.
+CBytes Bitmap(int32_t iW, int32_t iH, int iBits, uint32_t iCompression, const CBytes& aData)
+{
+    const size_t iOffset = 14 + 40 + 256 * 4;
+    CBytes a(iOffset, 0);
+    a[0] = 'B';
+    a[1] = 'M';
+    Put32(a, 2, static_cast<uint32_t>(iOffset + aData.size()));
+    Put32(a, 10, static_cast<uint32_t>(iOffset));
+    Put32(a, 14, 40);
+    Put32(a, 18, static_cast<uint32_t>(iW));
+    Put32(a, 22, static_cast<uint32_t>(iH));
+    Put16(a, 26, 1);
+    Put16(a, 28, static_cast<uint32_t>(iBits));
+    Put32(a, 30, iCompression);
+    Put32(a, 54 + 4, 0xFF00FF); // colour 1: magenta
+    Put32(a, 54 + 8, 0x123456); // colour 2
+    a.resize(iOffset + aData.size());
+    for (size_t i = 0; i < aData.size(); ++i)
+        a[iOffset + i] = aData[i];
+    return a;
+}
+
+struct SChunk
+{
+    const char* szId;
+    uint32_t iStatedSize; // what the header says
+    size_t iBytes;        // what follows it
+};
+
+// A RIFF WAVE of the chunks given; the fmt chunk is 8-bit mono PCM at iRate.
+CBytes Wave(const std::vector<SChunk>& asChunks, uint32_t iRate = 22050, int iRiffSlack = 0)
+{
+    CBytes a(12, 0);
+    memcpy(a.data(), "RIFFxxxxWAVE", 12);
+    for (const SChunk& c : asChunks)
+    {
+        size_t i = a.size();
+        a.resize(i + 8 + c.iBytes, 0x80);
+        memcpy(&a[i], c.szId, 4);
+        Put32(a, i + 4, c.iStatedSize);
+        if (strcmp(c.szId, "fmt ") == 0 && c.iBytes >= 16)
+        {
+            Put16(a, i + 8, 1);      // PCM
+            Put16(a, i + 10, 1);     // mono
+            Put32(a, i + 12, iRate); // rate
+            Put32(a, i + 16, iRate); // bytes a second
+            Put16(a, i + 20, 1);     // block
+            Put16(a, i + 22, 8);     // bits
+        }
+    }
+    Put32(a, 4, static_cast<uint32_t>(static_cast<int>(a.size()) - 8 + iRiffSlack));
+    return a;
+}
+
+CBytes ReadFile(const std::string& sPath)
+{
+    std::ifstream f(sPath, std::ios::binary);
+    return CBytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FilesIn(const std::string& sDir)
+{
+    std::vector<std::string> as;
+    if (DIR* pDir = opendir(sDir.c_str()))
+    {
+        while (dirent* p = readdir(pDir))
+            if (p->d_name[0] != '.')
+                as.push_back(sDir + "/" + p->d_name);
+        closedir(pDir);
+    }
+    return as;
+}
+} // namespace
+
+// Run-length data may not claim more pixels than its bytes can make; no bitmap may be huge.
+TEST(HostileBitmap, HeaderMustFitTheFile)
+{
+    // A 2 by 2 RLE8 image: magenta, colour 2 / colour 2, magenta (bottom row first).
+    const CBytes aRle = {1, 2, 1, 1, 0, 0, 1, 1, 1, 2, 0, 1};
+    const struct
+    {
+        const char* szWhat;
+        CBytes aFile;
+        bool bSane;
+    } kaCases[] = {
+        {"small run-length image", Bitmap(2, 2, 8, 1, aRle), true},
+        {"run-length bomb: 16384 by 16384 from 12 bytes", Bitmap(16384, 16384, 8, 1, aRle), false},
+        {"run-length more than 128 pixels a byte", Bitmap(40, 40, 8, 1, aRle), false},
+        {"plain rows cut short", Bitmap(64, 64, 8, 0, CBytes(64 * 63, 0)), false},
+        {"plain rows all there", Bitmap(64, 64, 8, 0, CBytes(64 * 64, 0)), true},
+        {"over the pixel cap", Bitmap(4096, 1025, 8, 1, CBytes(64 * 1024, 0)), false},
+        {"unknown compression", Bitmap(2, 2, 8, 7, aRle), false},
+        {"header only", CBytes{'B', 'M', 0, 0}, false},
+        {"empty", CBytes{}, false},
+    };
+    for (const auto& c : kaCases)
+        EXPECT_EQ(kivplat::RetIsSaneBitmap(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;
+
+    // The small run-length image still decodes, magenta turned transparent.
+    const CBytes& aSmall = kaCases[0].aFile;
+    int iW = 0, iH = 0;
+    uint32_t* piPixels = nullptr;
+    ASSERT_TRUE(kivplat::LoadImageARGBFromMemory(aSmall.data(), aSmall.size(), iW, iH, &piPixels));
+    EXPECT_EQ(iW, 2);
+    EXPECT_EQ(iH, 2);
+    EXPECT_EQ(piPixels[0], 0x00000000u); // top left
+    EXPECT_EQ(piPixels[1], 0xFF123456u);
+    EXPECT_EQ(piPixels[2], 0xFF123456u);
+    EXPECT_EQ(piPixels[3], 0x00000000u);
+    kivplat::FreeImage(piPixels);
+}
+
+// Every chunk up to the data must lie in the file, and the sound must stay a sane size once converted.
+TEST(HostileSound, ChunksMustFitTheFile)
+{
+    const struct
+    {
+        const char* szWhat;
+        CBytes aFile;
+        bool bSane;
+    } kaCases[] = {
+        {"plain", Wave({{"fmt ", 16, 16}, {"data", 100, 100}}), true},
+        {"odd chunk padded", Wave({{"LIST", 3, 4}, {"fmt ", 16, 16}, {"data", 100, 100}}), true},
+        {"data claims 4 GB", Wave({{"fmt ", 16, 16}, {"data", 0xFFFFFFF0u, 100}}), false},
+        {"data one byte over", Wave({{"fmt ", 16, 16}, {"data", 101, 100}}), false},
+        {"fmt claims more than the file", Wave({{"fmt ", 0x7FFFFFFF, 16}, {"data", 100, 100}}), false},
+        {"fmt too short", Wave({{"fmt ", 8, 8}, {"data", 100, 100}}), false},
+        {"data before fmt", Wave({{"data", 100, 100}, {"fmt ", 16, 16}}), false},
+        {"no data", Wave({{"fmt ", 16, 16}}), false},
+        {"RIFF claims more than the file", Wave({{"fmt ", 16, 16}, {"data", 100, 100}}, 22050, 1), false},
+        {"rate 0", Wave({{"fmt ", 16, 16}, {"data", 100, 100}}, 0), false},
+        {"1 Hz: 1000 bytes would become 350 MB", Wave({{"fmt ", 16, 16}, {"data", 1000, 1000}}, 1), false},
+        {"not RIFF", CBytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"empty", CBytes{}, false},
+    };
+    for (const auto& c : kaCases)
+        EXPECT_EQ(kivaudio::RetIsSaneWave(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;
+}
+
+// A folder, a FIFO or a device under a bitmap's or sound's name is a failed load, at once.
+TEST(HostileFiles, NoFileIsNeverWaitedFor)
+{
+    std::string sDir = MakeTempDir();
+    std::string sFifo = sDir + "/fifo";
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    ASSERT_TRUE(kivaudio::Start());
+    for (const std::string& sPath : {sDir, sFifo, std::string("/dev/zero")})
+    {
+        int iW = 0, iH = 0;
+        uint32_t* piPixels = nullptr;
+        EXPECT_FALSE(kivplat::LoadImageARGB(sPath.c_str(), iW, iH, &piPixels)) << sPath;
+        EXPECT_EQ(kivaudio::LoadSample(sPath.c_str(), 50), 0u) << sPath;
+        EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_BadFile) << sPath;
+    }
+    kivaudio::Free();
+    unlink(sFifo.c_str());
+    rmdir(sDir.c_str());
+}
+
+// A turret fast enough to turn its angle to infinity: the reader refuses the speed with a report, and
+// the level ends as any level does.
+TEST(HostileLevel, EveryLevelEnds)
+{
+    std::string sDir = MakeTempDir();
+    std::string sPath = sDir + "/fast.txt";
+    std::ofstream(sPath) << "timer clock 40 100 3 1\nturret g 240 320 3e38 8\nlink clock g\n";
+    zublevel::SRecording sRec;
+    {
+        zublevel::CHeadlessGame cGame;
+        ASSERT_TRUE(cGame.Started());
+        cGame.Record(sPath, sRec, [](int) { return true; });
+    }
+    EXPECT_TRUE(sRec.bReachedWin);
+    EXPECT_GT(sRec.iPeakBullets, 0);
+    unlink(sPath.c_str());
+    rmdir(sDir.c_str());
+}
+
+// A FIFO or a folder named as the next level is no level: winning the one before it completes the game,
+// and nothing waits for a writer.
+TEST(HostileLevel, OnlyARegularFileIsANextLevel)
+{
+    char szCwd[PATH_MAX];
+    ASSERT_NE(getcwd(szCwd, sizeof(szCwd)), nullptr);
+    const std::string sOld = szCwd;
+    for (bool bFifo : {true, false})
+    {
+        std::string sDir = MakeTempDir();
+        ASSERT_EQ(symlink((sOld + "/Gfx").c_str(), (sDir + "/Gfx").c_str()), 0);
+        ASSERT_EQ(symlink((sOld + "/Audio").c_str(), (sDir + "/Audio").c_str()), 0);
+        ASSERT_EQ(mkdir((sDir + "/Levels").c_str(), 0755), 0);
+        for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
+            std::ofstream(sDir + "/Levels/" + szName) << "# nothing\n";
+        std::string sNext = sDir + "/Levels/Level001.txt";
+        ASSERT_EQ(bFifo ? mkfifo(sNext.c_str(), 0600) : mkdir(sNext.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(sDir.c_str()), 0);
+        {
+            GameHarness cGame;
+            giLevel = 0;
+            GameState_Change(EGS_InGame);
+            for (int i = 0; i < 4000 && geGameState == EGS_InGame; ++i)
+                cGame.Step();
+            EXPECT_EQ(geGameState, EGS_GameComplete) << (bFifo ? "FIFO" : "folder");
+        }
+        ASSERT_EQ(chdir(sOld.c_str()), 0);
+        bFifo ? unlink(sNext.c_str()) : rmdir(sNext.c_str());
+        for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
+            unlink((sDir + "/Levels/" + szName).c_str());
+        rmdir((sDir + "/Levels").c_str());
+        unlink((sDir + "/Gfx").c_str());
+        unlink((sDir + "/Audio").c_str());
+        rmdir(sDir.c_str());
+    }
+}
+
+// With no box to show, a report still says why the game ended.
+TEST(HostileLevel, ReportsReachStandardError)
+{
+    const char* szExe = getenv("ZUB_EXE");
+    ASSERT_NE(szExe, nullptr);
+    std::string sDir = MakeTempDir();
+    ASSERT_EQ(mkdir((sDir + "/Levels").c_str(), 0700), 0);
+    std::string sCommand =
+        "cd '" + sDir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + szExe + "' 2>&1";
+    FILE* fh = popen(sCommand.c_str(), "r");
+    ASSERT_NE(fh, nullptr);
+    std::string sOutput;
+    char szBuffer[512];
+    while (fgets(szBuffer, sizeof(szBuffer), fh))
+        sOutput += szBuffer;
+    int iStatus = pclose(fh);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 3) << sOutput;
+    EXPECT_NE(sOutput.find("[System] Assertion failed: Failed to open script file for level (fhScript != 0, "
+                           "source/level line "),
+              std::string::npos)
+        << sOutput;
+    rmdir((sDir + "/Levels").c_str());
+    rmdir(sDir.c_str());
+}
+
+// Every input a fuzzer ever crashed on, kept under tests/fuzz/regressions/TARGET/, goes the same way
+// again here.
+TEST(FuzzRegressions, LevelsBitmapsSoundsAndWitnesses)
+{
+    const std::string sRoot = SourcePath("tests/fuzz/regressions");
+    int iFiles = 0;
+    {
+        GameHarness cGame;
+        AssertRecorder cAsserts;
+        for (const std::string& sPath : FilesIn(sRoot + "/level"))
+        {
+            SCOPED_TRACE(sPath);
+            ++iFiles;
+            CLevel* pcLevel = new CLevel(sPath.c_str());
+            // As the fuzz target does: past 5000 bullets a step only shows the engine's removal cost.
+            for (int i = 0; i < 300 && gpcBulletManager->miNumBullets <= 5000; ++i)
+            {
+                pcLevel->Update();
+                gpcBulletManager->Update();
+            }
+            cGame.Frame();
+            delete pcLevel;
+            gpcBulletManager->DestroyAllBullets();
+        }
+    }
+    for (const std::string& sPath : FilesIn(sRoot + "/bmp"))
+    {
+        ++iFiles;
+        CBytes a = ReadFile(sPath);
+        int iW = 0, iH = 0;
+        uint32_t* piPixels = nullptr;
+        if (kivplat::LoadImageARGBFromMemory(a.data(), a.size(), iW, iH, &piPixels))
+            kivplat::FreeImage(piPixels);
+    }
+    ASSERT_TRUE(kivaudio::Start());
+    for (const std::string& sPath : FilesIn(sRoot + "/wav"))
+    {
+        ++iFiles;
+        kivaudio::LoadSample(sPath.c_str(), 50);
+    }
+    kivaudio::Free();
+    for (const std::string& sPath : FilesIn(sRoot + "/witness"))
+    {
+        ++iFiles;
+        std::vector<uint8_t> aiArrows;
+        std::string sError;
+        if (zublevel::ReadWitness(sPath, aiArrows, sError))
+        {
+            EXPECT_LE(aiArrows.size(), static_cast<size_t>(zublevel::kiMaxSteps)) << sPath;
+        }
+    }
+    RecordProperty("files", iFiles);
+}
