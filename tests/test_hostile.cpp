@@ -180,7 +180,7 @@ TEST(HostileSound, ChunksMustFitTheFile)
         {"empty", CBytes{}, false},
     };
     for (const auto& c : kaCases)
-        EXPECT_EQ(kivaudio::RetIsSaneWave(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;
+        EXPECT_EQ(kivplat::audio::RetIsSaneWave(c.aFile.data(), c.aFile.size()), c.bSane) << c.szWhat;
 }
 
 // A folder, a FIFO or a device under a bitmap's or sound's name is a failed load, at once.
@@ -189,16 +189,16 @@ TEST(HostileFiles, NoFileIsNeverWaitedFor)
     std::string sDir = MakeTempDir();
     std::string sFifo = sDir + "/fifo";
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    ASSERT_TRUE(kivaudio::Start());
+    ASSERT_TRUE(kivplat::audio::Start());
     for (const std::string& sPath : {sDir, sFifo, std::string("/dev/zero")})
     {
         int iW = 0, iH = 0;
         uint32_t* piPixels = nullptr;
         EXPECT_FALSE(kivplat::LoadImageARGB(sPath.c_str(), iW, iH, &piPixels)) << sPath;
-        EXPECT_EQ(kivaudio::LoadSample(sPath.c_str(), 50), 0u) << sPath;
-        EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_BadFile) << sPath;
+        EXPECT_EQ(kivplat::audio::LoadSample(sPath.c_str(), 50), 0u) << sPath;
+        EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_BadFile) << sPath;
     }
-    kivaudio::Free();
+    kivplat::audio::Free();
     unlink(sFifo.c_str());
     rmdir(sDir.c_str());
 }
@@ -318,13 +318,13 @@ TEST(FuzzRegressions, LevelsBitmapsSoundsAndWitnesses)
         if (kivplat::LoadImageARGBFromMemory(a.data(), a.size(), iW, iH, &piPixels))
             kivplat::FreeImage(piPixels);
     }
-    ASSERT_TRUE(kivaudio::Start());
+    ASSERT_TRUE(kivplat::audio::Start());
     for (const std::string& sPath : FilesIn(sRoot + "/wav"))
     {
         ++iFiles;
-        kivaudio::LoadSample(sPath.c_str(), 50);
+        kivplat::audio::LoadSample(sPath.c_str(), 50);
     }
-    kivaudio::Free();
+    kivplat::audio::Free();
     for (const std::string& sPath : FilesIn(sRoot + "/witness"))
     {
         ++iFiles;

@@ -147,7 +147,7 @@ TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
         if (iStep == 1000)
         {
             CKivVector2 cBefore = gpcPlayer->RetPosition();
-            kivaudio::RetOutputCalls(iPauses, iResumes);
+            kivplat::audio::RetOutputCalls(iPauses, iResumes);
             EngineHarness::PushKey(SDLK_p, true);
             EngineHarness::PushKey(SDLK_p, false);
             gpcSystem->RetTimeSinceLastCall();
@@ -156,7 +156,7 @@ TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
             EXPECT_EQ(giSleeps, 3);
             EXPECT_EQ(gpcPlayer->RetPosition().x, cBefore.x);
             int iPausesNow = 0, iResumesNow = 0;
-            kivaudio::RetOutputCalls(iPausesNow, iResumesNow);
+            kivplat::audio::RetOutputCalls(iPausesNow, iResumesNow);
             EXPECT_EQ(iPausesNow - iPauses, 1);
             EXPECT_EQ(iResumesNow - iResumes, 1);
             EXPECT_GT(giPausedLit, 100) << "PAUSED shows over the field";
@@ -177,19 +177,19 @@ TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
 {
     {
         GameHarness cGame;
-        EXPECT_FALSE(kivaudio::RetIsMuted());
+        EXPECT_FALSE(kivplat::audio::RetIsMuted());
         cGame.Key(SDLK_m, true);
         cGame.Key(SDLK_m, true); // a held key repeats: one toggle
         cGame.Key(SDLK_m, false);
-        EXPECT_TRUE(kivaudio::RetIsMuted());
+        EXPECT_TRUE(kivplat::audio::RetIsMuted());
     }
     EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 1"), std::string::npos);
     {
         GameHarness cGame;
-        EXPECT_TRUE(kivaudio::RetIsMuted()) << "the next run starts muted";
+        EXPECT_TRUE(kivplat::audio::RetIsMuted()) << "the next run starts muted";
         cGame.Key(SDLK_m, true);
         cGame.Key(SDLK_m, false);
-        EXPECT_FALSE(kivaudio::RetIsMuted());
+        EXPECT_FALSE(kivplat::audio::RetIsMuted());
     }
     EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 0"), std::string::npos);
 }

@@ -114,11 +114,11 @@ class ScopedEnv
 class ServiceSession
 {
   public:
-    ServiceSession() { mbStarted = kivaudio::Start(); }
+    ServiceSession() { mbStarted = kivplat::audio::Start(); }
     ~ServiceSession()
     {
-        if (kivaudio::RetIsStarted())
-            kivaudio::Free();
+        if (kivplat::audio::RetIsStarted())
+            kivplat::audio::Free();
     }
     bool mbStarted;
 };
@@ -149,7 +149,7 @@ class SoundTest : public testing::Test
     {
         int iVolume = -999;
         int iPan = -999;
-        kivaudio::RetChannelAttributes(pcSound->mpsChannels[iSlot].mhChannel, iVolume, iPan);
+        kivplat::audio::RetChannelAttributes(pcSound->mpsChannels[iSlot].mhChannel, iVolume, iPan);
         return {iVolume, iPan};
     }
 
@@ -174,17 +174,17 @@ TEST_F(SoundTest, ServiceLoadsCommonWavFormatsAndPlaysThem)
         SCOPED_TRACE(testing::Message() << c.iRate << " Hz, " << c.iChannels << " ch, " << c.iBits << " bit");
         std::string sPath = msDir + "/Format.wav";
         WriteWav(sPath, c.iRate, c.iChannels, c.iBits, c.iRate / 2, 440.0);
-        uint32_t hSample = kivaudio::LoadSample(sPath.c_str(), 50);
+        uint32_t hSample = kivplat::audio::LoadSample(sPath.c_str(), 50);
         ASSERT_NE(hSample, 0u);
-        uint32_t hChannel = kivaudio::GetChannel(hSample);
+        uint32_t hChannel = kivplat::audio::GetChannel(hSample);
         ASSERT_NE(hChannel, 0u);
-        EXPECT_EQ(kivaudio::ChannelState(hChannel), kivaudio::KAS_Stopped); // not played yet
-        EXPECT_TRUE(kivaudio::PlayChannel(hChannel));
-        EXPECT_EQ(kivaudio::ChannelState(hChannel), kivaudio::KAS_Playing);
+        EXPECT_EQ(kivplat::audio::ChannelState(hChannel), kivplat::audio::KAS_Stopped); // not played yet
+        EXPECT_TRUE(kivplat::audio::PlayChannel(hChannel));
+        EXPECT_EQ(kivplat::audio::ChannelState(hChannel), kivplat::audio::KAS_Playing);
     }
-    EXPECT_TRUE(kivaudio::Free());
-    EXPECT_FALSE(kivaudio::Free());
-    EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_NotStarted);
+    EXPECT_TRUE(kivplat::audio::Free());
+    EXPECT_FALSE(kivplat::audio::Free());
+    EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_NotStarted);
 }
 
 TEST_F(SoundTest, ServiceRejectsFilesThatAreNotWholeSounds)
@@ -214,11 +214,11 @@ TEST_F(SoundTest, ServiceRejectsFilesThatAreNotWholeSounds)
         SCOPED_TRACE(c.szWhat);
         if (c.iCut)
             WriteCut(msLong, c.sPath, c.iCut);
-        EXPECT_EQ(kivaudio::LoadSample(c.sPath.c_str(), 50), 0u);
-        EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_BadFile);
+        EXPECT_EQ(kivplat::audio::LoadSample(c.sPath.c_str(), 50), 0u);
+        EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_BadFile);
     }
-    EXPECT_EQ(kivaudio::GetChannel(0), 0u);
-    EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_BadHandle);
+    EXPECT_EQ(kivplat::audio::GetChannel(0), 0u);
+    EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_BadHandle);
 }
 
 TEST_F(SoundTest, ServiceStaleHandleTouchesNothingOfTheNextPlayback)
@@ -228,110 +228,110 @@ TEST_F(SoundTest, ServiceStaleHandleTouchesNothingOfTheNextPlayback)
     {
         ServiceSession cSession;
         ASSERT_TRUE(cSession.mbStarted);
-        hSample = kivaudio::LoadSample(msLong.c_str(), 50);
-        uint32_t hOld = kivaudio::GetChannel(hSample);
-        ASSERT_TRUE(kivaudio::SetChannelAttributes(hOld, 30, -40));
-        ASSERT_TRUE(kivaudio::PlayChannel(hOld));
-        ASSERT_TRUE(kivaudio::StopChannel(hOld));
+        hSample = kivplat::audio::LoadSample(msLong.c_str(), 50);
+        uint32_t hOld = kivplat::audio::GetChannel(hSample);
+        ASSERT_TRUE(kivplat::audio::SetChannelAttributes(hOld, 30, -40));
+        ASSERT_TRUE(kivplat::audio::PlayChannel(hOld));
+        ASSERT_TRUE(kivplat::audio::StopChannel(hOld));
 
         // The same mixer channel comes back under a new handle, with its settings reset.
-        hNew = kivaudio::GetChannel(hSample);
+        hNew = kivplat::audio::GetChannel(hSample);
         ASSERT_NE(hNew, hOld);
         EXPECT_EQ(hNew & 0xFFF, hOld & 0xFFF);
         int iVolume = 0, iPan = 0;
-        ASSERT_TRUE(kivaudio::RetChannelAttributes(hNew, iVolume, iPan));
+        ASSERT_TRUE(kivplat::audio::RetChannelAttributes(hNew, iVolume, iPan));
         EXPECT_EQ(iVolume, 100);
         EXPECT_EQ(iPan, 0);
-        ASSERT_TRUE(kivaudio::PlayChannel(hNew));
+        ASSERT_TRUE(kivplat::audio::PlayChannel(hNew));
 
-        EXPECT_EQ(kivaudio::ChannelState(hOld), kivaudio::KAS_Stopped);
-        EXPECT_FALSE(kivaudio::SetChannelAttributes(hOld, 5, 5));
-        EXPECT_EQ(kivaudio::LastError(), kivaudio::KAE_BadHandle);
-        EXPECT_FALSE(kivaudio::StopChannel(hOld));
-        EXPECT_FALSE(kivaudio::PlayChannel(hOld));
-        EXPECT_FALSE(kivaudio::SetChannelFlags(hOld, kivaudio::KAF_Loop));
-        EXPECT_EQ(kivaudio::ChannelState(hNew), kivaudio::KAS_Playing);
-        ASSERT_TRUE(kivaudio::RetChannelAttributes(hNew, iVolume, iPan));
+        EXPECT_EQ(kivplat::audio::ChannelState(hOld), kivplat::audio::KAS_Stopped);
+        EXPECT_FALSE(kivplat::audio::SetChannelAttributes(hOld, 5, 5));
+        EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_BadHandle);
+        EXPECT_FALSE(kivplat::audio::StopChannel(hOld));
+        EXPECT_FALSE(kivplat::audio::PlayChannel(hOld));
+        EXPECT_FALSE(kivplat::audio::SetChannelFlags(hOld, kivplat::audio::KAF_Loop));
+        EXPECT_EQ(kivplat::audio::ChannelState(hNew), kivplat::audio::KAS_Playing);
+        ASSERT_TRUE(kivplat::audio::RetChannelAttributes(hNew, iVolume, iPan));
         EXPECT_EQ(iVolume, 100);
         EXPECT_EQ(iPan, 0);
-        EXPECT_EQ(kivaudio::RetChannelFlags(hNew), 0u);
-        EXPECT_EQ(kivaudio::ChannelState(0), kivaudio::KAS_Stopped);
+        EXPECT_EQ(kivplat::audio::RetChannelFlags(hNew), 0u);
+        EXPECT_EQ(kivplat::audio::ChannelState(0), kivplat::audio::KAS_Stopped);
     }
 
     // Nor does a handle of an earlier session reach into the next one.
     ServiceSession cSession;
     ASSERT_TRUE(cSession.mbStarted);
-    uint32_t hSample2 = kivaudio::LoadSample(msLong.c_str(), 50);
+    uint32_t hSample2 = kivplat::audio::LoadSample(msLong.c_str(), 50);
     EXPECT_NE(hSample2, hSample);
-    EXPECT_EQ(kivaudio::GetChannel(hSample), 0u);
-    uint32_t hNext = kivaudio::GetChannel(hSample2);
-    ASSERT_TRUE(kivaudio::PlayChannel(hNext));
-    EXPECT_EQ(kivaudio::ChannelState(hNew), kivaudio::KAS_Stopped);
-    EXPECT_FALSE(kivaudio::StopChannel(hNew));
-    EXPECT_EQ(kivaudio::ChannelState(hNext), kivaudio::KAS_Playing);
+    EXPECT_EQ(kivplat::audio::GetChannel(hSample), 0u);
+    uint32_t hNext = kivplat::audio::GetChannel(hSample2);
+    ASSERT_TRUE(kivplat::audio::PlayChannel(hNext));
+    EXPECT_EQ(kivplat::audio::ChannelState(hNew), kivplat::audio::KAS_Stopped);
+    EXPECT_FALSE(kivplat::audio::StopChannel(hNew));
+    EXPECT_EQ(kivplat::audio::ChannelState(hNext), kivplat::audio::KAS_Playing);
 }
 
 TEST_F(SoundTest, ServiceAtItsLimitTakesOverThePlaybackFurthestIn)
 {
     ServiceSession cSession;
     ASSERT_TRUE(cSession.mbStarted);
-    uint32_t hSample = kivaudio::LoadSample(msLong.c_str(), 3);
+    uint32_t hSample = kivplat::audio::LoadSample(msLong.c_str(), 3);
     auto Start = [&]
     {
-        uint32_t h = kivaudio::GetChannel(hSample);
-        EXPECT_TRUE(kivaudio::PlayChannel(h));
+        uint32_t h = kivplat::audio::GetChannel(hSample);
+        EXPECT_TRUE(kivplat::audio::PlayChannel(h));
         return h;
     };
     uint32_t hFirst = Start();
     uint32_t hOldest = Start();
     SleepMs(150);
-    kivaudio::StopChannel(hFirst);
+    kivplat::audio::StopChannel(hFirst);
     uint32_t hLowest = Start(); // back on the first mixer channel, just started
     uint32_t hNewest = Start();
 
-    uint32_t hTaken = kivaudio::GetChannel(hSample);
+    uint32_t hTaken = kivplat::audio::GetChannel(hSample);
     ASSERT_NE(hTaken, 0u);
     EXPECT_EQ(hTaken & 0xFFF, hOldest & 0xFFF);
-    EXPECT_EQ(kivaudio::ChannelState(hOldest), kivaudio::KAS_Stopped);
-    EXPECT_EQ(kivaudio::ChannelState(hLowest), kivaudio::KAS_Playing);
-    EXPECT_EQ(kivaudio::ChannelState(hNewest), kivaudio::KAS_Playing);
+    EXPECT_EQ(kivplat::audio::ChannelState(hOldest), kivplat::audio::KAS_Stopped);
+    EXPECT_EQ(kivplat::audio::ChannelState(hLowest), kivplat::audio::KAS_Playing);
+    EXPECT_EQ(kivplat::audio::ChannelState(hNewest), kivplat::audio::KAS_Playing);
 }
 
 TEST_F(SoundTest, ServiceGrowsItsMixerChannels)
 {
     ServiceSession cSession;
     ASSERT_TRUE(cSession.mbStarted);
-    uint32_t hSample = kivaudio::LoadSample(msLong.c_str(), 600);
+    uint32_t hSample = kivplat::audio::LoadSample(msLong.c_str(), 600);
     std::vector<uint32_t> vChannels;
     for (int i = 0; i < 600; ++i)
     {
-        vChannels.push_back(kivaudio::GetChannel(hSample));
-        ASSERT_TRUE(kivaudio::PlayChannel(vChannels.back())) << i;
+        vChannels.push_back(kivplat::audio::GetChannel(hSample));
+        ASSERT_TRUE(kivplat::audio::PlayChannel(vChannels.back())) << i;
     }
     for (uint32_t h : vChannels)
-        EXPECT_EQ(kivaudio::ChannelState(h), kivaudio::KAS_Playing);
+        EXPECT_EQ(kivplat::audio::ChannelState(h), kivplat::audio::KAS_Playing);
 }
 
 TEST_F(SoundTest, ServicePausedChannelStaysPausedThroughOutputPause)
 {
     ServiceSession cSession;
     ASSERT_TRUE(cSession.mbStarted);
-    uint32_t hSample = kivaudio::LoadSample(msLong.c_str(), 50);
-    uint32_t hPaused = kivaudio::GetChannel(hSample);
-    kivaudio::PlayChannel(hPaused);
-    uint32_t hOther = kivaudio::GetChannel(hSample);
-    kivaudio::PlayChannel(hOther);
-    ASSERT_TRUE(kivaudio::PauseChannel(hPaused));
-    EXPECT_EQ(kivaudio::ChannelState(hPaused), kivaudio::KAS_Paused);
+    uint32_t hSample = kivplat::audio::LoadSample(msLong.c_str(), 50);
+    uint32_t hPaused = kivplat::audio::GetChannel(hSample);
+    kivplat::audio::PlayChannel(hPaused);
+    uint32_t hOther = kivplat::audio::GetChannel(hSample);
+    kivplat::audio::PlayChannel(hOther);
+    ASSERT_TRUE(kivplat::audio::PauseChannel(hPaused));
+    EXPECT_EQ(kivplat::audio::ChannelState(hPaused), kivplat::audio::KAS_Paused);
 
-    kivaudio::PauseOutput();
-    EXPECT_EQ(kivaudio::ChannelState(hOther), kivaudio::KAS_Playing);
-    kivaudio::ResumeOutput();
-    EXPECT_EQ(kivaudio::ChannelState(hPaused), kivaudio::KAS_Paused);
+    kivplat::audio::PauseOutput();
+    EXPECT_EQ(kivplat::audio::ChannelState(hOther), kivplat::audio::KAS_Playing);
+    kivplat::audio::ResumeOutput();
+    EXPECT_EQ(kivplat::audio::ChannelState(hPaused), kivplat::audio::KAS_Paused);
     EXPECT_TRUE(Mix_Paused(static_cast<int>(hPaused & 0xFFF) - 1));
     EXPECT_FALSE(Mix_Paused(static_cast<int>(hOther & 0xFFF) - 1));
-    ASSERT_TRUE(kivaudio::ResumeChannel(hPaused));
-    EXPECT_EQ(kivaudio::ChannelState(hPaused), kivaudio::KAS_Playing);
+    ASSERT_TRUE(kivplat::audio::ResumeChannel(hPaused));
+    EXPECT_EQ(kivplat::audio::ChannelState(hPaused), kivplat::audio::KAS_Playing);
     EXPECT_FALSE(Mix_Paused(static_cast<int>(hPaused & 0xFFF) - 1));
 }
 
@@ -375,7 +375,7 @@ TEST_F(SoundTest, APlayWithEverySlotPlayingStopsSlotZeroAndReusesIt)
         EXPECT_EQ(pcHandle->Play(1.0f, 0.0f), iSlots + 1);
         EXPECT_EQ(Slot(pcHandle->mpcObject, 0), iSlots + 1);
         EXPECT_FALSE(pcHandle->RetIsPlaying(1));
-        EXPECT_EQ(kivaudio::ChannelState(hSlot0), kivaudio::KAS_Stopped);
+        EXPECT_EQ(kivplat::audio::ChannelState(hSlot0), kivplat::audio::KAS_Stopped);
         for (int i = 2; i <= iSlots + 1; ++i)
             EXPECT_TRUE(pcHandle->RetIsPlaying(i)) << i;
     }
@@ -450,9 +450,9 @@ TEST_F(SoundTest, VolumeAndPanReachTheServiceAsPercentages)
     }
 
     // Looping reaches the channel's flags only for a looped play.
-    EXPECT_EQ(kivaudio::RetChannelFlags(pcSound->mpsChannels[0].mhChannel), 0u);
+    EXPECT_EQ(kivplat::audio::RetChannelFlags(pcSound->mpsChannels[0].mhChannel), 0u);
     pcSound->mpcHandle->PlayLooped(1.0f, 0.0f);
-    EXPECT_EQ(kivaudio::RetChannelFlags(pcSound->mpsChannels[1].mhChannel), kivaudio::KAF_Loop);
+    EXPECT_EQ(kivplat::audio::RetChannelFlags(pcSound->mpsChannels[1].mhChannel), kivplat::audio::KAF_Loop);
 }
 
 TEST_F(SoundTest, UnknownAndStoppedIdsDoNothing)
@@ -465,7 +465,7 @@ TEST_F(SoundTest, UnknownAndStoppedIdsDoNothing)
     uint32_t hStopped = pcHandle->mpcObject->mpsChannels[1].mhChannel;
     pcHandle->Stop(iStopped);
     EXPECT_EQ(Slot(pcHandle->mpcObject, 1), -1);
-    EXPECT_EQ(kivaudio::ChannelState(hStopped), kivaudio::KAS_Stopped);
+    EXPECT_EQ(kivplat::audio::ChannelState(hStopped), kivplat::audio::KAS_Stopped);
 
     LogCapture cLog;
     for (int iId : {-1, 999, iStopped})
@@ -572,7 +572,7 @@ TEST_F(SoundTest, WithoutAudioEverythingFailsQuietlyAndSafely)
     }
     char szStart[128];
     snprintf(szStart, sizeof(szStart),
-             "[SoundManager] Failed to initialise sound manager ( Error code: %d )\n", kivaudio::KAE_NoAudio);
+             "[SoundManager] Failed to initialise sound manager ( Error code: %d )\n", kivplat::audio::KAE_NoAudio);
     EXPECT_EQ(sLog, std::string(szStart) + "[SoundManager] Failed to load sound '" + msLong +
                         "'\n"
                         "[Sound] Failed to get a channel for playing a sound on\n"
@@ -597,11 +597,11 @@ TEST_F(SoundTest, PausingActsOnlyOnAChange)
     {
         cManager.SetPaused(c.bPaused);
         int iPauses = 0, iResumes = 0;
-        kivaudio::RetOutputCalls(iPauses, iResumes);
+        kivplat::audio::RetOutputCalls(iPauses, iResumes);
         EXPECT_EQ(iPauses, c.iPauses);
         EXPECT_EQ(iResumes, c.iResumes);
         EXPECT_EQ(cManager.mbPaused, c.bPaused);
-        EXPECT_EQ(kivaudio::RetIsOutputPaused(), c.bPaused);
+        EXPECT_EQ(kivplat::audio::RetIsOutputPaused(), c.bPaused);
     }
     // A play while paused counts as playing: it is heard once output resumes.
     int iId = pcSound->Play(1.0f, 0.0f);

@@ -231,7 +231,7 @@ TEST(System, InactiveWindowPausesOnceAndIdleTimeIsNotCounted)
         float fElapsed = pcSystem->RetTimeSinceLastCall();
 
         int iPauses = 0, iResumes = 0;
-        kivaudio::RetOutputCalls(iPauses, iResumes);
+        kivplat::audio::RetOutputCalls(iPauses, iResumes);
         EXPECT_EQ(iPauses, 1);
         EXPECT_EQ(iResumes, 1);
         EXPECT_FALSE(pcSystem->mpcSoundManager->mbPaused);

@@ -101,7 +101,7 @@ int CKivSound::Play(float fVolume, float fPan, bool bLoop)
         Stop(psChannel->miChannelId);
     }
 
-    psChannel->mhChannel = kivaudio::GetChannel(mhSample);
+    psChannel->mhChannel = kivplat::audio::GetChannel(mhSample);
     if (psChannel->mhChannel == 0)
     {
         SetLogChannel("Sound");
@@ -111,11 +111,11 @@ int CKivSound::Play(float fVolume, float fPan, bool bLoop)
     }
     if (bLoop)
     {
-        uint32_t iFlags = kivaudio::RetChannelFlags(psChannel->mhChannel);
-        kivaudio::SetChannelFlags(psChannel->mhChannel, iFlags | kivaudio::KAF_Loop);
+        uint32_t iFlags = kivplat::audio::RetChannelFlags(psChannel->mhChannel);
+        kivplat::audio::SetChannelFlags(psChannel->mhChannel, iFlags | kivplat::audio::KAF_Loop);
     }
-    kivaudio::SetChannelAttributes(psChannel->mhChannel, ToPercent(fVolume), ToPercent(fPan));
-    kivaudio::PlayChannel(psChannel->mhChannel);
+    kivplat::audio::SetChannelAttributes(psChannel->mhChannel, ToPercent(fVolume), ToPercent(fPan));
+    kivplat::audio::PlayChannel(psChannel->mhChannel);
 
     // Ids are unique among the slots; the chosen slot still holds its old id here.
     bool bHeld;
@@ -136,7 +136,7 @@ void CKivSound::Stop(int iId)
     SChannelInfo* psChannel = FindChannel(iId);
     if (!psChannel)
         return;
-    if (RetIsChannelPlaying(psChannel) && !kivaudio::StopChannel(psChannel->mhChannel))
+    if (RetIsChannelPlaying(psChannel) && !kivplat::audio::StopChannel(psChannel->mhChannel))
     {
         SetLogChannel("Sound");
         LogVerbose("Failed to stop a channel that was playing");
@@ -160,7 +160,7 @@ void CKivSound::SetVolume(int iId, float fVolume)
         fVolume = 0.0f;
     if (fVolume > 1.0f)
         fVolume = 1.0f;
-    kivaudio::SetChannelAttributes(psChannel->mhChannel, ToPercent(fVolume), -101);
+    kivplat::audio::SetChannelAttributes(psChannel->mhChannel, ToPercent(fVolume), -101);
 }
 
 void CKivSound::SetPan(int iId, float fPan)
@@ -172,7 +172,7 @@ void CKivSound::SetPan(int iId, float fPan)
         fPan = -1.0f;
     if (fPan > 1.0f)
         fPan = 1.0f;
-    kivaudio::SetChannelAttributes(psChannel->mhChannel, -1, ToPercent(fPan));
+    kivplat::audio::SetChannelAttributes(psChannel->mhChannel, -1, ToPercent(fPan));
 }
 
 bool CKivSound::RetIsPlaying(int iId)
@@ -196,7 +196,7 @@ bool CKivSound::RetIsChannelPlaying(SChannelInfo* psChannelInfo)
         return false;
     KIV_ASSERT(psChannelInfo->mhChannel != 0, "[INTERNAL] Invalid sound channel handle");
     // A paused channel counts as not playing; output paused as a whole still plays.
-    return kivaudio::ChannelState(psChannelInfo->mhChannel) == kivaudio::KAS_Playing;
+    return kivplat::audio::ChannelState(psChannelInfo->mhChannel) == kivplat::audio::KAS_Playing;
 }
 
 CKivSoundManager::CKivSoundManager()
@@ -205,13 +205,13 @@ CKivSoundManager::CKivSoundManager()
     mbInitialised = false;
     mbPaused = false;
     SetLogChannel("SoundManager");
-    if (kivaudio::Start())
+    if (kivplat::audio::Start())
     {
         LogVerbose("Sound manager initialised");
         mbInitialised = true;
     }
     else
-        LogMessage("Failed to initialise sound manager ( Error code: %d )", kivaudio::LastError());
+        LogMessage("Failed to initialise sound manager ( Error code: %d )", kivplat::audio::LastErrorCode());
 }
 
 CKivSoundManager::~CKivSoundManager()
@@ -227,10 +227,10 @@ CKivSoundManager::~CKivSoundManager()
     if (!mbInitialised)
         return;
     SetLogChannel("SoundManager");
-    if (kivaudio::Free())
+    if (kivplat::audio::Free())
         LogVerbose("Sound manager freed");
     else
-        LogMessage("Failed to free sound manager ( Error code: %d )", kivaudio::LastError());
+        LogMessage("Failed to free sound manager ( Error code: %d )", kivplat::audio::LastErrorCode());
     mbInitialised = false;
 }
 
@@ -240,7 +240,7 @@ IKivSound* CKivSoundManager::LoadSound(const char* szName, int iNumChannels)
         if (RetIsSameName(psEntry->mszName, szName))
             return psEntry->mpcSound->mpcHandle;
 
-    uint32_t hSample = kivaudio::LoadSample(szName, kMaxSamplePlaybacks);
+    uint32_t hSample = kivplat::audio::LoadSample(szName, kMaxSamplePlaybacks);
     SetLogChannel("SoundManager");
     if (hSample)
         LogVerbose("Loaded sound '%s'", szName);
@@ -262,8 +262,8 @@ void CKivSoundManager::SetPaused(bool bPaused)
     if (bPaused == mbPaused)
         return;
     if (bPaused)
-        kivaudio::PauseOutput();
+        kivplat::audio::PauseOutput();
     else
-        kivaudio::ResumeOutput();
+        kivplat::audio::ResumeOutput();
     mbPaused = bPaused;
 }

@@ -53,7 +53,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     sWindow.iScale = sSettings.iScale;
     sWindow.bFullScreen = sSettings.bFullScreen;
     sWindow.szIcon = KivRetIconBitmap();
-    kivaudio::SetMuted(sSettings.bMuted);
+    kivplat::audio::SetMuted(sSettings.bMuted);
 
     // A failed start is reported with its cause and ends the process with a non-zero code.
     if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))
@@ -153,10 +153,10 @@ void CKivSystem::HandlePlayerKeys()
     {
         SKivSettings sSettings = KivLoadSettings();
         if (iMute % 2)
-            kivaudio::SetMuted(!kivaudio::RetIsMuted());
+            kivplat::audio::SetMuted(!kivplat::audio::RetIsMuted());
         if (iScreen % 2)
             kivplat::SetFullScreen(!kivplat::RetIsFullScreen());
-        sSettings.bMuted = kivaudio::RetIsMuted();
+        sSettings.bMuted = kivplat::audio::RetIsMuted();
         sSettings.bFullScreen = kivplat::RetIsFullScreen();
         KivSaveSettings(sSettings);
     }

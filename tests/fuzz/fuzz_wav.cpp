@@ -10,15 +10,15 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zubfuzz::Prepare();
-    if (!kivaudio::Start())
+    if (!kivplat::audio::Start())
         abort();
-    atexit([] { kivaudio::Free(); });
+    atexit([] { kivplat::audio::Free(); });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
 {
-    if (!kivaudio::RetIsSaneWave(piData, iSize))
+    if (!kivplat::audio::RetIsSaneWave(piData, iSize))
         return 0;
     Mix_Chunk* pChunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(piData, static_cast<int>(iSize)), 1);
     if (pChunk)

@@ -1,4 +1,5 @@
 #include "kivaudio.h"
+#include "kivplatform_internal.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace kivaudio
+namespace kivplat::audio
 {
 // A channel handle: low bits the mixer channel + 1, high bits the generation it was handed out with.
 static const int kChannelBits = 12;
@@ -68,15 +69,33 @@ static int giFrameBytes = 4;
 static std::atomic<bool> gbOutputPaused(false);
 static std::atomic<uint64_t> giMixedFrames(0);
 
+// Every failure records its code, and the platform's reason text as every other service does.
+static void Record(int iError)
+{
+    static const char* const aszReasons[] = {"no error",
+                                             "the audio subsystem would not start",
+                                             "the default output could not be opened",
+                                             "audio already started",
+                                             "audio not started",
+                                             "missing, unreadable or not a sound the mixer knows",
+                                             "not a live handle",
+                                             "no mixer channel left",
+                                             "the mixer refused to play",
+                                             "bad argument"};
+    giError = iError;
+    if (iError > 0 && iError < static_cast<int>(sizeof(aszReasons) / sizeof(aszReasons[0])))
+        SetLastError("audio: %s", aszReasons[iError]);
+}
+
 static bool Fail(int iError)
 {
-    giError = iError;
+    Record(iError);
     return false;
 }
 
 static uint32_t FailHandle(int iError)
 {
-    giError = iError;
+    Record(iError);
     return 0;
 }
 
@@ -172,7 +191,7 @@ static int GrowChannels()
     return iOld;
 }
 
-int LastError()
+int LastErrorCode()
 {
     return giError;
 }
@@ -591,4 +610,4 @@ bool RetIsMuted()
 {
     return gbMuted;
 }
-} // namespace kivaudio
+} // namespace kivplat::audio

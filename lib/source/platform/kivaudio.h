@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kivaudio
+namespace kivplat::audio
 {
-// Error codes, as LastError reports them.
+// Error codes, as LastErrorCode reports them; the reason's text is in kivplat::LastError().
 enum EError
 {
     KAE_Ok = 0,
@@ -39,7 +39,7 @@ enum EChannelState
 const uint32_t KAF_Loop = 4; // repeat until stopped; taken into account when the channel is played
 
 // Code of the last call that failed, KAE_Ok after one that succeeded.
-int LastError();
+int LastErrorCode();
 
 // Starts the default output at 44100 Hz, 16-bit stereo.
 bool Start();
@@ -87,6 +87,6 @@ EChannelState ChannelState(uint32_t hChannel);
 // All output silent, or not; holds until changed, across starts.
 void SetMuted(bool bMuted);
 bool RetIsMuted();
-} // namespace kivaudio
+} // namespace kivplat::audio
 
 #endif

@@ -1,4 +1,5 @@
 #include "kivimage.h"
+#include "kivplatform_internal.h"
 
 #include <SDL.h>
 
@@ -119,8 +120,14 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
     iWidth = iHeight = 0;
     std::vector<uint8_t> aiBytes;
     if (!ReadImageFile(szFileName, aiBytes))
+    {
+        SetLastError("'%s' is missing, not a regular file or too large", szFileName);
         return false;
-    return LoadImageARGBFromMemory(aiBytes.data(), aiBytes.size(), iWidth, iHeight, ppiPixels);
+    }
+    if (LoadImageARGBFromMemory(aiBytes.data(), aiBytes.size(), iWidth, iHeight, ppiPixels))
+        return true;
+    SetLastError("'%s' is not a bitmap the game can use", szFileName);
+    return false;
 }
 
 bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
