@@ -19,6 +19,7 @@ class Texture
     SDL_Texture* mpTexture;
     int miWidth;
     int miHeight;
+    uint32_t miModulation; // colour and alpha modulation set on it, packed ARGB
 };
 
 void MatrixIdentity(Matrix& rOut)
@@ -145,12 +146,14 @@ void GfxDevice::ReleaseVertexBuffer(VertexBuffer* pBuffer)
 Vertex* GfxDevice::Lock(VertexBuffer* pBuffer)
 {
     pBuffer->bLocked = true;
+    pBuffer->bPlanned = false;
     return pBuffer->asVertices;
 }
 
 void GfxDevice::Unlock(VertexBuffer* pBuffer)
 {
     pBuffer->bLocked = false;
+    pBuffer->bPlanned = false;
 }
 
 Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels)
@@ -166,6 +169,7 @@ Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPix
     pTexture->mpTexture = pTex;
     pTexture->miWidth = iWidth;
     pTexture->miHeight = iHeight;
+    pTexture->miModulation = 0xFFFFFFFFu; // what a new texture starts with
     return pTexture;
 }
 
@@ -228,6 +232,7 @@ void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
         mmatProjection = rMatrix;
         break;
     }
+    ++miViewProjection;
     MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
 }
 
@@ -260,18 +265,43 @@ static int SnapEdge(float fEdge)
     return static_cast<int>(std::ceil(fEdge - 0.5f - 1e-3f));
 }
 
-void GfxDevice::DrawTriangleFan()
+enum EPlanKind : uint8_t
 {
-    ++msStats.iDrawCalls;
-    if (!mpStream)
+    EPK_Nothing,
+    EPK_Copy,
+    EPK_TurnedCopy,
+    EPK_Spans,
+    EPK_Triangles,
+};
+
+// Colour and alpha modulation are set on a texture only when they change: a run of sprites of one
+// texture and tint sets them once.
+static void ModulateTexture(Texture* pTexture, uint32_t iColour)
+{
+    if (pTexture->miModulation == iColour)
         return;
+    pTexture->miModulation = iColour;
+    SDL_SetTextureColorMod(pTexture->mpTexture, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF,
+                           iColour & 0xFF);
+    SDL_SetTextureAlphaMod(pTexture->mpTexture, (iColour >> 24) & 0xFF);
+}
+
+void GfxDevice::MakePlan(VertexBuffer* pBuffer)
+{
+    DrawPlan& rPlan = pBuffer->sPlan;
+    rPlan.matWorld = mmatWorld;
+    rPlan.iViewProjection = miViewProjection;
+    rPlan.bTextured = mpTexture != nullptr;
+    rPlan.iKind = EPK_Nothing;
+    pBuffer->bPlanned = true;
+
     Matrix matFull;
     MatrixMultiply(matFull, mmatWorld, mmatViewProjection);
-
-    float afX[4], afY[4];
+    float* afX = rPlan.afX;
+    float* afY = rPlan.afY;
     for (int i = 0; i < 4; ++i)
     {
-        const Vertex& v = mpStream->asVertices[i];
+        const Vertex& v = pBuffer->asVertices[i];
         float fX = v.x * matFull.m[0][0] + v.y * matFull.m[1][0] + v.z * matFull.m[2][0] + matFull.m[3][0];
         float fY = v.x * matFull.m[0][1] + v.y * matFull.m[1][1] + v.z * matFull.m[2][1] + matFull.m[3][1];
         float fW = v.x * matFull.m[0][3] + v.y * matFull.m[1][3] + v.z * matFull.m[2][3] + matFull.m[3][3];
@@ -283,14 +313,14 @@ void GfxDevice::DrawTriangleFan()
         afY[i] = (1.0f - fY) * 0.5f * static_cast<float>(miHeight) + kfPixelCentre;
     }
 
-    SDL_Renderer* pRenderer = R(mpRenderer);
-    const Vertex* asV = mpStream->asVertices;
+    const Vertex* asV = pBuffer->asVertices;
     uint32_t iColour = asV[0].iColour;
+    rPlan.iColour = iColour;
     bool bOneColour = asV[1].iColour == iColour && asV[2].iColour == iColour && asV[3].iColour == iColour;
 
     // A textured rectangle (every sprite) is a rotated, flipped copy of the texture: that path samples
     // exactly on every backend, where the triangle rasteriser of the software renderer does not.
-    if (mpTexture && bOneColour && asV[0].u == 0.0f && asV[0].v == 0.0f && asV[1].u == 1.0f &&
+    if (rPlan.bTextured && bOneColour && asV[0].u == 0.0f && asV[0].v == 0.0f && asV[1].u == 1.0f &&
         asV[1].v == 0.0f && asV[2].u == 1.0f && asV[2].v == 1.0f && asV[3].u == 0.0f && asV[3].v == 1.0f)
     {
         float fUX = afX[1] - afX[0], fUY = afY[1] - afY[0];
@@ -308,20 +338,22 @@ void GfxDevice::DrawTriangleFan()
             double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 / M_PI;
             SDL_RendererFlip eFlip = fCross < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
             float fCX = (afX[0] + afX[2]) * 0.5f, fCY = (afY[0] + afY[2]) * 0.5f;
-            SDL_Texture* pTex = mpTexture->mpTexture;
-            SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
-            SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
             if (std::fabs(dAngle) < 1e-4 && eFlip == SDL_FLIP_NONE)
             {
                 // Whole pixels whose centres the rectangle covers (left and top edges included); the
                 // tolerance absorbs the rounding of the matrices.
-                SDL_Rect sDst;
-                sDst.x = SnapEdge(fCX - fW * 0.5f);
-                sDst.y = SnapEdge(fCY - fH * 0.5f);
-                sDst.w = SnapEdge(fCX + fW * 0.5f) - sDst.x;
-                sDst.h = SnapEdge(fCY + fH * 0.5f) - sDst.y;
-                if (sDst.w > 0 && sDst.h > 0)
-                    SDL_RenderCopy(pRenderer, pTex, nullptr, &sDst);
+                int iX = SnapEdge(fCX - fW * 0.5f);
+                int iY = SnapEdge(fCY - fH * 0.5f);
+                int iW = SnapEdge(fCX + fW * 0.5f) - iX;
+                int iH = SnapEdge(fCY + fH * 0.5f) - iY;
+                if (iW > 0 && iH > 0)
+                {
+                    rPlan.iKind = EPK_Copy;
+                    rPlan.aiRect[0] = iX;
+                    rPlan.aiRect[1] = iY;
+                    rPlan.aiRect[2] = iW;
+                    rPlan.aiRect[3] = iH;
+                }
             }
             else
             {
@@ -330,8 +362,13 @@ void GfxDevice::DrawTriangleFan()
                     fSnapW = fW;
                 if (std::fabs(fSnapH - fH) > 1e-3f)
                     fSnapH = fH;
-                SDL_FRect sDst = {fCX - fSnapW * 0.5f, fCY - fSnapH * 0.5f, fSnapW, fSnapH};
-                SDL_RenderCopyExF(pRenderer, pTex, nullptr, &sDst, dAngle, nullptr, eFlip);
+                rPlan.iKind = EPK_TurnedCopy;
+                rPlan.afRect[0] = fCX - fSnapW * 0.5f;
+                rPlan.afRect[1] = fCY - fSnapH * 0.5f;
+                rPlan.afRect[2] = fSnapW;
+                rPlan.afRect[3] = fSnapH;
+                rPlan.dAngle = dAngle;
+                rPlan.iFlip = eFlip;
             }
             return;
         }
@@ -339,18 +376,55 @@ void GfxDevice::DrawTriangleFan()
 
     // An untextured quad of one colour (every line) is filled as whole-pixel spans, row by row: exact
     // coverage on every backend, and no per-draw allocation inside the software rasteriser.
-    if (!mpTexture && bOneColour)
+    rPlan.iKind = !rPlan.bTextured && bOneColour ? EPK_Spans : EPK_Triangles;
+}
+
+void GfxDevice::DrawTriangleFan()
+{
+    ++msStats.iDrawCalls;
+    VertexBuffer* pBuffer = mpStream;
+    if (!pBuffer)
+        return;
+    // Sprites and lines that did not move are drawn from what the device worked out before.
+    const DrawPlan& rPlan = pBuffer->sPlan;
+    if (!pBuffer->bPlanned || rPlan.iViewProjection != miViewProjection ||
+        rPlan.bTextured != (mpTexture != nullptr) || memcmp(&rPlan.matWorld, &mmatWorld, sizeof(Matrix)) != 0)
+        MakePlan(pBuffer);
+
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    switch (rPlan.iKind)
     {
-        FillQuadSpans(afX, afY, iColour);
+    case EPK_Copy:
+    {
+        ModulateTexture(mpTexture, rPlan.iColour);
+        SDL_Rect sDst = {rPlan.aiRect[0], rPlan.aiRect[1], rPlan.aiRect[2], rPlan.aiRect[3]};
+        SDL_RenderCopy(pRenderer, mpTexture->mpTexture, nullptr, &sDst);
+        return;
+    }
+    case EPK_TurnedCopy:
+    {
+        ModulateTexture(mpTexture, rPlan.iColour);
+        SDL_FRect sDst = {rPlan.afRect[0], rPlan.afRect[1], rPlan.afRect[2], rPlan.afRect[3]};
+        SDL_RenderCopyExF(pRenderer, mpTexture->mpTexture, nullptr, &sDst, rPlan.dAngle, nullptr,
+                          static_cast<SDL_RendererFlip>(rPlan.iFlip));
+        return;
+    }
+    case EPK_Spans:
+        FillQuadSpans(rPlan.afX, rPlan.afY, rPlan.iColour);
+        return;
+    case EPK_Triangles:
+        break;
+    default:
         return;
     }
 
+    const Vertex* asV = pBuffer->asVertices;
     SDL_Vertex asOut[4];
     for (int i = 0; i < 4; ++i)
     {
         uint32_t c = asV[i].iColour;
-        asOut[i].position.x = afX[i];
-        asOut[i].position.y = afY[i];
+        asOut[i].position.x = rPlan.afX[i];
+        asOut[i].position.y = rPlan.afY[i];
         asOut[i].color.r = static_cast<Uint8>((c >> 16) & 0xFF);
         asOut[i].color.g = static_cast<Uint8>((c >> 8) & 0xFF);
         asOut[i].color.b = static_cast<Uint8>(c & 0xFF);
@@ -359,13 +433,23 @@ void GfxDevice::DrawTriangleFan()
         asOut[i].tex_coord.y = asV[i].v;
     }
     static const int aiIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Texture* pTex = mpTexture ? mpTexture->mpTexture : nullptr;
-    if (pTex)
+    SDL_Texture* pTex = nullptr;
+    if (mpTexture)
     {
-        SDL_SetTextureColorMod(pTex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(pTex, 255);
+        ModulateTexture(mpTexture, 0xFFFFFFFFu);
+        pTex = mpTexture->mpTexture;
     }
+    else
+        SetFillOpaque(false);
     SDL_RenderGeometry(pRenderer, pTex, asOut, 4, aiIndices, 6);
+}
+
+void GfxDevice::SetFillOpaque(bool bOpaque)
+{
+    if (mbFillOpaque == bOpaque)
+        return;
+    mbFillOpaque = bOpaque;
+    SDL_SetRenderDrawBlendMode(R(mpRenderer), bOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColour)
@@ -402,13 +486,22 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
         }
         int iLeft = std::max(SnapEdge(fLeft), 0);
         int iRight = std::min(SnapEdge(fRight), miWidth);
-        if (iRight > iLeft)
+        if (iRight <= iLeft)
+            continue;
+        // A row that spans what the row above it spans lengthens that rectangle.
+        SDL_FRect* psLast = iSpans > 0 ? &mpsSpans[iSpans - 1] : nullptr;
+        if (psLast && psLast->x == static_cast<float>(iLeft) &&
+            psLast->w == static_cast<float>(iRight - iLeft) && psLast->y + psLast->h == static_cast<float>(y))
+            psLast->h += 1.0f;
+        else
             mpsSpans[iSpans++] = SDL_FRect{static_cast<float>(iLeft), static_cast<float>(y),
                                            static_cast<float>(iRight - iLeft), 1.0f};
     }
     if (iSpans == 0)
         return;
     SDL_Renderer* pRenderer = R(mpRenderer);
+    // An opaque colour replaces what is there, as blending it would: the renderer skips the blend.
+    SetFillOpaque((iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
     // SDL copies a batch of rectangles to the heap past a few of them: keep every batch small.
@@ -422,9 +515,8 @@ void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int i
 {
     if (!pTexture)
         return;
+    ModulateTexture(pTexture, iColour);
     SDL_Texture* pTex = pTexture->mpTexture;
-    SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
-    SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
     SDL_Rect sSrc = {iSrcX, iSrcY, iW, iH};
     SDL_Rect sDst = {iDstX, iDstY, iW, iH};
     SDL_RenderCopy(R(mpRenderer), pTex, &sSrc, &sDst);

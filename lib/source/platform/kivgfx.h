@@ -33,10 +33,28 @@ struct Vertex
 };
 static_assert(sizeof(Vertex) == 24, "vertex layout");
 
+// What the device made of a buffer when it last drew it: kept, and drawn again as it is, while the
+// buffer, the world matrix, the view and projection and the texture stage's emptiness stay the same.
+struct DrawPlan
+{
+    Matrix matWorld;
+    uint32_t iViewProjection; // the device's count of view and projection changes
+    bool bTextured;
+    uint8_t iKind;        // what to draw: nothing, a copy, a turned copy, spans or triangles
+    uint32_t iColour;     // vertex 0's colour
+    float afX[4], afY[4]; // the corners in the renderer's pixels
+    int aiRect[4];        // a copy: x, y, w, h in whole pixels
+    float afRect[4];      // a turned copy: x, y, w, h
+    double dAngle;        // a turned copy: degrees, clockwise
+    int iFlip;
+};
+
 struct VertexBuffer
 {
     Vertex asVertices[4];
     bool bLocked;
+    bool bPlanned; // sPlan holds for the vertices as they are
+    DrawPlan sPlan;
 };
 
 class Texture;
@@ -108,6 +126,9 @@ class GfxDevice
 
   private:
     GfxDevice() {}
+    void MakePlan(VertexBuffer* pBuffer);
+    // Fills without blending when their colour is opaque: the same pixels, less work.
+    void SetFillOpaque(bool bOpaque);
     void FillQuadSpans(const float* afX, const float* afY, uint32_t iColour);
 
     void* mpRenderer = nullptr;
@@ -119,6 +140,8 @@ class GfxDevice
     VertexBuffer* mpStream = nullptr;
     Texture* mpTexture = nullptr;
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
+    uint32_t miViewProjection = 0; // changes of the view or the projection
+    bool mbFillOpaque = false;     // the renderer's draw blend mode is none rather than blend
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
     struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
