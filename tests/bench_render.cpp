@@ -85,7 +85,8 @@ class CEngineScene
             mpcTree->AddRenderObject(pcText);
         }
     }
-    void Frame() { mcEngine.Frame(); }
+    // Out of line, so that callgrind's --toggle-collect can take either kind of frame alone.
+    __attribute__((noinline)) void Frame() { mcEngine.Frame(); }
     // One more sprite joins the tree before the frame (a volley does): the tree sorts all its entries.
     void SortedFrame()
     {
@@ -163,7 +164,8 @@ class CPlainScene
         SDL_RendererInfo sInfo;
         return SDL_GetRendererInfo(mpRenderer, &sInfo) == 0 ? sInfo.name : "?";
     }
-    void Frame()
+    // Out of line, as the engine's.
+    __attribute__((noinline)) void Frame()
     {
         SDL_Event sEvent;
         while (SDL_PollEvent(&sEvent))
