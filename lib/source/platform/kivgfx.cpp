@@ -262,7 +262,11 @@ static int SnapEdge(float fEdge)
         return -(1 << 29);
     if (fEdge > kfFar)
         return 1 << 29;
-    return static_cast<int>(std::ceil(fEdge - 0.5f - 1e-3f));
+    // Ceiling by truncation: exact here, where every value fits an int, and no call into the maths
+    // library on every row of every span.
+    float fShifted = fEdge - 0.5f - 1e-3f;
+    int iTruncated = static_cast<int>(fShifted);
+    return static_cast<float>(iTruncated) < fShifted ? iTruncated + 1 : iTruncated;
 }
 
 enum EPlanKind : uint8_t
@@ -462,6 +466,16 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     }
     int iFirstRow = std::max(SnapEdge(fTop), 0);
     int iEndRow = std::min(SnapEdge(fBottom), miHeight);
+    // Each edge's reach and run, worked out once for all rows.
+    float afLow[4], afHigh[4], afRun[4], afRise[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        int j = (i + 1) & 3;
+        afLow[i] = std::min(afY[i], afY[j]);
+        afHigh[i] = std::max(afY[i], afY[j]);
+        afRun[i] = afX[j] - afX[i];
+        afRise[i] = afY[j] - afY[i];
+    }
     int iSpans = 0;
     for (int y = iFirstRow; y < iEndRow; ++y)
     {
@@ -470,17 +484,16 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
         float fLeft = 1e30f, fRight = -1e30f;
         for (int i = 0; i < 4; ++i)
         {
-            int j = (i + 1) & 3;
-            float fY0 = afY[i], fY1 = afY[j];
-            if ((fCentre < fY0 && fCentre < fY1) || (fCentre > fY0 && fCentre > fY1))
+            if (fCentre < afLow[i] || fCentre > afHigh[i])
                 continue;
-            if (fY0 == fY1)
+            if (afRise[i] == 0.0f)
             {
+                int j = (i + 1) & 3;
                 fLeft = std::min(fLeft, std::min(afX[i], afX[j]));
                 fRight = std::max(fRight, std::max(afX[i], afX[j]));
                 continue;
             }
-            float fX = afX[i] + (afX[j] - afX[i]) * ((fCentre - fY0) / (fY1 - fY0));
+            float fX = afX[i] + afRun[i] * ((fCentre - afY[i]) / afRise[i]);
             fLeft = std::min(fLeft, fX);
             fRight = std::max(fRight, fX);
         }
