@@ -253,7 +253,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> adRatio, adEngine, adPlain;
-    long iMallocs = 0;
+    long iMallocs = 0, iPlainMallocs = 0;
     for (int b = 0; b < iBlocks; ++b)
     {
         double dEngine = 0.0, dPlain = 0.0;
@@ -271,9 +271,11 @@ int main(int argc, char** argv)
             }
             else
             {
+                long iBefore = RetMallocCount();
                 for (int i = 0; i < iFrames; ++i)
                     cPlain.Frame();
                 dPlain = Seconds(t0) / iFrames;
+                iPlainMallocs += RetMallocCount() - iBefore;
             }
         }
         adEngine.push_back(dEngine * 1000.0);
@@ -296,6 +298,8 @@ int main(int argc, char** argv)
            Median(adRatio), Quantile(adRatio, 0.25), Quantile(adRatio, 0.75), Quantile(adRatio, 0.0),
            Quantile(adRatio, 1.0));
     printf("engine, tree re-sorted every frame: %.3f ms per frame\n", dSorted * 1000.0);
-    printf("allocations while the engine drew %d frames: %ld\n", iBlocks * iFrames, iMallocs);
+    // Anything here that the plain loop shows too is the renderer's or the driver's, not the engine's.
+    printf("allocations while the engine drew %d frames: %ld (the plain loop: %ld)\n", iBlocks * iFrames, iMallocs,
+           iPlainMallocs);
     return 0;
 }

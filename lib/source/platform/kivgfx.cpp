@@ -111,6 +111,12 @@ GfxDevice* GfxDevice::Create()
     if (SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
         iRefresh = sMode.refresh_rate;
     pDevice->miMinPresentGap = SDL_GetPerformanceFrequency() * 9 / (10 * static_cast<uint64_t>(iRefresh));
+    // SDL copies a batch of rectangles to the heap past seven of them: batches stay smaller. Mesa's
+    // CPU rasteriser behind OpenGL compiles code anew for every draw of four rectangles or more (the
+    // bench shows it as allocations in every frame): there, three at a time.
+    SDL_RendererInfo sInfo;
+    bool bSoftware = SDL_GetRendererInfo(pRenderer, &sInfo) == 0 && (sInfo.flags & SDL_RENDERER_SOFTWARE);
+    pDevice->miSpanBatch = bSoftware ? 7 : 3;
     pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
     MatrixIdentity(pDevice->mmatWorld);
@@ -517,10 +523,8 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     SetFillOpaque((iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
-    // SDL copies a batch of rectangles to the heap past a few of them: keep every batch small.
-    const int kiBatch = 7;
-    for (int i = 0; i < iSpans; i += kiBatch)
-        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
+    for (int i = 0; i < iSpans; i += miSpanBatch)
+        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(miSpanBatch, iSpans - i));
 }
 
 void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,

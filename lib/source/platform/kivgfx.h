@@ -145,6 +145,7 @@ class GfxDevice
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
     struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
+    int miSpanBatch = 7;                  // rectangles handed to the renderer at a time
 };
 } // namespace kivplat
 
