@@ -111,12 +111,22 @@ GfxDevice* GfxDevice::Create()
     if (SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
         iRefresh = sMode.refresh_rate;
     pDevice->miMinPresentGap = SDL_GetPerformanceFrequency() * 9 / (10 * static_cast<uint64_t>(iRefresh));
-    // SDL copies a batch of rectangles to the heap past seven of them: batches stay smaller. Mesa's
-    // CPU rasteriser behind OpenGL compiles code anew for every draw of four rectangles or more (the
-    // bench shows it as allocations in every frame): there, three at a time.
+    // The software renderer fills rectangles exactly; SDL copies a batch of them to the heap past seven,
+    // so batches stay smaller. Elsewhere every batch is a draw of its own, and Mesa's CPU rasteriser
+    // behind OpenGL even compiles code anew for each draw of four rectangles or more: there a quad's
+    // spans go as the triangles of one draw instead, which cover the same whole pixels.
     SDL_RendererInfo sInfo;
-    bool bSoftware = SDL_GetRendererInfo(pRenderer, &sInfo) == 0 && (sInfo.flags & SDL_RENDERER_SOFTWARE);
-    pDevice->miSpanBatch = bSoftware ? 7 : 3;
+    pDevice->mbSpansAsTriangles =
+        !(SDL_GetRendererInfo(pRenderer, &sInfo) == 0 && (sInfo.flags & SDL_RENDERER_SOFTWARE));
+    if (pDevice->mbSpansAsTriangles)
+    {
+        size_t iRows = static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1);
+        pDevice->mpsSpanVertices = new SDL_Vertex[4 * iRows];
+        pDevice->mpiSpanIndices = new int[6 * iRows];
+        static const int aiQuad[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i < 6 * iRows; ++i)
+            pDevice->mpiSpanIndices[i] = static_cast<int>(4 * (i / 6)) + aiQuad[i % 6];
+    }
     pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
     MatrixIdentity(pDevice->mmatWorld);
@@ -130,6 +140,8 @@ void GfxDevice::Release()
 {
     delete[] mpiCapture;
     delete[] mpsSpans;
+    delete[] mpsSpanVertices;
+    delete[] mpiSpanIndices;
     if (mpRenderer)
         SDL_DestroyRenderer(R(mpRenderer));
     delete this;
@@ -523,8 +535,26 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     SetFillOpaque((iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
-    for (int i = 0; i < iSpans; i += miSpanBatch)
-        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(miSpanBatch, iSpans - i));
+    if (!mbSpansAsTriangles)
+    {
+        const int kiBatch = 7;
+        for (int i = 0; i < iSpans; i += kiBatch)
+            SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
+        return;
+    }
+    SDL_Color sColour = {static_cast<Uint8>((iColour >> 16) & 0xFF),
+                         static_cast<Uint8>((iColour >> 8) & 0xFF), static_cast<Uint8>(iColour & 0xFF),
+                         static_cast<Uint8>((iColour >> 24) & 0xFF)};
+    for (int i = 0; i < iSpans; ++i)
+    {
+        const SDL_FRect& r = mpsSpans[i];
+        SDL_Vertex* ps = mpsSpanVertices + 4 * i;
+        ps[0] = SDL_Vertex{SDL_FPoint{r.x, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[1] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[2] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[3] = SDL_Vertex{SDL_FPoint{r.x, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
+    }
+    SDL_RenderGeometry(pRenderer, nullptr, mpsSpanVertices, 4 * iSpans, mpiSpanIndices, 6 * iSpans);
 }
 
 void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct SDL_FRect;
+struct SDL_Vertex;
 
 namespace kivplat
 {
@@ -144,8 +145,10 @@ class GfxDevice
     bool mbFillOpaque = false;     // the renderer's draw blend mode is none rather than blend
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
-    struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
-    int miSpanBatch = 7;                  // rectangles handed to the renderer at a time
+    struct SDL_FRect* mpsSpans = nullptr;         // one per row of the back buffer
+    bool mbSpansAsTriangles = false;              // spans go as triangles rather than rectangles
+    struct SDL_Vertex* mpsSpanVertices = nullptr; // four per row, when they do
+    int* mpiSpanIndices = nullptr;                // two triangles per row
 };
 } // namespace kivplat
 
