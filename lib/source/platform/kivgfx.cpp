@@ -531,8 +531,9 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     if (iSpans == 0)
         return;
     SDL_Renderer* pRenderer = R(mpRenderer);
-    // An opaque colour replaces what is there, as blending it would: the renderer skips the blend.
-    SetFillOpaque((iColour >> 24) == 0xFF);
+    // An opaque colour replaces what is there, as blending it would: the software renderer then skips
+    // the blend. OpenGL gains nothing from it, and a state more to compile code for at the first frame.
+    SetFillOpaque(!mbSpansAsTriangles && (iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
     if (!mbSpansAsTriangles)
