@@ -570,6 +570,49 @@ void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int i
     SDL_RenderCopy(R(mpRenderer), pTex, &sSrc, &sDst);
 }
 
+void GfxDevice::DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6], int iCount,
+                                   uint32_t iColour)
+{
+    if (!pTexture)
+        return;
+    if (!mbSpansAsTriangles)
+    {
+        for (int i = 0; i < iCount; ++i)
+            DrawTextureRegion(pTexture, aaiRegions[i][0], aaiRegions[i][1], aaiRegions[i][2],
+                              aaiRegions[i][3], aaiRegions[i][4], aaiRegions[i][5], iColour);
+        return;
+    }
+    // One draw for them all where each copy would be a draw of its own. The corners and texture
+    // coordinates are the ones the renderer gives a copy, and its two triangles meet on the same
+    // diagonal (top right to bottom left).
+    ModulateTexture(pTexture, 0xFFFFFFFFu);
+    SDL_Color sColour = {static_cast<Uint8>((iColour >> 16) & 0xFF),
+                         static_cast<Uint8>((iColour >> 8) & 0xFF), static_cast<Uint8>(iColour & 0xFF),
+                         static_cast<Uint8>((iColour >> 24) & 0xFF)};
+    float fTexW = static_cast<float>(pTexture->miWidth), fTexH = static_cast<float>(pTexture->miHeight);
+    int iMost = miHeight > 0 ? miHeight : 1;
+    for (int iFirst = 0; iFirst < iCount; iFirst += iMost)
+    {
+        int n = std::min(iMost, iCount - iFirst);
+        for (int i = 0; i < n; ++i)
+        {
+            const int* ai = aaiRegions[iFirst + i];
+            float fMinU = static_cast<float>(ai[0]) / fTexW,
+                  fMaxU = static_cast<float>(ai[0] + ai[2]) / fTexW;
+            float fMinV = static_cast<float>(ai[1]) / fTexH,
+                  fMaxV = static_cast<float>(ai[1] + ai[3]) / fTexH;
+            float fMinX = static_cast<float>(ai[4]), fMaxX = static_cast<float>(ai[4] + ai[2]);
+            float fMinY = static_cast<float>(ai[5]), fMaxY = static_cast<float>(ai[5] + ai[3]);
+            SDL_Vertex* ps = mpsSpanVertices + 4 * i;
+            ps[0] = SDL_Vertex{SDL_FPoint{fMaxX, fMinY}, sColour, SDL_FPoint{fMaxU, fMinV}};
+            ps[1] = SDL_Vertex{SDL_FPoint{fMinX, fMinY}, sColour, SDL_FPoint{fMinU, fMinV}};
+            ps[2] = SDL_Vertex{SDL_FPoint{fMinX, fMaxY}, sColour, SDL_FPoint{fMinU, fMaxV}};
+            ps[3] = SDL_Vertex{SDL_FPoint{fMaxX, fMaxY}, sColour, SDL_FPoint{fMaxU, fMaxV}};
+        }
+        SDL_RenderGeometry(R(mpRenderer), pTexture->mpTexture, mpsSpanVertices, 4 * n, mpiSpanIndices, 6 * n);
+    }
+}
+
 void GfxDevice::SetFrameCapture(bool bCapture)
 {
     if (bCapture && !mpiCapture)

@@ -112,6 +112,9 @@ class GfxDevice
     // Copies part of a texture to whole pixels, tinted by a packed colour (text glyphs).
     void DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX, int iDstY,
                            uint32_t iColour);
+    // As many DrawTextureRegion calls, in order, of one texture and colour; each region is source x, y,
+    // width, height and destination x, y.
+    void DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6], int iCount, uint32_t iColour);
 
     const DeviceStats& RetStats() const { return msStats; }
     void ResetStats();
