@@ -51,16 +51,36 @@ measure() {
 
 echo "title screen under Xvfb, ${seconds} s measured per run, ${rounds} rounds"
 results=$work/results
+game() { measure "game" none ./zub; }
+plain() { measure "plain SDL" none "$work/plain_title" "$work/title.txt" "$font" 1000; }
+sound() { measure "game, with sound" dummy ./zub; }
+# The order turns round every round, so that none always follows the same one.
 for ((round = 1; round <= rounds; ++round)); do
-    measure "game" none ./zub | tee -a "$results"
-    measure "plain SDL" none "$work/plain_title" "$work/title.txt" "$font" 1000 | tee -a "$results"
-    measure "game, with sound" dummy ./zub | tee -a "$results"
-done
+    if ((round % 2)); then
+        game
+        plain
+        sound
+    else
+        sound
+        plain
+        game
+    fi
+done | tee "$results"
+# Each round's ratio sets the game against the plain program of the same round.
 awk '
-    /^game  / { g += $2 + 0; ng++ }
-    /^plain SDL/ { p += $3 + 0; np++ }
-    /^game, with sound/ { s += $4 + 0; ns++ }
+    /^game  / { g[++ng] = $2 + 0 }
+    /^plain SDL/ { p[++np] = $3 + 0 }
+    /^game, with sound/ { s[++ns] = $4 + 0 }
     END {
-        printf "mean CPU: game %.1f%%, plain SDL %.1f%%: ratio %.2f; with sound %.1f%%\n",
-            g / ng, p / np, (g / ng) / (p / np), s / ns
+        for (i = 1; i <= np; ++i) {
+            r[i] = g[i] / p[i]
+            gs += g[i]; ps += p[i]; ss += s[i]
+        }
+        for (i = 2; i <= np; ++i)
+            for (j = i; j > 1 && r[j - 1] > r[j]; --j) {
+                t = r[j]; r[j] = r[j - 1]; r[j - 1] = t
+            }
+        median = (np % 2) ? r[(np + 1) / 2] : (r[np / 2] + r[np / 2 + 1]) / 2
+        printf "CPU, mean of rounds: game %.1f%%, plain SDL %.1f%%, game with sound %.1f%%\n", gs / np, ps / np, ss / np
+        printf "ratio game / plain SDL: %.2f median of rounds, range %.2f to %.2f\n", median, r[1], r[np]
     }' "$results"
