@@ -24,6 +24,7 @@ class CKivSprite final : public CKivRenderObject
     IKivTexture* mpcTexture;
     bool mbTransformChanged;
     kivplat::Matrix mmatTransform;
+    uint64_t miTransformRevision; // the device's revision of mmatTransform as it is
 
     CKivSprite();
     ~CKivSprite();

@@ -242,6 +242,8 @@ void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
     {
     case ET_World:
         mmatWorld = rMatrix;
+        mpmatWorld = &mmatWorld;
+        miWorld = NewRevision();
         return;
     case ET_View:
         mmatView = rMatrix;
@@ -252,6 +254,12 @@ void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
     }
     ++miViewProjection;
     MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
+}
+
+void GfxDevice::SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision)
+{
+    mpmatWorld = pMatrix;
+    miWorld = iRevision;
 }
 
 void GfxDevice::SetTexture(Texture* pTexture)
@@ -311,14 +319,14 @@ static void ModulateTexture(Texture* pTexture, uint32_t iColour)
 void GfxDevice::MakePlan(VertexBuffer* pBuffer)
 {
     DrawPlan& rPlan = pBuffer->sPlan;
-    rPlan.matWorld = mmatWorld;
+    rPlan.iWorld = miWorld;
     rPlan.iViewProjection = miViewProjection;
     rPlan.bTextured = mpTexture != nullptr;
     rPlan.iKind = EPK_Nothing;
     pBuffer->bPlanned = true;
 
     Matrix matFull;
-    MatrixMultiply(matFull, mmatWorld, mmatViewProjection);
+    MatrixMultiply(matFull, *mpmatWorld, mmatViewProjection);
     float* afX = rPlan.afX;
     float* afY = rPlan.afY;
     for (int i = 0; i < 4; ++i)
@@ -409,8 +417,8 @@ void GfxDevice::DrawTriangleFan()
         return;
     // Sprites and lines that did not move are drawn from what the device worked out before.
     const DrawPlan& rPlan = pBuffer->sPlan;
-    if (!pBuffer->bPlanned || rPlan.iViewProjection != miViewProjection ||
-        rPlan.bTextured != (mpTexture != nullptr) || memcmp(&rPlan.matWorld, &mmatWorld, sizeof(Matrix)) != 0)
+    if (!pBuffer->bPlanned || rPlan.iWorld != miWorld || rPlan.iViewProjection != miViewProjection ||
+        rPlan.bTextured != (mpTexture != nullptr))
         MakePlan(pBuffer);
 
     SDL_Renderer* pRenderer = R(mpRenderer);

@@ -35,27 +35,29 @@ struct Vertex
 static_assert(sizeof(Vertex) == 24, "vertex layout");
 
 // What the device made of a buffer when it last drew it: kept, and drawn again as it is, while the
-// buffer, the world matrix, the view and projection and the texture stage's emptiness stay the same.
+// buffer, the world matrix (by its revision), the view and projection and the texture stage's
+// emptiness stay the same.
 struct DrawPlan
 {
-    Matrix matWorld;
+    uint64_t iWorld;          // revision of the world matrix
     uint32_t iViewProjection; // the device's count of view and projection changes
     bool bTextured;
-    uint8_t iKind;        // what to draw: nothing, a copy, a turned copy, spans or triangles
-    uint32_t iColour;     // vertex 0's colour
-    float afX[4], afY[4]; // the corners in the renderer's pixels
-    int aiRect[4];        // a copy: x, y, w, h in whole pixels
-    float afRect[4];      // a turned copy: x, y, w, h
-    double dAngle;        // a turned copy: degrees, clockwise
+    uint8_t iKind;    // what to draw: nothing, a copy, a turned copy, spans or triangles
+    uint32_t iColour; // vertex 0's colour
+    int aiRect[4];    // a copy: x, y, w, h in whole pixels
+    float afRect[4];  // a turned copy: x, y, w, h
+    double dAngle;    // a turned copy: degrees, clockwise
     int iFlip;
+    float afX[4], afY[4]; // the corners in the renderer's pixels
 };
 
+// The plan comes first: a sprite drawn again as it was reads that alone.
 struct VertexBuffer
 {
-    Vertex asVertices[4];
     bool bLocked;
     bool bPlanned; // sPlan holds for the vertices as they are
     DrawPlan sPlan;
+    Vertex asVertices[4];
 };
 
 class Texture;
@@ -105,6 +107,11 @@ class GfxDevice
 
     void SetStreamSource(VertexBuffer* pBuffer) { mpStream = pBuffer; }
     void SetTransform(ETransform eTransform, const Matrix& rMatrix);
+    // The world matrix by reference, with a revision from NewRevision that the caller takes anew
+    // whenever the matrix changes; it stays alive and unchanged while it is set. A buffer drawn again
+    // under the revision it was last drawn with is drawn without the matrix being read.
+    void SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision);
+    uint64_t NewRevision() { return ++miRevisions; }
     void SetTexture(Texture* pTexture);
     // Two triangles from the stream: 0-1-2 and 0-2-3.
     void DrawTriangleFan();
@@ -144,8 +151,11 @@ class GfxDevice
     VertexBuffer* mpStream = nullptr;
     Texture* mpTexture = nullptr;
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
-    uint32_t miViewProjection = 0; // changes of the view or the projection
-    bool mbFillOpaque = false;     // the renderer's draw blend mode is none rather than blend
+    const Matrix* mpmatWorld = &mmatWorld; // the world matrix in force
+    uint64_t miWorld = 0;                  // its revision
+    uint64_t miRevisions = 0;              // revisions handed out
+    uint32_t miViewProjection = 0;         // changes of the view or the projection
+    bool mbFillOpaque = false;             // the renderer's draw blend mode is none rather than blend
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
     struct SDL_FRect* mpsSpans = nullptr;         // one per row of the back buffer
