@@ -299,7 +299,7 @@ int main(int argc, char** argv)
            Quantile(adRatio, 1.0));
     printf("engine, tree re-sorted every frame: %.3f ms per frame\n", dSorted * 1000.0);
     // Anything here that the plain loop shows too is the renderer's or the driver's, not the engine's.
-    printf("allocations while the engine drew %d frames: %ld (the plain loop: %ld)\n", iBlocks * iFrames, iMallocs,
-           iPlainMallocs);
+    printf("allocations while the engine drew %d frames: %ld (the plain loop: %ld)\n", iBlocks * iFrames,
+           iMallocs, iPlainMallocs);
     return 0;
 }
