@@ -1,18 +1,24 @@
 // Frame time of one scene (1000 bullet-sized sprites, 100 lines, 10 texts) drawn through the engine,
-// against the same picture from the plainest SDL_Renderer loop, on the software renderer; and the
-// allocations made while the engine draws.
-//   build/bench_render [frames]
+// against the same picture from the plainest SDL_Renderer loop, in one process: blocks of engine
+// frames and blocks of plain frames take turns, so that the machine's load falls on both alike, and the
+// median of the per-block ratios is the figure. Also the allocations made while the engine draws.
+//   build/bench_render [blocks] [frames per block]             software renderer, no display needed
+//   build/bench_render --accelerated [blocks] [frames]         the display's accelerated renderer, for
+//                                                              example under tests/bench_xvfb.sh
 #include "kivharness.h"
 #include "malloccount.h"
 
 #include "ckivwindow.h"
+#include "platform/kivfont.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -43,145 +49,257 @@ static double Seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-static double EngineFrames(const SScene& s, int iFrames, long& iMallocs, double& dSortedFrame)
+// The scene in the engine's render tree.
+class CEngineScene
 {
-    EngineHarness cEngine;
-    CKivSystem* pcSystem = cEngine.System();
-    gpDevice->SetFrameCapture(false);
-    IKivRenderTree* pcTree = pcSystem->CreateRenderTree();
-    pcSystem->SetActiveRenderTree(pcTree);
-    pcSystem->SetClearColour(gcColourBlack);
-    IKivTexture* pcBullet = pcSystem->LoadTexture("Gfx/Bullet.bmp");
-    for (const CKivVector2& c : s.acSprites)
+  public:
+    explicit CEngineScene(const SScene& s)
     {
-        IKivSprite* pcSprite = pcSystem->CreateSprite(c, 5, pcBullet);
-        pcSprite->SetLayer(200);
-        pcTree->AddRenderObject(pcSprite);
+        CKivSystem* pcSystem = mcEngine.System();
+        gpDevice->SetFrameCapture(false);
+        gpDevice->SetPacing(false);
+        mpcTree = pcSystem->CreateRenderTree();
+        pcSystem->SetActiveRenderTree(mpcTree);
+        pcSystem->SetClearColour(gcColourBlack);
+        mpcBullet = pcSystem->LoadTexture("Gfx/Bullet.bmp");
+        for (const CKivVector2& c : s.acSprites)
+        {
+            IKivSprite* pcSprite = pcSystem->CreateSprite(c, 5, mpcBullet);
+            pcSprite->SetLayer(200);
+            mpcTree->AddRenderObject(pcSprite);
+        }
+        for (size_t i = 0; i < s.acLineStarts.size(); ++i)
+        {
+            IKivLine* pcLine = pcSystem->CreateLine(s.acLineStarts[i], s.acLineEnds[i], 0);
+            pcLine->SetThickness(3.0f);
+            pcLine->SetLayer(202);
+            mpcTree->AddRenderObject(pcLine);
+        }
+        IKivFont* pcFont = pcSystem->CreateFont(30);
+        for (int i = 0; i < 10; ++i)
+        {
+            char sz[32];
+            snprintf(sz, sizeof(sz), "Text number %d", i);
+            IKivText* pcText = pcSystem->CreateText(CKivVector2(240.0f, 40.0f + 60.0f * i), 5, pcFont, sz);
+            pcText->SetLayer(100);
+            mpcTree->AddRenderObject(pcText);
+        }
     }
-    for (size_t i = 0; i < s.acLineStarts.size(); ++i)
+    // Out of line, so that callgrind's --toggle-collect can take either kind of frame alone.
+    __attribute__((noinline)) void Frame() { mcEngine.Frame(); }
+    // One more sprite joins the tree before the frame (a volley does): the tree sorts all its entries.
+    void SortedFrame()
     {
-        IKivLine* pcLine = pcSystem->CreateLine(s.acLineStarts[i], s.acLineEnds[i], 0);
-        pcLine->SetThickness(3.0f);
-        pcLine->SetLayer(202);
-        pcTree->AddRenderObject(pcLine);
+        if (!mpcExtra)
+            mpcExtra = mcEngine.System()->CreateSprite(CKivVector2(5.0f, 5.0f), 5, mpcBullet);
+        mpcTree->AddRenderObject(mpcExtra);
+        mcEngine.Frame();
     }
-    IKivFont* pcFont = pcSystem->CreateFont(30);
-    for (int i = 0; i < 10; ++i)
-    {
-        char sz[32];
-        snprintf(sz, sizeof(sz), "Text number %d", i);
-        IKivText* pcText = pcSystem->CreateText(CKivVector2(240.0f, 40.0f + 60.0f * i), 5, pcFont, sz);
-        pcText->SetLayer(100);
-        pcTree->AddRenderObject(pcText);
-    }
-    for (int i = 0; i < 20; ++i)
-        cEngine.Frame();
-    long iBefore = RetMallocCount();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < iFrames; ++i)
-        cEngine.Frame();
-    double dSeconds = Seconds(t0);
-    iMallocs = RetMallocCount() - iBefore;
 
-    // The same frames when something joined the tree since the last one (a volley does): the
-    // exchange sort runs over all 1111 entries.
-    IKivSprite* pcExtra = pcSystem->CreateSprite(CKivVector2(5.0f, 5.0f), 5, pcBullet);
-    t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < iFrames; ++i)
-    {
-        pcTree->AddRenderObject(pcExtra);
-        cEngine.Frame();
-    }
-    dSortedFrame = Seconds(t0) / iFrames;
-    return dSeconds / iFrames;
-}
+  private:
+    EngineHarness mcEngine;
+    IKivRenderTree* mpcTree = nullptr;
+    IKivTexture* mpcBullet = nullptr;
+    IKivSprite* mpcExtra = nullptr;
+};
 
-static double PlainFrames(const SScene& s, int iFrames)
+// The same picture as a competent SDL programmer draws it: each text made into a texture once, the
+// bullet's texture copied per sprite, each line one quad of geometry, events polled every frame.
+class CPlainScene
 {
-    SDL_Init(SDL_INIT_VIDEO);
-    TTF_Init();
-    SDL_Window* pWindow = SDL_CreateWindow("plain", 0, 0, 480, 640, SDL_WINDOW_SHOWN);
-    SDL_Renderer* pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Surface* pBmp = SDL_LoadBMP("Gfx/Bullet.bmp");
-    SDL_SetColorKey(pBmp, SDL_TRUE, SDL_MapRGB(pBmp->format, 255, 0, 255));
-    SDL_Texture* pBullet = SDL_CreateTextureFromSurface(pRenderer, pBmp);
-    SDL_FreeSurface(pBmp);
-    TTF_Font* pFont = TTF_OpenFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", 26);
-    if (!pFont)
-        pFont = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 26);
-    std::vector<SDL_Texture*> apTexts;
-    std::vector<SDL_Rect> asTextRects;
-    for (int i = 0; i < 10 && pFont; ++i)
+  public:
+    CPlainScene(const SScene& s, bool bAccelerated) : mrsScene(s)
     {
-        char sz[32];
-        snprintf(sz, sizeof(sz), "Text number %d", i);
-        SDL_Surface* pText = TTF_RenderText_Blended(pFont, sz, SDL_Color{255, 255, 255, 255});
-        apTexts.push_back(SDL_CreateTextureFromSurface(pRenderer, pText));
-        asTextRects.push_back(SDL_Rect{240 - pText->w / 2, 40 + 60 * i - pText->h / 2, pText->w, pText->h});
-        SDL_FreeSurface(pText);
-    }
-    auto Frame = [&]()
-    {
-        SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(pRenderer);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        TTF_Init();
+        mpWindow = SDL_CreateWindow("plain", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 480, 640,
+                                    SDL_WINDOW_SHOWN);
+        mpRenderer =
+            SDL_CreateRenderer(mpWindow, -1, bAccelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+        SDL_Surface* pBmp = SDL_LoadBMP("Gfx/Bullet.bmp");
+        if (pBmp)
+        {
+            SDL_SetColorKey(pBmp, SDL_TRUE, SDL_MapRGB(pBmp->format, 255, 0, 255));
+            mpBullet = SDL_CreateTextureFromSurface(mpRenderer, pBmp);
+            SDL_FreeSurface(pBmp);
+        }
+        // The file the engine found for its face, at about its cell height.
+        mpFont = TTF_OpenFont(kivplat::RetFontFile(), 26);
+        for (int i = 0; i < 10 && mpFont; ++i)
+        {
+            char sz[32];
+            snprintf(sz, sizeof(sz), "Text number %d", i);
+            SDL_Surface* pText = TTF_RenderText_Blended(mpFont, sz, SDL_Color{255, 255, 255, 255});
+            mapTexts.push_back(SDL_CreateTextureFromSurface(mpRenderer, pText));
+            masTextRects.push_back(
+                SDL_Rect{240 - pText->w / 2, 40 + 60 * i - pText->h / 2, pText->w, pText->h});
+            SDL_FreeSurface(pText);
+        }
         for (size_t i = 0; i < s.acLineStarts.size(); ++i)
         {
             // One quad per line, as wide as the engine's.
             CKivVector2 d = s.acLineEnds[i] - s.acLineStarts[i];
             CKivVector2 n = CKivVector2(-d.y, d.x) * (1.5f / d.RetLength());
-            SDL_Vertex av[4] = {};
             CKivVector2 ac[4] = {s.acLineStarts[i] + n, s.acLineStarts[i] - n, s.acLineEnds[i] - n,
                                  s.acLineEnds[i] + n};
             for (int k = 0; k < 4; ++k)
-            {
-                av[k].position = SDL_FPoint{ac[k].x, ac[k].y};
-                av[k].color = SDL_Color{255, 255, 255, 255};
-            }
-            static const int ai[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(pRenderer, nullptr, av, 4, ai, 6);
+                masLineVertices.push_back(SDL_Vertex{SDL_FPoint{ac[k].x, ac[k].y},
+                                                     SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}});
         }
-        for (const CKivVector2& c : s.acSprites)
+    }
+    ~CPlainScene()
+    {
+        for (SDL_Texture* p : mapTexts)
+            SDL_DestroyTexture(p);
+        if (mpFont)
+            TTF_CloseFont(mpFont);
+        SDL_DestroyTexture(mpBullet);
+        SDL_DestroyRenderer(mpRenderer);
+        SDL_DestroyWindow(mpWindow);
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    const char* RetRendererName() const
+    {
+        SDL_RendererInfo sInfo;
+        return SDL_GetRendererInfo(mpRenderer, &sInfo) == 0 ? sInfo.name : "?";
+    }
+    // Out of line, as the engine's.
+    __attribute__((noinline)) void Frame()
+    {
+        SDL_Event sEvent;
+        while (SDL_PollEvent(&sEvent))
+        {
+        }
+        SDL_SetRenderDrawColor(mpRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mpRenderer);
+        static const int aiQuad[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i < masLineVertices.size(); i += 4)
+            SDL_RenderGeometry(mpRenderer, nullptr, &masLineVertices[i], 4, aiQuad, 6);
+        for (const CKivVector2& c : mrsScene.acSprites)
         {
             SDL_Rect r = {static_cast<int>(c.x) - 4, static_cast<int>(c.y) - 4, 9, 9};
-            SDL_RenderCopy(pRenderer, pBullet, nullptr, &r);
+            SDL_RenderCopy(mpRenderer, mpBullet, nullptr, &r);
         }
-        for (size_t i = 0; i < apTexts.size(); ++i)
-            SDL_RenderCopy(pRenderer, apTexts[i], nullptr, &asTextRects[i]);
-        SDL_RenderPresent(pRenderer);
-    };
-    for (int i = 0; i < 20; ++i)
-        Frame();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < iFrames; ++i)
-        Frame();
-    double dSeconds = Seconds(t0);
-    for (SDL_Texture* p : apTexts)
-        SDL_DestroyTexture(p);
-    if (pFont)
-        TTF_CloseFont(pFont);
-    SDL_DestroyTexture(pBullet);
-    SDL_DestroyRenderer(pRenderer);
-    SDL_DestroyWindow(pWindow);
-    TTF_Quit();
-    SDL_Quit();
-    return dSeconds / iFrames;
+        for (size_t i = 0; i < mapTexts.size(); ++i)
+            SDL_RenderCopy(mpRenderer, mapTexts[i], nullptr, &masTextRects[i]);
+        SDL_RenderPresent(mpRenderer);
+    }
+
+  private:
+    const SScene& mrsScene;
+    SDL_Window* mpWindow = nullptr;
+    SDL_Renderer* mpRenderer = nullptr;
+    SDL_Texture* mpBullet = nullptr;
+    TTF_Font* mpFont = nullptr;
+    std::vector<SDL_Texture*> mapTexts;
+    std::vector<SDL_Rect> masTextRects;
+    std::vector<SDL_Vertex> masLineVertices;
+};
+
+static double Median(std::vector<double> ad)
+{
+    std::sort(ad.begin(), ad.end());
+    size_t n = ad.size();
+    return n % 2 ? ad[n / 2] : 0.5 * (ad[n / 2 - 1] + ad[n / 2]);
+}
+
+static double Quantile(std::vector<double> ad, double dQ)
+{
+    std::sort(ad.begin(), ad.end());
+    return ad[static_cast<size_t>(dQ * static_cast<double>(ad.size() - 1) + 0.5)];
 }
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    bool bAccelerated = argc > 1 && strcmp(argv[1], "--accelerated") == 0;
+    int iArg = bAccelerated ? 2 : 1;
+    int iBlocks = argc > iArg ? atoi(argv[iArg]) : 20;
+    int iFrames = argc > iArg + 1 ? atoi(argv[iArg + 1]) : 50;
+    if (iBlocks < 1 || iFrames < 1)
+    {
+        fprintf(stderr, "usage: bench_render [--accelerated] [blocks] [frames per block]\n");
+        return 2;
+    }
+    if (bAccelerated)
+    {
+        if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        {
+            fprintf(stderr, "bench_render --accelerated needs a display (tests/bench_xvfb.sh gives one)\n");
+            return 2;
+        }
+        // Frames as fast as they come: no waiting for the display's refresh.
+        setenv("SDL_RENDER_VSYNC", "0", 1);
+    }
+    else
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("KIV_RENDERER", "software", 1);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    int iFrames = argc > 1 ? atoi(argv[1]) : 300;
+
     SScene s = MakeScene();
-    long iMallocs = 0;
-    double dSorted = 0.0;
-    double dEngine = EngineFrames(s, iFrames, iMallocs, dSorted);
-    double dPlain = PlainFrames(s, iFrames);
-    printf("scene: 1000 sprites, 100 lines, 10 texts; %d frames, software renderer\n", iFrames);
-    printf("engine:      %.3f ms per frame\n", dEngine * 1000.0);
-    printf("plain SDL:   %.3f ms per frame\n", dPlain * 1000.0);
-    printf("ratio:       %.2f\n", dEngine / dPlain);
+    CEngineScene cEngine(s);
+    if (!gpDevice)
+    {
+        fprintf(stderr, "bench_render: the engine has no device\n");
+        return 1;
+    }
+    CPlainScene cPlain(s, bAccelerated);
+    for (int i = 0; i < 20; ++i)
+    {
+        cEngine.Frame();
+        cPlain.Frame();
+    }
+
+    std::vector<double> adRatio, adEngine, adPlain;
+    long iMallocs = 0, iPlainMallocs = 0;
+    for (int b = 0; b < iBlocks; ++b)
+    {
+        double dEngine = 0.0, dPlain = 0.0;
+        // Which goes first alternates, so that neither always follows the other.
+        for (int iTurn = 0; iTurn < 2; ++iTurn)
+        {
+            auto t0 = std::chrono::steady_clock::now();
+            if ((iTurn + b) % 2 == 0)
+            {
+                long iBefore = RetMallocCount();
+                for (int i = 0; i < iFrames; ++i)
+                    cEngine.Frame();
+                dEngine = Seconds(t0) / iFrames;
+                iMallocs += RetMallocCount() - iBefore;
+            }
+            else
+            {
+                long iBefore = RetMallocCount();
+                for (int i = 0; i < iFrames; ++i)
+                    cPlain.Frame();
+                dPlain = Seconds(t0) / iFrames;
+                iPlainMallocs += RetMallocCount() - iBefore;
+            }
+        }
+        adEngine.push_back(dEngine * 1000.0);
+        adPlain.push_back(dPlain * 1000.0);
+        adRatio.push_back(dEngine / dPlain);
+    }
+
+    // The same frames when something joined the tree since the last one.
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < iFrames; ++i)
+        cEngine.SortedFrame();
+    double dSorted = Seconds(t0) / iFrames;
+
+    printf("scene: 1000 sprites, 100 lines, 10 texts; %d blocks of %d frames each, taking turns; %s "
+           "renderer (%s)\n",
+           iBlocks, iFrames, bAccelerated ? "accelerated" : "software", cPlain.RetRendererName());
+    printf("engine:      %.3f ms per frame (median of blocks)\n", Median(adEngine));
+    printf("plain SDL:   %.3f ms per frame (median of blocks)\n", Median(adPlain));
+    printf("ratio:       %.3f median of blocks; quartiles %.3f to %.3f; range %.3f to %.3f\n",
+           Median(adRatio), Quantile(adRatio, 0.25), Quantile(adRatio, 0.75), Quantile(adRatio, 0.0),
+           Quantile(adRatio, 1.0));
     printf("engine, tree re-sorted every frame: %.3f ms per frame\n", dSorted * 1000.0);
-    printf("allocations while the engine drew %d frames: %ld\n", iFrames, iMallocs);
+    // Anything here that the plain loop shows too is the renderer's or the driver's, not the engine's.
+    printf("allocations while the engine drew %d frames: %ld (the plain loop: %ld)\n", iBlocks * iFrames,
+           iMallocs, iPlainMallocs);
     return 0;
 }

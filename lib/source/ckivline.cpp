@@ -12,6 +12,7 @@ CKivLine::CKivLine()
     // Vertices are stored in screen terms; one fixed translation centres them (the screen never resizes).
     kivplat::MatrixTranslation(mmatFinalTransform, -static_cast<float>(gPresentParams.BackBufferWidth) / 2.0f,
                                -static_cast<float>(gPresentParams.BackBufferHeight) / 2.0f, 0.0f);
+    miFinalTransformRevision = gpDevice ? gpDevice->NewRevision() : 0;
 }
 
 CKivLine::~CKivLine()
@@ -106,6 +107,6 @@ void CKivLine::Draw()
         gpBoundTexture = nullptr;
     }
     gpDevice->SetStreamSource(mpVertexBuffer);
-    gpDevice->SetTransform(kivplat::ET_World, mmatFinalTransform);
+    gpDevice->SetWorldTransform(&mmatFinalTransform, miFinalTransformRevision);
     gpDevice->DrawTriangleFan();
 }

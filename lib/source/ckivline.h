@@ -18,6 +18,7 @@ class CKivLine final : public CKivRenderObject
     kivplat::VertexBuffer* mpVertexBuffer;
     bool mbVerticesChanged;
     kivplat::Matrix mmatFinalTransform;
+    uint64_t miFinalTransformRevision; // the device's revision of it, which never changes
 
     CKivLine();
     ~CKivLine();

@@ -8,7 +8,7 @@
 CKivSprite::CKivSprite()
     : mcPosition(0.0f, 0.0f), mcScale(1.0f, 1.0f), miWidth(0), miHeight(0), miAlignment(5),
       mcOffset(0.0f, 0.0f), mfRotation(0.0f), mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr),
-      mpcTexture(nullptr), mbTransformChanged(true)
+      mpcTexture(nullptr), mbTransformChanged(true), miTransformRevision(0)
 {
     mpVertexBuffer = gpDevice ? gpDevice->CreateVertexBuffer() : nullptr;
     if (mpVertexBuffer)
@@ -114,6 +114,7 @@ void CKivSprite::RebuildTransform()
     mmatTransform = matT;
     kivplat::MatrixMultiply(matT, mmatTransform, matTranslation2);
     mmatTransform = matT;
+    miTransformRevision = gpDevice->NewRevision();
 }
 
 void CKivSprite::Draw()
@@ -126,7 +127,7 @@ void CKivSprite::Draw()
         mbTransformChanged = false;
     }
     gpDevice->SetStreamSource(mpVertexBuffer);
-    gpDevice->SetTransform(kivplat::ET_World, mmatTransform);
+    gpDevice->SetWorldTransform(&mmatTransform, miTransformRevision);
     mpcTexture->Bind();
     gpDevice->DrawTriangleFan();
 }

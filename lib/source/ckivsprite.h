@@ -25,6 +25,7 @@ class CKivSprite final : public CKivRenderObject
     IKivTexture* mpcTexture;
     bool mbTransformChanged;
     kivplat::Matrix mmatTransform;
+    uint64_t miTransformRevision; // the device's revision of mmatTransform as it is
 
     CKivSprite();
     // Sprites come and go with every bullet: kept side by side in the order they are made.

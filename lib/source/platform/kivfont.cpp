@@ -269,6 +269,10 @@ void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int
 {
     if (!pDevice || !pFace || !szText || !pFace->mpAtlas)
         return;
+    // Glyphs go to the device in batches, so that a renderer can draw many in one go.
+    const int kiBatch = 64;
+    int aaiRegions[kiBatch][6];
+    int iRegions = 0;
     int iX = 0, iY = iTop;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p; ++p)
     {
@@ -287,9 +291,23 @@ void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int
         }
         const Glyph& g = GlyphOf(pFace, *p);
         if (g.iW > 0)
-            pDevice->DrawTextureRegion(pFace->mpAtlas, g.iAtlasX, g.iAtlasY, g.iW, g.iH,
-                                       iLeft + iX + g.iOriginX, iY, iColour);
+        {
+            int* ai = aaiRegions[iRegions++];
+            ai[0] = g.iAtlasX;
+            ai[1] = g.iAtlasY;
+            ai[2] = g.iW;
+            ai[3] = g.iH;
+            ai[4] = iLeft + iX + g.iOriginX;
+            ai[5] = iY;
+            if (iRegions == kiBatch)
+            {
+                pDevice->DrawTextureRegions(pFace->mpAtlas, aaiRegions, iRegions, iColour);
+                iRegions = 0;
+            }
+        }
         iX += g.iAdvance;
     }
+    if (iRegions > 0)
+        pDevice->DrawTextureRegions(pFace->mpAtlas, aaiRegions, iRegions, iColour);
 }
 } // namespace kivplat

@@ -15,6 +15,7 @@ class Texture
     SDL_Texture* mpTexture;
     int miWidth;
     int miHeight;
+    uint32_t miModulation; // colour and alpha modulation set on it, packed ARGB
 };
 
 void MatrixIdentity(Matrix& rOut)
@@ -113,6 +114,22 @@ GfxDevice* GfxDevice::Create()
     if (SDL_GetWindowDisplayMode(pWindow, &sMode) == 0 && sMode.refresh_rate > 0)
         iRefresh = sMode.refresh_rate;
     pDevice->miMinPresentGap = SDL_GetPerformanceFrequency() * 9 / (10 * static_cast<uint64_t>(iRefresh));
+    // The software renderer fills rectangles exactly; SDL copies a batch of them to the heap past seven,
+    // so batches stay smaller. Elsewhere every batch is a draw of its own, and Mesa's CPU rasteriser
+    // behind OpenGL even compiles code anew for each draw of four rectangles or more: there a quad's
+    // spans go as the triangles of one draw instead, which cover the same whole pixels.
+    SDL_RendererInfo sInfo;
+    pDevice->mbSpansAsTriangles =
+        !(SDL_GetRendererInfo(pRenderer, &sInfo) == 0 && (sInfo.flags & SDL_RENDERER_SOFTWARE));
+    if (pDevice->mbSpansAsTriangles)
+    {
+        size_t iRows = static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1);
+        pDevice->mpsSpanVertices = new SDL_Vertex[4 * iRows];
+        pDevice->mpiSpanIndices = new int[6 * iRows];
+        static const int aiQuad[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i < 6 * iRows; ++i)
+            pDevice->mpiSpanIndices[i] = static_cast<int>(4 * (i / 6)) + aiQuad[i % 6];
+    }
     pDevice->mpsSpans = new SDL_FRect[static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1)];
     SDL_SetRenderDrawBlendMode(pRenderer, SDL_BLENDMODE_BLEND);
     MatrixIdentity(pDevice->mmatWorld);
@@ -128,6 +145,8 @@ void GfxDevice::Release()
     delete[] mpsSpans;
     if (mpTarget)
         SDL_DestroyTexture(static_cast<SDL_Texture*>(mpTarget));
+    delete[] mpsSpanVertices;
+    delete[] mpiSpanIndices;
     if (mpRenderer)
         SDL_DestroyRenderer(R(mpRenderer));
     delete this;
@@ -150,12 +169,14 @@ void GfxDevice::ReleaseVertexBuffer(VertexBuffer* pBuffer)
 Vertex* GfxDevice::Lock(VertexBuffer* pBuffer)
 {
     pBuffer->bLocked = true;
+    pBuffer->bPlanned = false;
     return pBuffer->asVertices;
 }
 
 void GfxDevice::Unlock(VertexBuffer* pBuffer)
 {
     pBuffer->bLocked = false;
+    pBuffer->bPlanned = false;
 }
 
 Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels)
@@ -171,6 +192,7 @@ Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPix
     pTexture->mpTexture = pTex;
     pTexture->miWidth = iWidth;
     pTexture->miHeight = iHeight;
+    pTexture->miModulation = 0xFFFFFFFFu; // what a new texture starts with
     return pTexture;
 }
 
@@ -295,6 +317,8 @@ void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
     {
     case ET_World:
         mmatWorld = rMatrix;
+        mpmatWorld = &mmatWorld;
+        miWorld = NewRevision();
         return;
     case ET_View:
         mmatView = rMatrix;
@@ -303,7 +327,14 @@ void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
         mmatProjection = rMatrix;
         break;
     }
+    ++miViewProjection;
     MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
+}
+
+void GfxDevice::SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision)
+{
+    mpmatWorld = pMatrix;
+    miWorld = iRevision;
 }
 
 void GfxDevice::SetTexture(Texture* pTexture)
@@ -332,21 +363,50 @@ static int SnapEdge(float fEdge)
         return -(1 << 29);
     if (fEdge > kfFar)
         return 1 << 29;
-    return static_cast<int>(std::ceil(fEdge - 0.5f - 1e-3f));
+    // Ceiling by truncation: exact here, where every value fits an int, and no call into the maths
+    // library on every row of every span.
+    float fShifted = fEdge - 0.5f - 1e-3f;
+    int iTruncated = static_cast<int>(fShifted);
+    return static_cast<float>(iTruncated) < fShifted ? iTruncated + 1 : iTruncated;
 }
 
-void GfxDevice::DrawTriangleFan()
+enum EPlanKind : uint8_t
 {
-    ++msStats.iDrawCalls;
-    if (!mpStream)
-        return;
-    Matrix matFull;
-    MatrixMultiply(matFull, mmatWorld, mmatViewProjection);
+    EPK_Nothing,
+    EPK_Copy,
+    EPK_TurnedCopy,
+    EPK_Spans,
+    EPK_Triangles,
+};
 
-    float afX[4], afY[4];
+// Colour and alpha modulation are set on a texture only when they change: a run of sprites of one
+// texture and tint sets them once.
+static void ModulateTexture(Texture* pTexture, uint32_t iColour)
+{
+    if (pTexture->miModulation == iColour)
+        return;
+    pTexture->miModulation = iColour;
+    SDL_SetTextureColorMod(pTexture->mpTexture, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF,
+                           iColour & 0xFF);
+    SDL_SetTextureAlphaMod(pTexture->mpTexture, (iColour >> 24) & 0xFF);
+}
+
+void GfxDevice::MakePlan(VertexBuffer* pBuffer)
+{
+    DrawPlan& rPlan = pBuffer->sPlan;
+    rPlan.iWorld = miWorld;
+    rPlan.iViewProjection = miViewProjection;
+    rPlan.bTextured = mpTexture != nullptr;
+    rPlan.iKind = EPK_Nothing;
+    pBuffer->bPlanned = true;
+
+    Matrix matFull;
+    MatrixMultiply(matFull, *mpmatWorld, mmatViewProjection);
+    float* afX = rPlan.afX;
+    float* afY = rPlan.afY;
     for (int i = 0; i < 4; ++i)
     {
-        const Vertex& v = mpStream->asVertices[i];
+        const Vertex& v = pBuffer->asVertices[i];
         float fX = v.x * matFull.m[0][0] + v.y * matFull.m[1][0] + v.z * matFull.m[2][0] + matFull.m[3][0];
         float fY = v.x * matFull.m[0][1] + v.y * matFull.m[1][1] + v.z * matFull.m[2][1] + matFull.m[3][1];
         float fW = v.x * matFull.m[0][3] + v.y * matFull.m[1][3] + v.z * matFull.m[2][3] + matFull.m[3][3];
@@ -358,14 +418,14 @@ void GfxDevice::DrawTriangleFan()
         afY[i] = (1.0f - fY) * 0.5f * static_cast<float>(miHeight) + kfPixelCentre;
     }
 
-    SDL_Renderer* pRenderer = R(mpRenderer);
-    const Vertex* asV = mpStream->asVertices;
+    const Vertex* asV = pBuffer->asVertices;
     uint32_t iColour = asV[0].iColour;
+    rPlan.iColour = iColour;
     bool bOneColour = asV[1].iColour == iColour && asV[2].iColour == iColour && asV[3].iColour == iColour;
 
     // A textured rectangle (every sprite) is a rotated, flipped copy of the texture: that path samples
     // exactly on every backend, where the triangle rasteriser of the software renderer does not.
-    if (mpTexture && bOneColour && asV[0].u == 0.0f && asV[0].v == 0.0f && asV[1].u == 1.0f &&
+    if (rPlan.bTextured && bOneColour && asV[0].u == 0.0f && asV[0].v == 0.0f && asV[1].u == 1.0f &&
         asV[1].v == 0.0f && asV[2].u == 1.0f && asV[2].v == 1.0f && asV[3].u == 0.0f && asV[3].v == 1.0f)
     {
         float fUX = afX[1] - afX[0], fUY = afY[1] - afY[0];
@@ -383,20 +443,22 @@ void GfxDevice::DrawTriangleFan()
             double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 / M_PI;
             SDL_RendererFlip eFlip = fCross < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
             float fCX = (afX[0] + afX[2]) * 0.5f, fCY = (afY[0] + afY[2]) * 0.5f;
-            SDL_Texture* pTex = mpTexture->mpTexture;
-            SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
-            SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
             if (std::fabs(dAngle) < 1e-4 && eFlip == SDL_FLIP_NONE)
             {
                 // Whole pixels whose centres the rectangle covers (left and top edges included); the
                 // tolerance absorbs the rounding of the matrices.
-                SDL_Rect sDst;
-                sDst.x = SnapEdge(fCX - fW * 0.5f);
-                sDst.y = SnapEdge(fCY - fH * 0.5f);
-                sDst.w = SnapEdge(fCX + fW * 0.5f) - sDst.x;
-                sDst.h = SnapEdge(fCY + fH * 0.5f) - sDst.y;
-                if (sDst.w > 0 && sDst.h > 0)
-                    SDL_RenderCopy(pRenderer, pTex, nullptr, &sDst);
+                int iX = SnapEdge(fCX - fW * 0.5f);
+                int iY = SnapEdge(fCY - fH * 0.5f);
+                int iW = SnapEdge(fCX + fW * 0.5f) - iX;
+                int iH = SnapEdge(fCY + fH * 0.5f) - iY;
+                if (iW > 0 && iH > 0)
+                {
+                    rPlan.iKind = EPK_Copy;
+                    rPlan.aiRect[0] = iX;
+                    rPlan.aiRect[1] = iY;
+                    rPlan.aiRect[2] = iW;
+                    rPlan.aiRect[3] = iH;
+                }
             }
             else
             {
@@ -405,8 +467,13 @@ void GfxDevice::DrawTriangleFan()
                     fSnapW = fW;
                 if (std::fabs(fSnapH - fH) > 1e-3f)
                     fSnapH = fH;
-                SDL_FRect sDst = {fCX - fSnapW * 0.5f, fCY - fSnapH * 0.5f, fSnapW, fSnapH};
-                SDL_RenderCopyExF(pRenderer, pTex, nullptr, &sDst, dAngle, nullptr, eFlip);
+                rPlan.iKind = EPK_TurnedCopy;
+                rPlan.afRect[0] = fCX - fSnapW * 0.5f;
+                rPlan.afRect[1] = fCY - fSnapH * 0.5f;
+                rPlan.afRect[2] = fSnapW;
+                rPlan.afRect[3] = fSnapH;
+                rPlan.dAngle = dAngle;
+                rPlan.iFlip = eFlip;
             }
             return;
         }
@@ -414,18 +481,55 @@ void GfxDevice::DrawTriangleFan()
 
     // An untextured quad of one colour (every line) is filled as whole-pixel spans, row by row: exact
     // coverage on every backend, and no per-draw allocation inside the software rasteriser.
-    if (!mpTexture && bOneColour)
+    rPlan.iKind = !rPlan.bTextured && bOneColour ? EPK_Spans : EPK_Triangles;
+}
+
+void GfxDevice::DrawTriangleFan()
+{
+    ++msStats.iDrawCalls;
+    VertexBuffer* pBuffer = mpStream;
+    if (!pBuffer)
+        return;
+    // Sprites and lines that did not move are drawn from what the device worked out before.
+    const DrawPlan& rPlan = pBuffer->sPlan;
+    if (!pBuffer->bPlanned || rPlan.iWorld != miWorld || rPlan.iViewProjection != miViewProjection ||
+        rPlan.bTextured != (mpTexture != nullptr))
+        MakePlan(pBuffer);
+
+    SDL_Renderer* pRenderer = R(mpRenderer);
+    switch (rPlan.iKind)
     {
-        FillQuadSpans(afX, afY, iColour);
+    case EPK_Copy:
+    {
+        ModulateTexture(mpTexture, rPlan.iColour);
+        SDL_Rect sDst = {rPlan.aiRect[0], rPlan.aiRect[1], rPlan.aiRect[2], rPlan.aiRect[3]};
+        SDL_RenderCopy(pRenderer, mpTexture->mpTexture, nullptr, &sDst);
+        return;
+    }
+    case EPK_TurnedCopy:
+    {
+        ModulateTexture(mpTexture, rPlan.iColour);
+        SDL_FRect sDst = {rPlan.afRect[0], rPlan.afRect[1], rPlan.afRect[2], rPlan.afRect[3]};
+        SDL_RenderCopyExF(pRenderer, mpTexture->mpTexture, nullptr, &sDst, rPlan.dAngle, nullptr,
+                          static_cast<SDL_RendererFlip>(rPlan.iFlip));
+        return;
+    }
+    case EPK_Spans:
+        FillQuadSpans(rPlan.afX, rPlan.afY, rPlan.iColour);
+        return;
+    case EPK_Triangles:
+        break;
+    default:
         return;
     }
 
+    const Vertex* asV = pBuffer->asVertices;
     SDL_Vertex asOut[4];
     for (int i = 0; i < 4; ++i)
     {
         uint32_t c = asV[i].iColour;
-        asOut[i].position.x = afX[i];
-        asOut[i].position.y = afY[i];
+        asOut[i].position.x = rPlan.afX[i];
+        asOut[i].position.y = rPlan.afY[i];
         asOut[i].color.r = static_cast<Uint8>((c >> 16) & 0xFF);
         asOut[i].color.g = static_cast<Uint8>((c >> 8) & 0xFF);
         asOut[i].color.b = static_cast<Uint8>(c & 0xFF);
@@ -434,13 +538,23 @@ void GfxDevice::DrawTriangleFan()
         asOut[i].tex_coord.y = asV[i].v;
     }
     static const int aiIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_Texture* pTex = mpTexture ? mpTexture->mpTexture : nullptr;
-    if (pTex)
+    SDL_Texture* pTex = nullptr;
+    if (mpTexture)
     {
-        SDL_SetTextureColorMod(pTex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(pTex, 255);
+        ModulateTexture(mpTexture, 0xFFFFFFFFu);
+        pTex = mpTexture->mpTexture;
     }
+    else
+        SetFillOpaque(false);
     SDL_RenderGeometry(pRenderer, pTex, asOut, 4, aiIndices, 6);
+}
+
+void GfxDevice::SetFillOpaque(bool bOpaque)
+{
+    if (mbFillOpaque == bOpaque)
+        return;
+    mbFillOpaque = bOpaque;
+    SDL_SetRenderDrawBlendMode(R(mpRenderer), bOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColour)
@@ -453,6 +567,16 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     }
     int iFirstRow = std::max(SnapEdge(fTop), 0);
     int iEndRow = std::min(SnapEdge(fBottom), miHeight);
+    // Each edge's reach and run, worked out once for all rows.
+    float afLow[4], afHigh[4], afRun[4], afRise[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        int j = (i + 1) & 3;
+        afLow[i] = std::min(afY[i], afY[j]);
+        afHigh[i] = std::max(afY[i], afY[j]);
+        afRun[i] = afX[j] - afX[i];
+        afRise[i] = afY[j] - afY[i];
+    }
     int iSpans = 0;
     for (int y = iFirstRow; y < iEndRow; ++y)
     {
@@ -461,35 +585,60 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
         float fLeft = 1e30f, fRight = -1e30f;
         for (int i = 0; i < 4; ++i)
         {
-            int j = (i + 1) & 3;
-            float fY0 = afY[i], fY1 = afY[j];
-            if ((fCentre < fY0 && fCentre < fY1) || (fCentre > fY0 && fCentre > fY1))
+            if (fCentre < afLow[i] || fCentre > afHigh[i])
                 continue;
-            if (fY0 == fY1)
+            if (afRise[i] == 0.0f)
             {
+                int j = (i + 1) & 3;
                 fLeft = std::min(fLeft, std::min(afX[i], afX[j]));
                 fRight = std::max(fRight, std::max(afX[i], afX[j]));
                 continue;
             }
-            float fX = afX[i] + (afX[j] - afX[i]) * ((fCentre - fY0) / (fY1 - fY0));
+            float fX = afX[i] + afRun[i] * ((fCentre - afY[i]) / afRise[i]);
             fLeft = std::min(fLeft, fX);
             fRight = std::max(fRight, fX);
         }
         int iLeft = std::max(SnapEdge(fLeft), 0);
         int iRight = std::min(SnapEdge(fRight), miWidth);
-        if (iRight > iLeft)
+        if (iRight <= iLeft)
+            continue;
+        // A row that spans what the row above it spans lengthens that rectangle.
+        SDL_FRect* psLast = iSpans > 0 ? &mpsSpans[iSpans - 1] : nullptr;
+        if (psLast && psLast->x == static_cast<float>(iLeft) &&
+            psLast->w == static_cast<float>(iRight - iLeft) && psLast->y + psLast->h == static_cast<float>(y))
+            psLast->h += 1.0f;
+        else
             mpsSpans[iSpans++] = SDL_FRect{static_cast<float>(iLeft), static_cast<float>(y),
                                            static_cast<float>(iRight - iLeft), 1.0f};
     }
     if (iSpans == 0)
         return;
     SDL_Renderer* pRenderer = R(mpRenderer);
+    // An opaque colour replaces what is there, as blending it would: the software renderer then skips
+    // the blend. OpenGL gains nothing from it, and a state more to compile code for at the first frame.
+    SetFillOpaque(!mbSpansAsTriangles && (iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
-    // SDL copies a batch of rectangles to the heap past a few of them: keep every batch small.
-    const int kiBatch = 7;
-    for (int i = 0; i < iSpans; i += kiBatch)
-        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
+    if (!mbSpansAsTriangles)
+    {
+        const int kiBatch = 7;
+        for (int i = 0; i < iSpans; i += kiBatch)
+            SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
+        return;
+    }
+    SDL_Color sColour = {static_cast<Uint8>((iColour >> 16) & 0xFF),
+                         static_cast<Uint8>((iColour >> 8) & 0xFF), static_cast<Uint8>(iColour & 0xFF),
+                         static_cast<Uint8>((iColour >> 24) & 0xFF)};
+    for (int i = 0; i < iSpans; ++i)
+    {
+        const SDL_FRect& r = mpsSpans[i];
+        SDL_Vertex* ps = mpsSpanVertices + 4 * i;
+        ps[0] = SDL_Vertex{SDL_FPoint{r.x, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[1] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[2] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[3] = SDL_Vertex{SDL_FPoint{r.x, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
+    }
+    SDL_RenderGeometry(pRenderer, nullptr, mpsSpanVertices, 4 * iSpans, mpiSpanIndices, 6 * iSpans);
 }
 
 void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,
@@ -497,12 +646,54 @@ void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int i
 {
     if (!pTexture)
         return;
+    ModulateTexture(pTexture, iColour);
     SDL_Texture* pTex = pTexture->mpTexture;
-    SDL_SetTextureColorMod(pTex, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF);
-    SDL_SetTextureAlphaMod(pTex, (iColour >> 24) & 0xFF);
     SDL_Rect sSrc = {iSrcX, iSrcY, iW, iH};
     SDL_Rect sDst = {iDstX, iDstY, iW, iH};
     SDL_RenderCopy(R(mpRenderer), pTex, &sSrc, &sDst);
+}
+
+void GfxDevice::DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6], int iCount,
+                                   uint32_t iColour)
+{
+    if (!pTexture)
+        return;
+    if (!mbSpansAsTriangles)
+    {
+        for (int i = 0; i < iCount; ++i)
+            DrawTextureRegion(pTexture, aaiRegions[i][0], aaiRegions[i][1], aaiRegions[i][2],
+                              aaiRegions[i][3], aaiRegions[i][4], aaiRegions[i][5], iColour);
+        return;
+    }
+    // One draw for them all where each copy would be a draw of its own. The corners and texture
+    // coordinates are the ones the renderer gives a copy, and its two triangles meet on the same
+    // diagonal (top right to bottom left).
+    ModulateTexture(pTexture, 0xFFFFFFFFu);
+    SDL_Color sColour = {static_cast<Uint8>((iColour >> 16) & 0xFF),
+                         static_cast<Uint8>((iColour >> 8) & 0xFF), static_cast<Uint8>(iColour & 0xFF),
+                         static_cast<Uint8>((iColour >> 24) & 0xFF)};
+    float fTexW = static_cast<float>(pTexture->miWidth), fTexH = static_cast<float>(pTexture->miHeight);
+    int iMost = miHeight > 0 ? miHeight : 1;
+    for (int iFirst = 0; iFirst < iCount; iFirst += iMost)
+    {
+        int n = std::min(iMost, iCount - iFirst);
+        for (int i = 0; i < n; ++i)
+        {
+            const int* ai = aaiRegions[iFirst + i];
+            float fMinU = static_cast<float>(ai[0]) / fTexW,
+                  fMaxU = static_cast<float>(ai[0] + ai[2]) / fTexW;
+            float fMinV = static_cast<float>(ai[1]) / fTexH,
+                  fMaxV = static_cast<float>(ai[1] + ai[3]) / fTexH;
+            float fMinX = static_cast<float>(ai[4]), fMaxX = static_cast<float>(ai[4] + ai[2]);
+            float fMinY = static_cast<float>(ai[5]), fMaxY = static_cast<float>(ai[5] + ai[3]);
+            SDL_Vertex* ps = mpsSpanVertices + 4 * i;
+            ps[0] = SDL_Vertex{SDL_FPoint{fMaxX, fMinY}, sColour, SDL_FPoint{fMaxU, fMinV}};
+            ps[1] = SDL_Vertex{SDL_FPoint{fMinX, fMinY}, sColour, SDL_FPoint{fMinU, fMinV}};
+            ps[2] = SDL_Vertex{SDL_FPoint{fMinX, fMaxY}, sColour, SDL_FPoint{fMinU, fMaxV}};
+            ps[3] = SDL_Vertex{SDL_FPoint{fMaxX, fMaxY}, sColour, SDL_FPoint{fMaxU, fMaxV}};
+        }
+        SDL_RenderGeometry(R(mpRenderer), pTexture->mpTexture, mpsSpanVertices, 4 * n, mpiSpanIndices, 6 * n);
+    }
 }
 
 void GfxDevice::SetFrameCapture(bool bCapture)

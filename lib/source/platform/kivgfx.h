@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SDL_FRect;
+struct SDL_Vertex;
 
 namespace kivplat
 {
@@ -34,10 +35,30 @@ struct Vertex
 };
 static_assert(sizeof(Vertex) == 24, "vertex layout");
 
+// What the device made of a buffer when it last drew it: kept, and drawn again as it is, while the
+// buffer, the world matrix (by its revision), the view and projection and the texture stage's
+// emptiness stay the same.
+struct DrawPlan
+{
+    uint64_t iWorld;          // revision of the world matrix
+    uint32_t iViewProjection; // the device's count of view and projection changes
+    bool bTextured;
+    uint8_t iKind;    // what to draw: nothing, a copy, a turned copy, spans or triangles
+    uint32_t iColour; // vertex 0's colour
+    int aiRect[4];    // a copy: x, y, w, h in whole pixels
+    float afRect[4];  // a turned copy: x, y, w, h
+    double dAngle;    // a turned copy: degrees, clockwise
+    int iFlip;
+    float afX[4], afY[4]; // the corners in the renderer's pixels
+};
+
+// The plan comes first: a sprite drawn again as it was reads that alone.
 struct VertexBuffer
 {
-    Vertex asVertices[4];
     bool bLocked;
+    bool bPlanned; // sPlan holds for the vertices as they are
+    DrawPlan sPlan;
+    Vertex asVertices[4];
 };
 
 class Texture;
@@ -87,6 +108,11 @@ class GfxDevice
 
     void SetStreamSource(VertexBuffer* pBuffer) { mpStream = pBuffer; }
     void SetTransform(ETransform eTransform, const Matrix& rMatrix);
+    // The world matrix by reference, with a revision from NewRevision that the caller takes anew
+    // whenever the matrix changes; it stays alive and unchanged while it is set. A buffer drawn again
+    // under the revision it was last drawn with is drawn without the matrix being read.
+    void SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision);
+    uint64_t NewRevision() { return ++miRevisions; }
     void SetTexture(Texture* pTexture);
     // Two triangles from the stream: 0-1-2 and 0-2-3.
     void DrawTriangleFan();
@@ -94,6 +120,9 @@ class GfxDevice
     // Copies part of a texture to whole pixels, tinted by a packed colour (text glyphs).
     void DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX, int iDstY,
                            uint32_t iColour);
+    // As many DrawTextureRegion calls, in order, of one texture and colour; each region is source x, y,
+    // width, height and destination x, y.
+    void DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6], int iCount, uint32_t iColour);
 
     const DeviceStats& RetStats() const { return msStats; }
     void ResetStats();
@@ -111,6 +140,9 @@ class GfxDevice
 
   private:
     GfxDevice() {}
+    void MakePlan(VertexBuffer* pBuffer);
+    // Fills without blending when their colour is opaque: the same pixels, less work.
+    void SetFillOpaque(bool bOpaque);
     void FillQuadSpans(const float* afX, const float* afY, uint32_t iColour);
     void ChooseTarget();
     void PresentScaled();
@@ -124,6 +156,11 @@ class GfxDevice
     VertexBuffer* mpStream = nullptr;
     Texture* mpTexture = nullptr;
     Matrix mmatWorld, mmatView, mmatProjection, mmatViewProjection;
+    const Matrix* mpmatWorld = &mmatWorld; // the world matrix in force
+    uint64_t miWorld = 0;                  // its revision
+    uint64_t miRevisions = 0;              // revisions handed out
+    uint32_t miViewProjection = 0;         // changes of the view or the projection
+    bool mbFillOpaque = false;             // the renderer's draw blend mode is none rather than blend
     DeviceStats msStats = {};
     uint32_t* mpiCapture = nullptr;
     struct SDL_FRect* mpsSpans = nullptr; // one per row of the back buffer
@@ -131,6 +168,9 @@ class GfxDevice
     bool mbScaled = false;
     std::vector<uint32_t> mvWindowCapture;
     int miWindowCaptureW = 0, miWindowCaptureH = 0;
+    bool mbSpansAsTriangles = false;              // spans go as triangles rather than rectangles
+    struct SDL_Vertex* mpsSpanVertices = nullptr; // four per row, when they do
+    int* mpiSpanIndices = nullptr;                // two triangles per row
 };
 } // namespace kivplat
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
+# Start-up: the time from exec to the first presented frame, the game's (its title screen, sound on
+# SDL's dummy driver) against the plainest SDL program that opens the same window and presents one
+# cleared frame (tools/bench/plain_title.cpp without arguments), under one Xvfb, taking turns. A
+# preloaded shim (tools/bench/firstpresent.c) notes the first present in both and ends the process.
+#   tests/bench_start.sh [build folder] [rounds]
+set -eu
+build=$(cd "${1:-build}" && pwd)
+rounds=${2:-10}
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+    exec "$here/bench_xvfb.sh" "$0" "$build" "$rounds"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -shared -fPIC -o "$work/firstpresent.so" "$here/../tools/bench/firstpresent.c" -ldl
+# shellcheck disable=SC2046
+c++ -O2 -o "$work/plain_title" "$here/../tools/bench/plain_title.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf)
+
+# start COMMAND...: milliseconds from exec to the first present.
+start() {
+    (cd "$build" && SDL_AUDIODRIVER=dummy LD_PRELOAD="$work/firstpresent.so" KIV_BENCH_T0=$EPOCHREALTIME \
+        exec "$@" 2>&1 > /dev/null) | awk '/^first present after/ { print $4 }'
+}
+
+# One of each first, unmeasured, so that both find the files they read in the page cache.
+start ./zub > /dev/null
+start "$work/plain_title" > /dev/null
+for ((round = 1; round <= rounds; ++round)); do
+    echo "game $(start ./zub)"
+    echo "plain $(start "$work/plain_title")"
+done > "$work/times"
+median() { grep "^$1 " "$work/times" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+range() { grep "^$1 " "$work/times" | awk '{ print $2 }' | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo " to " hi }'; }
+game=$(median game)
+plain=$(median plain)
+echo "exec to first presented frame under Xvfb, median of $rounds runs each, taking turns:"
+echo "game:      $game ms (range $(range game) ms)"
+echo "plain SDL: $plain ms (range $(range plain) ms)"
+awk -v g="$game" -v p="$plain" 'BEGIN { printf "ratio:     %.2f\n", g / p }'
