@@ -87,9 +87,6 @@ class GfxDevice
     static GfxDevice* Create();
     void Release();
 
-    int RetBackBufferWidth() const { return miWidth; }
-    int RetBackBufferHeight() const { return miHeight; }
-
     VertexBuffer* CreateVertexBuffer();
     void ReleaseVertexBuffer(VertexBuffer* pBuffer);
     Vertex* Lock(VertexBuffer* pBuffer);
@@ -132,7 +129,6 @@ class GfxDevice
 
     // When on, every present first copies the frame into a buffer (ARGB, row after row).
     void SetFrameCapture(bool bCapture);
-    const uint32_t* RetCapturedFrame() const { return mpiCapture; }
     uint32_t RetCapturedPixel(int iX, int iY) const;
     bool SaveCapturedFrame(const char* szFileName) const;
     // The window as shown, when the frame is scaled up into it (else the frame itself).

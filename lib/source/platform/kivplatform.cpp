@@ -21,6 +21,7 @@ static int giAreaWidth = 0, giAreaHeight = 0;
 static char gszError[512] = "";
 
 static void DestroyMainWindow();
+static int RetLargestScale(int iWidth, int iHeight);
 static void CloseAllPads();
 
 // Starts the video and event subsystems once.
@@ -122,7 +123,8 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const Wind
     return true;
 }
 
-int RetLargestScale(int iWidth, int iHeight)
+// The largest whole factor by which the area fits the desktop's usable part, at least 1.
+static int RetLargestScale(int iWidth, int iHeight)
 {
     SDL_Rect sUsable;
     if (iWidth <= 0 || iHeight <= 0 || SDL_GetDisplayUsableBounds(0, &sUsable) != 0)

@@ -24,8 +24,6 @@ struct WindowOptions
     const char* szIcon = nullptr; // a bitmap file for the window's icon
 };
 bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions);
-// The largest whole factor by which the area fits the desktop's usable part, at least 1.
-int RetLargestScale(int iWidth, int iHeight);
 void SetFullScreen(bool bFullScreen);
 bool RetIsFullScreen();
 // Where the drawing area shows in the window: its top left corner and its whole scale.
