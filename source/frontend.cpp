@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The title screen: logo, four lines and a demonstration level; Return (after a release) starts level 0.
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "game.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's spine: globals, the fixed-step loop and the state machine.
 #ifndef GAME_H
 #define GAME_H

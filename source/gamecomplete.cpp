@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The closing screen after the last level: its own level, four lines and a sound; Return (after a
 // release) goes back to the title screen.
 #include "bulletmanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "gameobject.h"
 #include "game.h"
 

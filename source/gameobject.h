@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Base of the objects a level script places: a fixed centre and one received-flag per message.
 #ifndef GAMEOBJECT_H
 #define GAMEOBJECT_H

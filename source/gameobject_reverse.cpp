@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "gameobject_reverse.h"
 #include "ckivsoundmanager.h"
 #include "game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Turns a trigger into a reversal sent along its own links.
 #ifndef GAMEOBJECT_REVERSE_H
 #define GAMEOBJECT_REVERSE_H

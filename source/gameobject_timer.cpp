@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "gameobject_timer.h"
 #include "game.h"
 #include "level.h"

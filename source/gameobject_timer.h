@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The clock of a level: a hand turning over a dial of blips, triggering at the blips marked "1".
 #ifndef GAMEOBJECT_TIMER_H
 #define GAMEOBJECT_TIMER_H

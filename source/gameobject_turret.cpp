@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "gameobject_turret.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"

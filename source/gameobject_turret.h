@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The object that shoots: turns steadily, fires one bullet per barrel on a trigger, reverses on a reversal.
 #ifndef GAMEOBJECT_TURRET_H
 #define GAMEOBJECT_TURRET_H

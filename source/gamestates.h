@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The four states' operations: enter, one fixed step (returning the state to follow), exit.
 #ifndef GAMESTATES_H
 #define GAMESTATES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One loaded level: named objects, links, and the class-wide message queue between them.
 #ifndef LEVEL_H
 #define LEVEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
 #include "ckivsoundmanager.h"
 #include "gamestates.h"

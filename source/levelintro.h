@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level intro's phases and data, for the tests that watch it.
 #ifndef LEVELINTRO_H
 #define LEVELINTRO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A link carries messages from one object to another; its line flashes green as one passes.
 #ifndef LINK_H
 #define LINK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "progress.h"
 #include "game.h"
 #include "kivcommandline.h"

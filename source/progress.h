@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The player's progress, kept between runs, and a level chosen on the command line.
 #ifndef PROGRESS_H
 #define PROGRESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Frame time of one scene (1000 bullet-sized sprites, 100 lines, 10 texts) drawn through the engine,
 // against the same picture from the plainest SDL_Renderer loop, in one process: blocks of engine
 // frames and blocks of plain frames take turns, so that the machine's load falls on both alike, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Cost of one fixed step of play (level update, bullet update, hit test) with about 1,000, 10,000 and
 // 20,000 bullets in flight, in one run, and the cost per bullet at each.
 //   build/bench_step [steps]

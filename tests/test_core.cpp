@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Command words, the log line format and cut, assertion reports, vectors and colours.
 #include "kivtest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's flow through its four states, driven by real key events and fixed steps, in a folder of
 // small fixture levels.
 #include "kivharness.h"

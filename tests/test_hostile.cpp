@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Files written to break the game: bitmaps and sounds whose headers lie, files that are no files, a
 // level whose numbers would turn the field to infinity, and every input the fuzzers ever crashed on.
 #include "kivharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sounds leave headroom: the loudest moment the shipped levels make (every turret's and reverse
 // object's sound at the steps they play, over the loudest voice) never reaches full scale.
 #include "kivharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What players expect beyond the original game: pause, mute, game controllers, kept progress, one
 // level chosen on the command line, settings. Real key and controller events, fixed steps.
 #include "kivharness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The play field: level scripts, messages and links, turrets, timers, reverse objects, bullets, ship.
 #include "kivharness.h"
 #include "kivtest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rendering on the software renderer, read back as pixels: sprites, lines, texts, trees, handles,
 // textures.
 #include "kivharness.h"

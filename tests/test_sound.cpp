@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The audio service and the sound manager, headless: SDL's dummy driver plays in real time, the disk
 // driver records what was mixed.
 #include "ckivsoundmanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The system object: start and stop, the window's messages, input queries, focus, clock; and the
 // game's fixed-step loop.
 #include "kivharness.h"

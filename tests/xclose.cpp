@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Asks a window to close as its close box does: a WM_DELETE_WINDOW message from the window manager.
 #include <X11/Xlib.h>
 

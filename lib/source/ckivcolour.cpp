@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivcolour.h"
 
 const CKivColour gcColourBlack(1.0f, 0.0f, 0.0f, 0.0f);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Colours as floats 0 to 1, alpha first: ARGB and HSL behind one interface.
 #ifndef CKIVCOLOUR_H
 #define CKIVCOLOUR_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivinput.h"
 #include "kivlog.h"
 #include "platform/kivplatform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Keyboard and mouse state: the keys the engine tracks, their virtual-key codes, and the mouse.
 #ifndef CKIVINPUT_H
 #define CKIVINPUT_H

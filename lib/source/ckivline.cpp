@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivline.h"
 #include "ckivrendermanager.h"
 #include "ckivwindow.h"

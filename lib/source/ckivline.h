@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A solid band of a given thickness between two points, drawn as one quad.
 #ifndef CKIVLINE_H
 #define CKIVLINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Owner of every render tree, sprite, line, text and font; draws the active tree once per frame.
 #ifndef CKIVRENDERMANAGER_H
 #define CKIVRENDERMANAGER_H

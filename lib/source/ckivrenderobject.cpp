@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivrenderobject.h"
 #include "ckivrendertree.h"
 

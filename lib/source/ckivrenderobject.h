@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Engine-side base of everything drawn: visible flag, layer and the tree that holds it.
 #ifndef CKIVRENDEROBJECT_H
 #define CKIVRENDEROBJECT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A render tree draws its visible members, larger layers first, so smaller layers end up on top.
 #ifndef CKIVRENDERTREE_H
 #define CKIVRENDERTREE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sounds loaded once per name (letter case ignored), each with a fixed number of playback slots.
 #ifndef CKIVSOUNDMANAGER_H
 #define CKIVSOUNDMANAGER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivsprite.h"
 #include "ckivrendermanager.h"
 #include "ckivtexturemanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A textured rectangle the size of its texture: positioned, aligned, scaled, rotated and tinted.
 #ifndef CKIVSPRITE_H
 #define CKIVSPRITE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The engine's central object and the game's only door into it.
 #ifndef CKIVSYSTEM_H
 #define CKIVSYSTEM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivtext.h"
 #include "ckivrendermanager.h"
 #include "ckivwindow.h"

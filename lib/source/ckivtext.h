@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Texts and fonts: a string drawn with a bold face of a given cell height, placed by its alignment.
 #ifndef CKIVTEXT_H
 #define CKIVTEXT_H

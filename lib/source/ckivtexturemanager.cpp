@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
 #include "kivlog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Image files become textures once per name (letter case ignored); failed loads are cached too.
 #ifndef CKIVTEXTUREMANAGER_H
 #define CKIVTEXTUREMANAGER_H

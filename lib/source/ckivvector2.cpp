@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivvector2.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Two-component single-precision vector: positions, offsets, directions, velocities and scales.
 #ifndef CKIVVECTOR2_H
 #define CKIVVECTOR2_H

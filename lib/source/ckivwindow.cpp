@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "ckivwindow.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The main window, its message procedure, the graphics device and the projection.
 #ifndef CKIVWINDOW_H
 #define CKIVWINDOW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Public handles of render objects. Every operation checks first that the handle is still alive.
 #ifndef IKIVRENDEROBJECT_H
 #define IKIVRENDEROBJECT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivlog.h"
 #include "platform/kivplatform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Logging and assertions: one "[Channel] text" line per statement, and the assertion report.
 #ifndef KIVLOG_H
 #define KIVLOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivplayer.h"
 #include "kivlog.h"
 #include "platform/kivplatform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What players of small games expect and a game may ask for: a user data folder for its settings and
 // progress, written so that a crash never loses them; pause, mute and full screen keys.
 #ifndef KIVPLAYER_H

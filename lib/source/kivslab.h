@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fixed-size storage for objects made and destroyed by the thousand (bullets and their sprites).
 // A slot is taken at the first free place after the last one taken, sweeping the storage like a ring:
 // objects that die roughly in the order they were made leave room just ahead, so a burst of new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The bitmap loader on any bytes: a failed load is fine, a crash or a huge allocation is not.
 #include "fuzzsupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's level reader on any bytes, then a few hundred steps of the level and its bullets, and one
 // drawn frame: nothing the file says may crash, hang or poison the field.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level tool's reading of a level: its lint and the game's reader with every report placed on
 // its line.
 #include "fuzzsupport.h"

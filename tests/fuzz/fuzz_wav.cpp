@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sound loader on any bytes: the service's check, then the mixer's decoder for what passes it, as
 // LoadSample does.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level tool's witness reader: any bytes give arrows within the step bound, or an error.
 #include "fuzzsupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared by the fuzz targets: the data folder as working folder, and inputs handed over as files where
 // the code under test reads files.
 #ifndef FUZZSUPPORT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivharness.h"
 
 #include "ckivwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Headless engine and game for the tests: real SDL events in, real pixels out, fixed steps driven here.
 #ifndef KIVHARNESS_H
 #define KIVHARNESS_H

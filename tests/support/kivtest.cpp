@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivtest.h"
 
 #include "kivlog.h"

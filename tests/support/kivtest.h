@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared helpers of the tests: headless drivers, recorded assertion reports, captured log lines.
 #ifndef KIVTEST_H
 #define KIVTEST_H

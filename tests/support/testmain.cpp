@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The tests' main: headless drivers unless the run says otherwise, unexpected reports as failures.
 #include "kivtest.h"
 

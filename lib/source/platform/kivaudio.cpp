@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivaudio.h"
 #include "kivplatform_internal.h"
 

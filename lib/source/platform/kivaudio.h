@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The audio service under the sound manager: one output device, samples loaded whole from files, and a
 // channel per playback with volume, pan and looping. Only files in this folder include SDL headers.
 //

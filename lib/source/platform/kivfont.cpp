@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivfont.h"
 #include "kivgfx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bold "Arial" faces as the system resolves them, rasterised once per cell height into an atlas.
 #ifndef KIVFONT_H
 #define KIVFONT_H

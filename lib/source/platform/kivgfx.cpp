@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivgfx.h"
 #include "kivplatform.h"
 #include "kivplatform_internal.h"

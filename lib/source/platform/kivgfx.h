@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The graphics device: four-vertex buffers, transforms, a stage-0 texture and triangle fans, over
 // SDL's renderer. Vertices are transformed on the CPU (row vectors: vertex x world x view x projection).
 #ifndef KIVGFX_H

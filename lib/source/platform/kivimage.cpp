@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivimage.h"
 #include "kivplatform_internal.h"
 

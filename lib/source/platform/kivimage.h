@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bitmap files as 32-bit ARGB pixels, opaque magenta turned into transparent black.
 #ifndef KIVIMAGE_H
 #define KIVIMAGE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "kivplatform.h"
 #include "kivplatform_internal.h"
 

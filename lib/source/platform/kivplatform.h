@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The platform services under the engine: window and its messages, clock, sleep, debug output,
 // message box, cursor and relative mouse. Only files in this folder include SDL headers.
 #ifndef KIVPLATFORM_H

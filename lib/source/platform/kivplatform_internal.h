@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the platform files share among themselves. Nothing outside this folder includes it.
 #ifndef KIVPLATFORM_INTERNAL_H
 #define KIVPLATFORM_INTERNAL_H
