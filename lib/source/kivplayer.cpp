@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static std::string gsApp;
 static std::string gsIcon;
@@ -69,32 +70,11 @@ bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
 bool KivReadSmallFile(const std::string& sPath, std::string& sText, unsigned long iMaxBytes)
 {
     sText.clear();
-    if (sPath.empty())
+    std::vector<uint8_t> aiBytes;
+    if (sPath.empty() || !kivplat::ReadRegularFile(sPath.c_str(), aiBytes, static_cast<long>(iMaxBytes)))
         return false;
-    int iFile = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (iFile < 0)
-        return false;
-    struct stat sInfo;
-    bool bOk = fstat(iFile, &sInfo) == 0 && S_ISREG(sInfo.st_mode) &&
-               static_cast<unsigned long>(sInfo.st_size) <= iMaxBytes;
-    char acBuffer[4096];
-    while (bOk)
-    {
-        ssize_t iRead = read(iFile, acBuffer, sizeof(acBuffer));
-        if (iRead < 0 && errno == EINTR)
-            continue;
-        if (iRead <= 0)
-        {
-            bOk = iRead == 0;
-            break;
-        }
-        sText.append(acBuffer, static_cast<size_t>(iRead));
-        bOk = sText.size() <= iMaxBytes;
-    }
-    close(iFile);
-    if (!bOk)
-        sText.clear();
-    return bOk;
+    sText.assign(aiBytes.begin(), aiBytes.end());
+    return true;
 }
 
 static std::string Trim(const std::string& s)

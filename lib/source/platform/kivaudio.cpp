@@ -5,10 +5,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -295,39 +291,6 @@ static const long kiMaxSoundFileBytes = 16L * 1024L * 1024L;
 // What one sound may grow to once converted to the output format.
 static const uint64_t kiMaxSoundBytes = 256ull * 1024ull * 1024ull;
 
-static uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// The whole file, when it is a regular file of a sane size; opened without blocking on a FIFO.
-static bool ReadSoundFile(const char* szFile, std::vector<uint8_t>& aiBytes)
-{
-    struct stat sStat;
-    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-        return false;
-    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (iFd < 0)
-        return false;
-    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= kiMaxSoundFileBytes;
-    if (bOk)
-    {
-        aiBytes.resize(static_cast<size_t>(sStat.st_size));
-        size_t iDone = 0;
-        while (iDone < aiBytes.size())
-        {
-            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
-            if (iRead <= 0)
-                break;
-            iDone += static_cast<size_t>(iRead);
-        }
-        aiBytes.resize(iDone);
-    }
-    close(iFd);
-    return bOk;
-}
-
 // A RIFF WAVE file whose chunks, up to and with the data, lie within the file, with a format chunk
 // before the data, and whose sound stays within kiMaxSoundBytes once converted.
 bool RetIsSaneWave(const uint8_t* piBytes, size_t iSize)
@@ -375,7 +338,8 @@ uint32_t LoadSample(const char* szFile, int iMaxPlaybacks)
     if (!szFile || iMaxPlaybacks < 1)
         return FailHandle(KAE_BadArgument);
     std::vector<uint8_t> aiBytes;
-    if (!ReadSoundFile(szFile, aiBytes) || !RetIsSaneWave(aiBytes.data(), aiBytes.size()))
+    if (!ReadRegularFile(szFile, aiBytes, kiMaxSoundFileBytes) ||
+        !RetIsSaneWave(aiBytes.data(), aiBytes.size()))
         return FailHandle(KAE_BadFile);
     Mix_Chunk* pChunk =
         Mix_LoadWAV_RW(SDL_RWFromConstMem(aiBytes.data(), static_cast<int>(aiBytes.size())), 1);

@@ -4,10 +4,6 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,39 +18,6 @@ static const int64_t kiMaxPixels = 4 * 1024 * 1024;
 // Run-length data makes at most this many pixels of each byte of the file (255 from a two-byte run).
 static const int64_t kiMaxPixelsPerRunByte = 128;
 static const long kiMaxImageFileBytes = 64L * 1024L * 1024L;
-
-static uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// The whole file, when it is a regular file of a sane size; opened without blocking on a FIFO.
-static bool ReadImageFile(const char* szFileName, std::vector<uint8_t>& aiBytes)
-{
-    struct stat sStat;
-    if (stat(szFileName, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-        return false;
-    int iFd = open(szFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (iFd < 0)
-        return false;
-    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= kiMaxImageFileBytes;
-    if (bOk)
-    {
-        aiBytes.resize(static_cast<size_t>(sStat.st_size));
-        size_t iDone = 0;
-        while (iDone < aiBytes.size())
-        {
-            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
-            if (iRead <= 0)
-                break;
-            iDone += static_cast<size_t>(iRead);
-        }
-        aiBytes.resize(iDone);
-    }
-    close(iFd);
-    return bOk;
-}
 
 bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iFileSize)
 {
@@ -120,7 +83,7 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
     *ppiPixels = nullptr;
     iWidth = iHeight = 0;
     std::vector<uint8_t> aiBytes;
-    if (!ReadImageFile(szFileName, aiBytes))
+    if (!ReadRegularFile(szFileName, aiBytes, kiMaxImageFileBytes))
     {
         SetLastError("'%s' is missing, not a regular file or too large", szFileName);
         return false;

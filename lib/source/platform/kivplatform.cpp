@@ -2,6 +2,11 @@
 #include "kivplatform.h"
 #include "kivplatform_internal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 
 #include <csignal>
@@ -596,5 +601,34 @@ std::string UserDataFolder(const char* szApp)
     std::string sFolder(szPath);
     SDL_free(szPath);
     return sFolder;
+}
+
+bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes)
+{
+    aiBytes.clear();
+    struct stat sStat;
+    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
+        return false;
+    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (iFd < 0)
+        return false;
+    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= iMaxBytes;
+    if (bOk)
+    {
+        aiBytes.resize(static_cast<size_t>(sStat.st_size));
+        size_t iDone = 0;
+        while (iDone < aiBytes.size())
+        {
+            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
+            if (iRead < 0 && errno == EINTR)
+                continue;
+            if (iRead <= 0)
+                break;
+            iDone += static_cast<size_t>(iRead);
+        }
+        aiBytes.resize(iDone);
+    }
+    close(iFd);
+    return bOk;
 }
 } // namespace kivplat

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kivplat
 {
@@ -80,6 +81,9 @@ void SetClockHooks(const ClockHooks& rsHooks);
 // 1 Retry, 2 Ignore, 3 when no box could be shown.
 int ShowAssertBox(const char* szCaption, const char* szText);
 void BreakIfDebugged();
+
+// A whole file of at most iMaxBytes, when it is a regular file: never blocks on a FIFO or a device.
+bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes);
 
 // The folder of the running executable, ending in '/'; empty when the platform cannot tell.
 std::string ExecutableFolder();
