@@ -10,6 +10,7 @@
 #include "gamestates.h"
 #include "ingame.h"
 #include "levelintro.h"
+#include "player.h"
 
 #include <SDL.h>
 #include <dirent.h>

@@ -1,5 +1,4 @@
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
-#include "kivcommandline.h"
 #include "levelcheck.h"
 #include "levelrun.h"
 
@@ -63,7 +62,11 @@ const int kiToolFailed = 3;
 // Positions are kept in fifths of a unit, where every place the ship can be lies on whole numbers:
 // an arrow moves it 9, and the edges 9, 471, 631 and the start 240, 480 are whole.
 const double kdUnit = 0.2;
-const int kiMove = 9;
+inline int Fifths(float f)
+{
+    return static_cast<int>(std::lround(static_cast<double>(f) / kdUnit));
+}
+const int kiMove = Fifths(zubrules::kfShipStep);
 
 // One axis of the ship: its nominal places, in order, and how the axis's two arrows move between them.
 struct SAxis
@@ -172,8 +175,9 @@ class CSolver
 
     CSolver()
     {
-        mcX.Build(1200, 45, 2355); // x from 240, within 9 to 471
-        mcY.Build(2400, 45, 3155); // y from 480, within 9 to 631
+        using namespace zubrules;
+        mcX.Build(Fifths(kfShipStartX), Fifths(kfShipMinX), Fifths(kfShipMaxX));
+        mcY.Build(Fifths(kfShipStartY), Fifths(kfShipMinY), Fifths(kfShipMaxY));
         miRows = mcX.Count();
         miWords = mcY.iWords;
         if (!FindPeriods())
@@ -225,7 +229,7 @@ class CSolver
     // Removes the places within dReach of any of the bullets. A bullet's footprint on the lattice
     // depends only on where it sits within one period of the lattice, so footprints are made once
     // for a fine grid of such spots, each covering every bullet position within its spot.
-    void RemoveHits(CGrid& g, const CKivVector2* pcBullets, int iCount, double dReach, bool bCover)
+    void RemoveHits(CGrid& g, const SHeadlessPoint* pcBullets, int iCount, double dReach, bool bCover)
     {
         std::vector<std::vector<SStampRow>>& aStamps = mcStamps[std::make_pair(dReach, bCover)];
         if (aStamps.empty())
@@ -234,7 +238,7 @@ class CSolver
         {
             // The game keeps bullets within 20 units of the field; anything else (not a number, far
             // away) can hit no place, and must not become an index.
-            const CKivVector2& c = pcBullets[b];
+            const SHeadlessPoint& c = pcBullets[b];
             if (!(c.x >= -100.0f && c.x <= 600.0f && c.y >= -100.0f && c.y <= 760.0f))
                 continue;
             double dRelX = pcBullets[b].x / kdUnit - mcX.aiValue[0];
@@ -406,7 +410,7 @@ class CSolver
 
 // ---- Solving one recording ------------------------------------------------------------------------
 
-const double kdHitDistance = 12.727922061357855; // sqrt(162): a bullet closer than this hits
+const double kdHitDistance = zubrules::kdHitDistance;
 const int kiCheckpointEvery = 64;
 
 struct SSolution
@@ -479,7 +483,7 @@ double CrowdingBits(const CSolver& cSolver, const CGrid& cWin, const std::vector
 static double Clearance(const SRecording& sRec, int iStep, double x, double y)
 {
     double dBest = 1e9;
-    const CKivVector2* pc = sRec.Bullets(iStep);
+    const SHeadlessPoint* pc = sRec.Bullets(iStep);
     for (int b = 0; b < sRec.Count(iStep); ++b)
     {
         double dx = x - pc[b].x, dy = y - pc[b].y;
@@ -674,7 +678,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
     cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
     int iLooseDead = 0, iQuietSteps = 0;
-    CollectedReports().clear();
+    Headless_TakeReports();
     cGame.Record(sPath, sRec,
                  [&](int t)
                  {
@@ -699,12 +703,11 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
                      return iLooseDead == 0;
                  });
     double dRecord = Since(tRecord);
-    for (const SProblem& s : CollectedReports())
+    for (const SHeadlessReport& s : Headless_TakeReports())
     {
         Print({0, "during play, the game reported: " + s.sMessage});
         ++r.iProblems;
     }
-    CollectedReports().clear();
     r.iPeak = sRec.iPeakBullets;
     if (iLooseDead)
     {
@@ -739,7 +742,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
             continue;
         }
         bAnyThrough = true;
-        CKivVector2 cHit(0.0f, 0.0f);
+        SHeadlessPoint cHit = {0.0f, 0.0f};
         auto tReplay = std::chrono::steady_clock::now();
         int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
         dReplay += Since(tReplay);
@@ -822,7 +825,6 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     return r;
 }
 
-void DropLogLine(const char*, const char*) {}
 } // namespace
 
 int main(int argc, char** argv)
@@ -869,12 +871,11 @@ int main(int argc, char** argv)
         sOpt.sWitnessOut = Absolute(sOpt.sWitnessOut);
     if (!sOpt.sWitnessDir.empty())
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
-    KivChooseWorkingFolder();
+    Headless_ChooseWorkingFolder();
 
     // The engine's own log lines are not this tool's output; standard error stays open for whatever
     // else may need to say something there (a sanitizer's report above all).
-    KivSetLogHandler(DropLogLine);
-    KivSetAssertHandler(CollectReport);
+    Headless_Quiet();
     int iStatus = 0;
     std::vector<SResult> asResults;
     {
