@@ -191,6 +191,9 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"timer t 20 20 1 1\nturret g 240 100 1 4 8\nlink t g\n", 2, "extra text"},
         {"# nothing but a name\n", 0, "no turret ever fires"},
         {std::string(1100, ' ') + "x\n", 1, "longer than 1022 characters"},
+        // A malformed line does not hide the proper definition after it.
+        {"turret g 240\ntimer t 20 20 1 1\nlink t g\nturret g 240 100 1 4\n", 3,
+         "'g' is used before it is defined (line 4)"},
     };
     GameHarness cGame; // the game's reader makes sprites
     std::string sDir = MakeTempDir();
@@ -228,6 +231,31 @@ TEST(LevelChecker, SoundLevelHasNoProblem)
     std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
     EXPECT_TRUE(asProblems.empty()) << Describe(asProblems);
     unlink(sPath.c_str());
+    rmdir(sDir.c_str());
+}
+
+// What the game does is not reported as never happening.
+TEST(LevelChecker, DoesNotCallWhatTheGameDoesImpossible)
+{
+    const struct
+    {
+        std::string sScript;
+        const char* szWrong;
+    } kaCases[] = {
+        // Faster than a blip a step: the game still triggers once in each step that passes a "1".
+        {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "nothing triggers"},
+        {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "no turret ever fires"},
+    };
+    GameHarness cGame;
+    std::string sDir = MakeTempDir();
+    for (const auto& c : kaCases)
+    {
+        std::string sPath = WriteScript(sDir, "case.txt", c.sScript);
+        std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
+        for (const zublevel::SProblem& p : asProblems)
+            EXPECT_EQ(p.sMessage.find(c.szWrong), std::string::npos) << c.sScript << Describe(asProblems);
+        unlink(sPath.c_str());
+    }
     rmdir(sDir.c_str());
 }
 

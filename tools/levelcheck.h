@@ -165,10 +165,15 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
     {
         if (asLines[i].empty() || asLines[i][0] == '#')
             continue;
-        char szCommand[16], szName[1024];
-        if (sscanf(asLines[i].c_str(), "%15s %1023s", szCommand, szName) == 2 &&
-            (strcasecmp(szCommand, "reverse") == 0 || strcasecmp(szCommand, "timer") == 0 ||
-             strcasecmp(szCommand, "turret") == 0) &&
+        // Only a line with all its arguments defines its name: the reader skips the others.
+        char szCommand[16], szName[1024], szLast[2];
+        const char* szFormat = nullptr;
+        if (sscanf(asLines[i].c_str(), "%15s", szCommand) == 1)
+            szFormat = strcasecmp(szCommand, "reverse") == 0 ? "%15s %1023s %*s %1s"
+                       : strcasecmp(szCommand, "timer") == 0 || strcasecmp(szCommand, "turret") == 0
+                           ? "%15s %1023s %*s %*s %*s %1s"
+                           : nullptr;
+        if (szFormat && sscanf(asLines[i].c_str(), szFormat, szCommand, szName, szLast) == 3 &&
             !cDefinedOn.count(Lower(szName)))
             cDefinedOn[Lower(szName)] = static_cast<int>(i + 1);
     }
@@ -321,11 +326,15 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
                         "timer '" + sObject.sName + "' has no '1' in its trigger string: it never triggers");
             else if (sObject.dSpeed <= 0.0)
                 Problem(iLine, "timer '" + sObject.sName + "' never triggers: its speed must be positive");
-            else if (sObject.dSpeed * 0.02 >= dSpacing)
-                Problem(iLine, "timer '" + sObject.sName +
-                                   "' turns past more than one blip per step: it would skip triggers");
             else
+            {
+                // The game still triggers in every step that passes a "1", once however many it passes.
+                if (sObject.dSpeed * 0.02 >= dSpacing)
+                    Problem(iLine, "timer '" + sObject.sName +
+                                       "' turns past more than one blip per step: it triggers at most once a "
+                                       "step and would skip triggers");
                 sObject.bSends = true;
+            }
         }
         if (iCommand == 2)
         {
