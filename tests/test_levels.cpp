@@ -362,6 +362,50 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
     rmdir(sDir.c_str());
 }
 
+// --json: one object a level with exactly the listed keys; a level that a ship survives by moving
+// only before play starts is parkable, a ring that sweeps the field is not.
+TEST(LevelTool, JsonLinesTellParkingApart)
+{
+    std::string sDir = MakeTempDir();
+    std::string sRing = WriteScript(sDir, "ring.txt",
+                                    "# a turning ring every three seconds\n"
+                                    "timer clock 40 100 2 1\n"
+                                    "turret ring 240 400 0.3 24\n"
+                                    "link clock ring\n");
+    // Two barrels firing up and down the middle of the field: stepping aside before play is enough.
+    std::string sLane = WriteScript(sDir, "lane.txt",
+                                    "# one lane\n"
+                                    "timer clock 40 100 2 1\n"
+                                    "turret lane 240 300 0 2\n"
+                                    "link clock lane\n");
+    std::string sOutput;
+    ASSERT_EQ(RunTool("--json " + sRing + " " + sLane, sOutput), 0) << sOutput;
+    std::vector<std::string> asLines;
+    for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
+        asLines.push_back(sOutput.substr(i, j - i));
+    ASSERT_EQ(asLines.size(), 2u) << sOutput;
+    const char* kaszKeys[] = {"file",     "problems",     "verdict", "human",   "parkable",  "difficulty",
+                              "coverage", "peak_bullets", "seconds", "nearest", "similarity"};
+    for (const std::string& sLine : asLines)
+    {
+        EXPECT_EQ(sLine.front(), '{');
+        EXPECT_EQ(sLine.back(), '}');
+        size_t iKeys = 0;
+        for (size_t i = 0; (i = sLine.find("\": ", i)) != std::string::npos; ++i)
+            ++iKeys;
+        EXPECT_EQ(iKeys, sizeof(kaszKeys) / sizeof(kaszKeys[0])) << sLine;
+        for (const char* szKey : kaszKeys)
+            EXPECT_NE(sLine.find("\"" + std::string(szKey) + "\": "), std::string::npos) << szKey << sLine;
+        EXPECT_NE(sLine.find("\"verdict\": \"survivable\""), std::string::npos) << sLine;
+    }
+    EXPECT_NE(asLines[0].find("\"parkable\": false"), std::string::npos) << asLines[0];
+    EXPECT_NE(asLines[1].find("\"parkable\": true"), std::string::npos) << asLines[1];
+    EXPECT_NE(asLines[0].find("\"nearest\": \"" + sLane + "\""), std::string::npos) << asLines[0];
+    unlink(sRing.c_str());
+    unlink(sLane.c_str());
+    rmdir(sDir.c_str());
+}
+
 TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
 {
     std::string sDir = MakeTempDir();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -19,7 +20,7 @@ using namespace zublevel;
 namespace
 {
 const char* kszUsage =
-    "usage: zub-level [--quiet] [--witness-out FILE | --witness-dir DIR] LEVEL...\n"
+    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] LEVEL...\n"
     "\n"
     "Checks each level script and plays it headless with the game's own code.\n"
     "\n"
@@ -47,7 +48,20 @@ const char* kszUsage =
     "             are lost, 20 three quarters, 30 seven eighths. A level that leaves a quiet corner\n"
     "             to sit in scores low however much it fires.\n"
     "\n"
+    "  parkable   the ship wins by moving only before play starts, then holding nothing (proved by a\n"
+    "             replay in the game)\n"
+    "  coverage   the share of the field's 8-unit cells that a bullet passes through\n"
+    "  risk       along the witness, bullets within 38 units of the ship: mean and most\n"
+    "  density    bullets in flight, averaged over each second of play\n"
+    "  nearest    the other level given in the same run whose bullets are most alike (where they fly\n"
+    "             and when, in 40-unit cells over nine stretches of play), with that similarity from 0\n"
+    "             to 1\n"
+    "  cpu        CPU seconds the level took\n"
+    "\n"
     "  --quiet            only problems and the table\n"
+    "  --json             one JSON object a level, nothing else: file, problems, verdict ('survivable',\n"
+    "                     'not survivable' or 'unproven'), human, parkable, difficulty, coverage,\n"
+    "                     peak_bullets, seconds, nearest, similarity\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
     "\n"
@@ -188,6 +202,14 @@ class CSolver
     }
 
     CGrid Empty() const { return CGrid(static_cast<size_t>(miRows) * miWords, 0); }
+    CGrid Full() const
+    {
+        CGrid g = Empty();
+        for (int x = 0; x < miRows; ++x)
+            for (int y = 0; y < mcY.Count(); ++y)
+                Set(g, x, y);
+        return g;
+    }
 
     uint64_t Word(const CGrid& g, int x, int w) const { return g[static_cast<size_t>(x) * miWords + w]; }
     bool Has(const CGrid& g, int x, int y) const { return (g[Index(x, y)] >> (y % 64)) & 1; }
@@ -627,6 +649,165 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin)
     return sSol;
 }
 
+// ---- Figures of the bullets alone -----------------------------------------------------------------
+
+// Coverage is counted in cells of kiCoverCell units; the shape compared between levels in coarser
+// cells of kiShapeCell units, over kiShapePhases stretches of play.
+const int kiCoverCell = 8;
+const int kiShapeCell = 40;
+const int kiShapePhases = 9;
+const int kiSeconds = (kiPlaySteps - 1) / 50; // whole seconds of play
+
+struct SFigures
+{
+    double dCoverage = 0.0;        // share of the field's cells a bullet's centre ever passed through
+    std::vector<double> adDensity; // mean bullets in flight during each second of play
+    std::vector<double> adShape;   // bullets per shape cell and phase, for similarity
+};
+
+SFigures MeasureBullets(const SRecording& sRec)
+{
+    SFigures f;
+    const int nCX = static_cast<int>(zubrules::kfFieldWidth) / kiCoverCell;
+    const int nCY = static_cast<int>(zubrules::kfFieldHeight) / kiCoverCell;
+    const int nSX = static_cast<int>(zubrules::kfFieldWidth) / kiShapeCell;
+    const int nSY = static_cast<int>(zubrules::kfFieldHeight) / kiShapeCell;
+    std::vector<char> abCovered(static_cast<size_t>(nCX * nCY), 0);
+    f.adDensity.assign(kiSeconds, 0.0);
+    f.adShape.assign(static_cast<size_t>(nSX * nSY * kiShapePhases), 0.0);
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        int iPlay = t - kiFirstPlayStep; // from 0 in the first step of play
+        int iPhase = std::min(kiShapePhases - 1, std::max(0, iPlay * kiShapePhases / kiPlaySteps));
+        if (iPlay >= 0 && iPlay < kiSeconds * 50)
+            f.adDensity[iPlay / 50] += sRec.Count(t) / 50.0;
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+        {
+            if (!(pc[b].x >= 0.0f && pc[b].x < zubrules::kfFieldWidth && pc[b].y >= 0.0f &&
+                  pc[b].y < zubrules::kfFieldHeight))
+                continue;
+            int cx = static_cast<int>(pc[b].x), cy = static_cast<int>(pc[b].y);
+            abCovered[(cy / kiCoverCell) * nCX + cx / kiCoverCell] = 1;
+            f.adShape[(iPhase * nSY + cy / kiShapeCell) * nSX + cx / kiShapeCell] += 1.0;
+        }
+    }
+    f.dCoverage = static_cast<double>(std::count(abCovered.begin(), abCovered.end(), 1)) / abCovered.size();
+    return f;
+}
+
+// How alike two levels' bullets are: the cosine of their shapes (where bullets are, and when), 0 to 1.
+double Similarity(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double dAB = 0.0, dAA = 0.0, dBB = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        dAB += a[i] * b[i], dAA += a[i] * a[i], dBB += b[i] * b[i];
+    return dAA > 0.0 && dBB > 0.0 ? dAB / std::sqrt(dAA * dBB) : 0.0;
+}
+
+// Bullets near the ship along a witness: the ship's nominal place at each step (as the lattice moves
+// it), and the bullets within kdRiskReach of it.
+const double kdRiskReach = 3.0 * kdHitDistance;
+
+void MeasureRisk(const CSolver& cSolver, const SRecording& sRec, const std::vector<uint8_t>& aiArrows,
+                 double& dMean, int& iPeak)
+{
+    int x = cSolver.mcX.iStart, y = cSolver.mcY.iStart;
+    int64_t iSum = 0, iSteps = 0;
+    iPeak = 0;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        int a = t <= static_cast<int>(aiArrows.size()) ? aiArrows[t - 1] : 0;
+        x = cSolver.mcX.aaiNext[x][((a & ARROW_LEFT) ? 1 : 0) | ((a & ARROW_RIGHT) ? 2 : 0)];
+        y = cSolver.mcY.aaiNext[y][((a & ARROW_UP) ? 1 : 0) | ((a & ARROW_DOWN) ? 2 : 0)];
+        if (t < kiFirstPlayStep)
+            continue;
+        double dX = cSolver.mcX.Position(x), dY = cSolver.mcY.Position(y);
+        int iNear = 0;
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+        {
+            double dx = pc[b].x - dX, dy = pc[b].y - dY;
+            iNear += dx * dx + dy * dy < kdRiskReach * kdRiskReach;
+        }
+        iSum += iNear;
+        ++iSteps;
+        iPeak = std::max(iPeak, iNear);
+    }
+    dMean = iSteps ? static_cast<double>(iSum) / iSteps : 0.0;
+}
+
+// A string as JSON writes it.
+std::string JsonString(const std::string& s)
+{
+    std::string sOut = "\"";
+    for (unsigned char c : s)
+    {
+        if (c == '"' || c == '\\')
+            sOut += '\\', sOut += static_cast<char>(c);
+        else if (c < 0x20)
+        {
+            char sz[8];
+            snprintf(sz, sizeof(sz), "\\u%04x", c);
+            sOut += sz;
+        }
+        else
+            sOut += static_cast<char>(c);
+    }
+    return sOut + "\"";
+}
+
+// ---- Parking ---------------------------------------------------------------------------------------
+
+// A way to park: arrows held only before play starts, to a place no bullet ever comes near, then
+// nothing. Tried from the widest margin down, nearest the start first; every way is replayed in the
+// game, and only a replay that reaches "WIN!" counts. Empty when there is none.
+std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const SRecording& sRec,
+                                 const std::string& sPath)
+{
+    const int iMoveSteps = kiFirstPlayStep - 1;
+    for (double dMargin : {3.0, 0.5})
+    {
+        CGrid cSafe = cSolver.Full();
+        for (int t = 1; t <= sRec.iSteps; ++t)
+            cSolver.RemoveHits(cSafe, sRec.Bullets(t), sRec.Count(t), kdHitDistance + dMargin, true);
+        // Candidates by distance from the start, in steps.
+        std::vector<std::pair<int, std::pair<int, int>>> asCandidates;
+        const SAxis& cX = cSolver.mcX;
+        const SAxis& cY = cSolver.mcY;
+        for (int x = 0; x < cX.Count(); ++x)
+            for (int y = 0; y < cY.Count(); ++y)
+                // On the start's own sub-lattice, reached without touching an edge.
+                if (cSolver.Has(cSafe, x, y) && (cX.aiValue[x] - cX.aiValue[cX.iStart]) % kiMove == 0 &&
+                    (cY.aiValue[y] - cY.aiValue[cY.iStart]) % kiMove == 0)
+                {
+                    int iSteps = std::max(std::abs(cX.aiValue[x] - cX.aiValue[cX.iStart]),
+                                          std::abs(cY.aiValue[y] - cY.aiValue[cY.iStart])) /
+                                 kiMove;
+                    if (iSteps <= iMoveSteps)
+                        asCandidates.push_back({iSteps, {x, y}});
+                }
+        std::sort(asCandidates.begin(), asCandidates.end());
+        const size_t kiTries = 3;
+        for (size_t c = 0; c < asCandidates.size() && c < kiTries; ++c)
+        {
+            int x = cX.iStart, y = cY.iStart;
+            const int tx = asCandidates[c].second.first, ty = asCandidates[c].second.second;
+            std::vector<uint8_t> aiArrows;
+            for (int t = 0; t < iMoveSteps && (x != tx || y != ty); ++t)
+            {
+                int ax = x < tx ? 2 : x > tx ? 1 : 0, ay = y < ty ? 2 : y > ty ? 1 : 0;
+                aiArrows.push_back(static_cast<uint8_t>(ArrowsOf(ax, ay)));
+                x = cX.aaiNext[x][ax];
+                y = cY.aaiNext[y][ay];
+            }
+            if (x == tx && y == ty && cGame.Replay(sPath, aiArrows) == 0)
+                return aiArrows.empty() ? std::vector<uint8_t>(1, 0) : aiArrows;
+        }
+    }
+    return {};
+}
+
 // ---- One level ------------------------------------------------------------------------------------
 
 struct SResult
@@ -635,17 +816,25 @@ struct SResult
     int iProblems = 0;
     std::string sVerdict = "unproven";
     bool bSurvivable = false;
+    bool bParkable = false;
+    bool bHuman = false;
     int iTightStep = 0;
     int64_t iTightPlaces = 0;
     double dTightShare = 0.0;
     int iPeak = 0;
     double dDifficulty = 0.0;
-    double dSeconds = 0.0;
+    double dSeconds = 0.0; // CPU
+    SFigures sFigures;
+    double dRiskMean = 0.0;
+    int iRiskPeak = 0;
+    std::string sNearest;
+    double dSimilarity = 0.0;
 };
 
 struct SOptions
 {
     bool bQuiet = false;
+    bool bJson = false;
     std::string sWitnessOut, sWitnessDir;
 };
 
@@ -653,23 +842,29 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
                  const SOptions& sOpt)
 {
     auto tStart = std::chrono::steady_clock::now();
+    const std::clock_t iCpuStart = std::clock();
+    auto CpuSeconds = [&]() { return static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC; };
     SResult r;
     r.sName = sShown;
     std::vector<SProblem> asProblems = CheckLevel(sPath);
     auto Print = [&](const SProblem& s)
-    { printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str()); };
+    {
+        if (!sOpt.bJson)
+            printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str());
+    };
     for (const SProblem& s : asProblems)
         Print(s);
     r.iProblems = static_cast<int>(asProblems.size());
     if (!RetLevelFileExists(sPath.c_str()))
     {
         r.sVerdict = "unreadable";
+        r.dSeconds = CpuSeconds();
         return r;
     }
 
     auto Since = [](std::chrono::steady_clock::time_point t)
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
-    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0;
+    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0;
     auto tRecord = std::chrono::steady_clock::now();
     // While the level plays, a lattice with the hits narrowed goes along: when even it has no place
     // left, there is no way through, and the rest of the level need not be played.
@@ -709,11 +904,12 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         ++r.iProblems;
     }
     r.iPeak = sRec.iPeakBullets;
+    r.sFigures = MeasureBullets(sRec);
     if (iLooseDead)
     {
         r.sVerdict = "not survivable";
         Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iLooseDead)});
-        r.dSeconds = Since(tStart);
+        r.dSeconds = CpuSeconds();
         return r;
     }
     if (!sRec.bReachedWin)
@@ -721,22 +917,31 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
         ++r.iProblems;
         r.sVerdict = "no end";
-        r.dSeconds = Since(tStart);
+        r.dSeconds = CpuSeconds();
         return r;
     }
 
+    {
+        auto tPark = std::chrono::steady_clock::now();
+        r.bParkable = !FindParking(cGame, cSolver, sRec, sPath).empty();
+        dPark = Since(tPark);
+    }
     static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
     SSolution sSol;
     std::string sWhy;
     double dMarginUsed = 0.0;
     bool bAnyThrough = false;
+    double dNoWay = 1e9; // the smallest margin with no way through: every larger one has none either
     for (double dMargin : kadMargins)
     {
+        if (dMargin >= dNoWay)
+            continue;
         auto tSolve = std::chrono::steady_clock::now();
         SSolution sTry = Solve(cSolver, sRec, dMargin);
         dSolve += Since(tSolve);
         if (!sTry.bThrough)
         {
+            dNoWay = std::min(dNoWay, dMargin);
             if (!bAnyThrough)
                 sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
             continue;
@@ -785,6 +990,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         r.dTightShare =
             100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
         r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
+        MeasureRisk(cSolver, sRec, sSol.aiArrows, r.dRiskMean, r.iRiskPeak);
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
             sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
@@ -793,7 +999,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
             Print({0, "cannot write the witness to " + sOut});
             ++r.iProblems;
         }
-        if (!sOpt.bQuiet)
+        if (!sOpt.bQuiet && !sOpt.bJson)
         {
             int iChanges = 0;
             for (size_t i = 1; i < sSol.aiArrows.size(); ++i)
@@ -815,13 +1021,21 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
             else
                 printf("  no bullet ever flies\n");
             printf("  difficulty %.1f\n", r.dDifficulty);
-            printf("  time: check %.3f s, play %.3f s, solve %.3f s, replay %.3f s\n", dCheck, dRecord,
-                   dSolve, dReplay);
+            printf("  parkable: %s\n", r.bParkable ? "yes (move before play, then hold nothing)" : "no");
+            printf(
+                "  coverage %.3f of the field; along the witness %.2f bullets within %.0f units on average, "
+                "%d at most\n",
+                r.sFigures.dCoverage, r.dRiskMean, kdRiskReach, r.iRiskPeak);
+            printf("  bullets in flight, by second of play:");
+            for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
+                printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
+            printf("\n  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s, replay %.3f s\n", dCheck,
+                   dRecord, dPark, dSolve, dReplay);
         }
     }
     else
         Print({0, r.sVerdict + ": " + sWhy});
-    r.dSeconds = Since(tStart);
+    r.dSeconds = CpuSeconds();
     return r;
 }
 
@@ -841,6 +1055,8 @@ int main(int argc, char** argv)
         }
         else if (s == "--quiet")
             sOpt.bQuiet = true;
+        else if (s == "--json")
+            sOpt.bJson = true;
         else if ((s == "--witness-out" || s == "--witness-dir") && i + 1 < argc)
             (s == "--witness-out" ? sOpt.sWitnessOut : sOpt.sWitnessDir) = argv[++i];
         else if (!s.empty() && s[0] == '-')
@@ -896,11 +1112,37 @@ int main(int argc, char** argv)
         }
     }
 
+    // Each level's nearest other level in this run.
+    for (size_t i = 0; i < asResults.size(); ++i)
+        for (size_t j = 0; j < asResults.size(); ++j)
+        {
+            double d = Similarity(asResults[i].sFigures.adShape, asResults[j].sFigures.adShape);
+            if (i != j && (asResults[i].sNearest.empty() || d > asResults[i].dSimilarity))
+                asResults[i].sNearest = asResults[j].sName, asResults[i].dSimilarity = d;
+        }
+
+    if (sOpt.bJson)
+    {
+        for (const SResult& r : asResults)
+        {
+            const char* szVerdict = r.sVerdict == "survivable" || r.sVerdict == "not survivable"
+                                        ? r.sVerdict.c_str()
+                                        : "unproven";
+            printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
+                   "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
+                   "\"nearest\": %s, \"similarity\": %.3f}\n",
+                   JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
+                   r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
+                   r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity);
+        }
+        return iStatus;
+    }
+
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %7s\n", static_cast<int>(iWidth), "level", "verdict", "problems",
-           "tightest step: places", "peak", "difficulty", "time");
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %7s  %s\n", static_cast<int>(iWidth), "level", "verdict",
+           "problems", "tightest step: places", "peak", "difficulty", "park", "coverage", "cpu", "nearest");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -910,8 +1152,13 @@ int main(int argc, char** argv)
         char szDifficulty[16] = "-";
         if (r.bSurvivable)
             snprintf(szDifficulty, sizeof(szDifficulty), "%.1f", r.dDifficulty);
-        printf("%-*s  %-14s %8d  %22s %5d %10s %6.2fs\n", static_cast<int>(iWidth), r.sName.c_str(),
-               r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty, r.dSeconds);
+        char szNearest[512] = "-";
+        if (!r.sNearest.empty())
+            snprintf(szNearest, sizeof(szNearest), "%s (%.2f)",
+                     r.sNearest.substr(r.sNearest.find_last_of('/') + 1).c_str(), r.dSimilarity);
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %6.2fs  %s\n", static_cast<int>(iWidth),
+               r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty,
+               r.bParkable ? "yes" : "no", r.sFigures.dCoverage, r.dSeconds, szNearest);
     }
     return iStatus;
 }
