@@ -97,8 +97,17 @@ struct SAxis
     std::vector<uint64_t> aiPlusShift, aiMinusShift;
     std::vector<std::pair<int, int>> asOtherMoves;
 
-    void Build(int iStartValue, int iMin, int iMax)
+    // bOwn: only the start's own sub-lattice, within the edges, and never pressing into one (the game
+    // would then clamp the ship off the sub-lattice).
+    void Build(int iStartValue, int iMin, int iMax, bool bOwn)
     {
+        if (bOwn)
+        {
+            iMin += (iStartValue - iMin) % kiMove;
+            iMax -= (iMax - iStartValue) % kiMove;
+        }
+        auto Presses = [&](int v, int iArrows)
+        { return ((iArrows & 1) && v - kiMove < iMin) || ((iArrows & 2) && v + kiMove > iMax); };
         // The game's order: the minus arrow and its clamp, then the plus arrow and its clamp.
         auto Move = [&](int v, int iArrows)
         {
@@ -134,7 +143,8 @@ struct SAxis
             {
                 int j = cIndex[Move(aiValue[i], a)];
                 aaiNext[i][a] = j;
-                aasPrev[j].push_back({i, a});
+                if (!bOwn || !Presses(aiValue[i], a))
+                    aasPrev[j].push_back({i, a});
                 if (std::find(aaiSources[j].begin(), aaiSources[j].end(), i) == aaiSources[j].end())
                     aaiSources[j].push_back(i);
                 if (std::find(aaiTargets[i].begin(), aaiTargets[i].end(), j) == aaiTargets[i].end())
@@ -187,11 +197,13 @@ class CSolver
   public:
     SAxis mcX, mcY;
 
-    CSolver()
+    // bOwn: the start's own sub-lattice (see SAxis::Build), a ninth of the places: a witness found on
+    // it is a witness, but no way through it proves nothing.
+    explicit CSolver(bool bOwn)
     {
         using namespace zubrules;
-        mcX.Build(Fifths(kfShipStartX), Fifths(kfShipMinX), Fifths(kfShipMaxX));
-        mcY.Build(Fifths(kfShipStartY), Fifths(kfShipMinY), Fifths(kfShipMaxY));
+        mcX.Build(Fifths(kfShipStartX), Fifths(kfShipMinX), Fifths(kfShipMaxX), bOwn);
+        mcY.Build(Fifths(kfShipStartY), Fifths(kfShipMinY), Fifths(kfShipMaxY), bOwn);
         miRows = mcX.Count();
         miWords = mcY.iWords;
         if (!FindPeriods())
@@ -757,6 +769,37 @@ std::string JsonString(const std::string& s)
     return sOut + "\"";
 }
 
+// The step at which no place is left even with the hits narrowed by 0.3 units, 0 when some is.
+int LooseDeadStep(CSolver& cSolver, const SRecording& sRec)
+{
+    const double kdLooseMargin = -0.3;
+    CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
+    cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
+    int iQuietSteps = 0;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        // Steps without a bullet only spread the places: they wait for the next bullet.
+        if (sRec.Count(t) == 0)
+        {
+            ++iQuietSteps;
+            continue;
+        }
+        for (; iQuietSteps > 0; --iQuietSteps)
+        {
+            cSolver.Forward(cLoose, cNext, cTemp);
+            if (cNext == cLoose) // nothing more to reach
+                iQuietSteps = 1;
+            cLoose.swap(cNext);
+        }
+        cSolver.Forward(cLoose, cNext, cTemp);
+        cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), kdHitDistance + kdLooseMargin, false);
+        cLoose.swap(cNext);
+        if (CSolver::IsEmpty(cLoose))
+            return t;
+    }
+    return 0;
+}
+
 // ---- Parking ---------------------------------------------------------------------------------------
 
 // A way to park: arrows held only before play starts, to a place no bullet ever comes near, then
@@ -770,7 +813,11 @@ std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const S
     {
         CGrid cSafe = cSolver.Full();
         for (int t = 1; t <= sRec.iSteps; ++t)
+        {
             cSolver.RemoveHits(cSafe, sRec.Bullets(t), sRec.Count(t), kdHitDistance + dMargin, true);
+            if (t % 32 == 0 && CSolver::IsEmpty(cSafe))
+                break;
+        }
         // Candidates by distance from the start, in steps.
         std::vector<std::pair<int, std::pair<int, int>>> asCandidates;
         const SAxis& cX = cSolver.mcX;
@@ -838,8 +885,8 @@ struct SOptions
     std::string sWitnessOut, sWitnessDir;
 };
 
-SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sShown, const std::string& sPath,
-                 const SOptions& sOpt)
+SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const std::string& sShown,
+                 const std::string& sPath, const SOptions& sOpt)
 {
     auto tStart = std::chrono::steady_clock::now();
     const std::clock_t iCpuStart = std::clock();
@@ -866,37 +913,9 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
     double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0;
     auto tRecord = std::chrono::steady_clock::now();
-    // While the level plays, a lattice with the hits narrowed goes along: when even it has no place
-    // left, there is no way through, and the rest of the level need not be played.
-    const double kdLooseMargin = -0.3;
     SRecording sRec;
-    CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
-    cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
-    int iLooseDead = 0, iQuietSteps = 0;
     Headless_TakeReports();
-    cGame.Record(sPath, sRec,
-                 [&](int t)
-                 {
-                     // Steps without a bullet only spread the places: they wait for the next bullet.
-                     if (sRec.Count(t) == 0)
-                     {
-                         ++iQuietSteps;
-                         return true;
-                     }
-                     for (; iQuietSteps > 0; --iQuietSteps)
-                     {
-                         cSolver.Forward(cLoose, cNext, cTemp);
-                         if (cNext == cLoose) // nothing more to reach
-                             iQuietSteps = 1;
-                         cLoose.swap(cNext);
-                     }
-                     cSolver.Forward(cLoose, cNext, cTemp);
-                     cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), kdHitDistance + kdLooseMargin,
-                                        false);
-                     cLoose.swap(cNext);
-                     iLooseDead = CSolver::IsEmpty(cLoose) ? t : 0;
-                     return iLooseDead == 0;
-                 });
+    cGame.Record(sPath, sRec, [](int) { return true; });
     double dRecord = Since(tRecord);
     for (const SHeadlessReport& s : Headless_TakeReports())
     {
@@ -905,13 +924,6 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
     }
     r.iPeak = sRec.iPeakBullets;
     r.sFigures = MeasureBullets(sRec);
-    if (iLooseDead)
-    {
-        r.sVerdict = "not survivable";
-        Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iLooseDead)});
-        r.dSeconds = CpuSeconds();
-        return r;
-    }
     if (!sRec.bReachedWin)
     {
         Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
@@ -923,46 +935,67 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
 
     {
         auto tPark = std::chrono::steady_clock::now();
-        r.bParkable = !FindParking(cGame, cSolver, sRec, sPath).empty();
+        r.bParkable = !FindParking(cGame, cOwn, sRec, sPath).empty();
         dPark = Since(tPark);
     }
-    static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
+    // A witness on the start's own sub-lattice first; the whole lattice only when that finds none.
     SSolution sSol;
     std::string sWhy;
     double dMarginUsed = 0.0;
-    bool bAnyThrough = false;
-    double dNoWay = 1e9; // the smallest margin with no way through: every larger one has none either
-    for (double dMargin : kadMargins)
+    auto Prove = [&](CSolver& cOn)
     {
-        if (dMargin >= dNoWay)
-            continue;
-        auto tSolve = std::chrono::steady_clock::now();
-        SSolution sTry = Solve(cSolver, sRec, dMargin);
-        dSolve += Since(tSolve);
-        if (!sTry.bThrough)
+        static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
+        bool bAnyThrough = false;
+        double dNoWay = 1e9; // the smallest margin with no way through: every larger one has none either
+        for (double dMargin : kadMargins)
         {
-            dNoWay = std::min(dNoWay, dMargin);
-            if (!bAnyThrough)
-                sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
-            continue;
+            if (dMargin >= dNoWay)
+                continue;
+            auto tSolve = std::chrono::steady_clock::now();
+            SSolution sTry = Solve(cOn, sRec, dMargin);
+            dSolve += Since(tSolve);
+            if (!sTry.bThrough)
+            {
+                dNoWay = std::min(dNoWay, dMargin);
+                if (!bAnyThrough)
+                    sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
+                continue;
+            }
+            bAnyThrough = true;
+            SHeadlessPoint cHit = {0.0f, 0.0f};
+            auto tReplay = std::chrono::steady_clock::now();
+            int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
+            dReplay += Since(tReplay);
+            if (iReplay == 0)
+            {
+                sSol = sTry;
+                dMarginUsed = dMargin;
+                return true;
+            }
+            char szWhy[160];
+            snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)",
+                     iReplay, cHit.x, cHit.y);
+            sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
         }
-        bAnyThrough = true;
-        SHeadlessPoint cHit = {0.0f, 0.0f};
-        auto tReplay = std::chrono::steady_clock::now();
-        int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
-        dReplay += Since(tReplay);
-        if (iReplay == 0)
+        return false;
+    };
+    CSolver* pcUsed = &cOwn;
+    r.bSurvivable = Prove(cOwn);
+    if (!r.bSurvivable)
+    {
+        // The hits narrowed on the whole lattice: when even then no place is left, there is no way.
+        int iDead = LooseDeadStep(cSolver, sRec);
+        if (iDead)
         {
-            sSol = sTry;
-            dMarginUsed = dMargin;
-            r.bSurvivable = true;
-            break;
+            r.sVerdict = "not survivable";
+            Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iDead)});
+            r.dSeconds = CpuSeconds();
+            return r;
         }
-        char szWhy[160];
-        snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)", iReplay,
-                 cHit.x, cHit.y);
-        sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
+        pcUsed = &cSolver;
+        r.bSurvivable = Prove(cSolver);
     }
+    CSolver& cUsed = *pcUsed;
     if (r.bSurvivable)
     {
         r.sVerdict = "survivable";
@@ -990,7 +1023,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         r.dTightShare =
             100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
         r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
-        MeasureRisk(cSolver, sRec, sSol.aiArrows, r.dRiskMean, r.iRiskPeak);
+        MeasureRisk(cUsed, sRec, sSol.aiArrows, r.dRiskMean, r.iRiskPeak);
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
             sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
@@ -1101,10 +1134,10 @@ int main(int argc, char** argv)
             fprintf(stderr, "zub-level: the engine did not start\n");
             return kiToolFailed;
         }
-        CSolver cSolver;
+        CSolver cSolver(false), cOwn(true);
         for (size_t i = 0; i < asFiles.size(); ++i)
         {
-            SResult r = CheckOne(cGame, cSolver, asFiles[i], asPaths[i], sOpt);
+            SResult r = CheckOne(cGame, cSolver, cOwn, asFiles[i], asPaths[i], sOpt);
             if (r.iProblems || !r.bSurvivable)
                 iStatus = 1;
             asResults.push_back(r);
