@@ -74,6 +74,23 @@ TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
     }
 }
 
+// The step of the first arrow change that comes sooner than 5 steps after the one before, or 0: a
+// player's hands change keys at most once every 100 ms.
+static size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
+{
+    size_t iLast = 0;
+    bool bAny = false;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (bAny && i - iLast < 5)
+                return i + 1;
+            iLast = i;
+            bAny = true;
+        }
+    return 0;
+}
+
 class ShippedLevel : public testing::TestWithParam<int>
 {
 };
@@ -84,6 +101,7 @@ TEST_P(ShippedLevel, WitnessPlaysFromTheIntroToWin)
     std::vector<uint8_t> aiArrows;
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(WitnessPath(iLevel), aiArrows, sError)) << sError;
+    EXPECT_EQ(FirstHurriedChange(aiArrows), 0u) << WitnessPath(iLevel) << " is not a player's";
 
     AssertRecorder cReports;
     GameHarness cGame;
@@ -351,6 +369,7 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
     std::vector<uint8_t> aiArrows;
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(sDir + "/ring.witness", aiArrows, sError)) << sError;
+    EXPECT_EQ(FirstHurriedChange(aiArrows), 0u);
     {
         zublevel::CHeadlessGame cGame;
         EXPECT_EQ(cGame.Replay(sLevel, aiArrows), 0);

@@ -297,6 +297,22 @@ class CSolver
         }
     }
 
+    // Every place moved by dx rows and dy bits (-1, 0 or 1), those that leave the grid dropped; on the
+    // start's own sub-lattice that is one arrow's step away from the edges.
+    void Shift(const CGrid& cIn, CGrid& cOut, int dx, int dy) const
+    {
+        std::fill(cOut.begin(), cOut.end(), 0);
+        for (int x = std::max(0, -dx); x < miRows && x + dx < miRows; ++x)
+        {
+            const uint64_t* p = &cIn[Index(x, 0)];
+            uint64_t* q = &cOut[Index(x + dx, 0)];
+            for (int w = 0; w < miWords; ++w)
+                q[w] = dy > 0   ? (p[w] << 1) | (w > 0 ? p[w - 1] >> 63 : 0)
+                       : dy < 0 ? (p[w] >> 1) | (w + 1 < miWords ? p[w + 1] << 63 : 0)
+                                : p[w];
+        }
+    }
+
     static void Intersect(CGrid& g, const CGrid& cOther)
     {
         for (size_t i = 0; i < g.size(); ++i)
@@ -800,6 +816,128 @@ int LooseDeadStep(CSolver& cSolver, const SRecording& sRec)
     return 0;
 }
 
+// ---- The human verdict -----------------------------------------------------------------------------
+
+// A player's held arrows change at most once every kiHumanHold steps: here they change only at the
+// start of each block of kiHumanHold steps, on the start's own sub-lattice. Each step's safe places
+// are stamped once; a block's places are those of the places before it moved by each of the nine
+// ways to hold arrows (never both of a pair), safe at every step of the block. The way back chooses,
+// block by block, the arrows of the block after it where it can, then the ones clearest of bullets,
+// then the fewest. Empty when there is no way.
+const int kiHumanHold = 5;
+
+std::vector<uint8_t> SolveHuman(const CSolver& cOwn, const SRecording& sRec, double dMargin)
+{
+    const int T = sRec.iLastBulletStep;
+    const int K = (T + kiHumanHold - 1) / kiHumanHold;
+    const CGrid cFull = cOwn.Full();
+    std::vector<CGrid> acSafe(static_cast<size_t>(K * kiHumanHold + 1), cFull);
+    for (int t = 1; t <= T; ++t)
+        const_cast<CSolver&>(cOwn).RemoveHits(acSafe[t], sRec.Bullets(t), sRec.Count(t),
+                                              kdHitDistance + dMargin, true);
+    static const int kaiDX[9] = {0, -1, 1, 0, 0, -1, -1, 1, 1};
+    static const int kaiDY[9] = {0, 0, 0, -1, 1, -1, 1, -1, 1};
+    std::vector<CGrid> acReached(1, cOwn.Empty());
+    cOwn.Set(acReached[0], cOwn.mcX.iStart, cOwn.mcY.iStart);
+    CGrid cWay = cOwn.Empty(), cNext = cOwn.Empty(), cUnion = cOwn.Empty();
+    for (int k = 0; k < K; ++k)
+    {
+        std::fill(cUnion.begin(), cUnion.end(), 0);
+        for (int c = 0; c < 9; ++c)
+        {
+            cWay = acReached[k];
+            for (int i = 1; i <= kiHumanHold; ++i)
+            {
+                cOwn.Shift(cWay, cNext, kaiDX[c], kaiDY[c]);
+                CSolver::Intersect(cNext, acSafe[k * kiHumanHold + i]);
+                cWay.swap(cNext);
+            }
+            for (size_t w = 0; w < cUnion.size(); ++w)
+                cUnion[w] |= cWay[w];
+        }
+        if (CSolver::IsEmpty(cUnion))
+            return {};
+        acReached.push_back(cUnion);
+    }
+    // The way ends at any reached place: the one nearest the start.
+    int iX = -1, iY = -1;
+    double dBest = 1e18;
+    for (int x = 0; x < cOwn.mcX.Count(); ++x)
+        for (int y = 0; y < cOwn.mcY.Count(); ++y)
+            if (cOwn.Has(acReached[K], x, y))
+            {
+                double dx = x - cOwn.mcX.iStart, dy = y - cOwn.mcY.iStart;
+                if (dx * dx + dy * dy < dBest)
+                    dBest = dx * dx + dy * dy, iX = x, iY = y;
+            }
+    std::vector<uint8_t> aiArrows(static_cast<size_t>(K * kiHumanHold), 0);
+    const double dComfort = dMargin + 4.0;
+    int cAfter = 0;
+    for (int k = K - 1; k >= 0; --k)
+    {
+        double dBestScore = -1e18;
+        int cBest = -1;
+        for (int c = 0; c < 9; ++c)
+        {
+            int x0 = iX - kaiDX[c] * kiHumanHold, y0 = iY - kaiDY[c] * kiHumanHold;
+            if (x0 < 0 || x0 >= cOwn.mcX.Count() || y0 < 0 || y0 >= cOwn.mcY.Count() ||
+                !cOwn.Has(acReached[k], x0, y0))
+                continue;
+            bool bSafe = true;
+            double dClear = 1e9;
+            for (int i = 1; i <= kiHumanHold && bSafe; ++i)
+            {
+                int x = x0 + kaiDX[c] * i, y = y0 + kaiDY[c] * i, t = k * kiHumanHold + i;
+                bSafe = cOwn.Has(acSafe[t], x, y);
+                if (t <= T)
+                    dClear = std::min(dClear, Clearance(sRec, t, cOwn.mcX.Position(x), cOwn.mcY.Position(y)));
+            }
+            if (!bSafe)
+                continue;
+            int iArrows = ArrowsOf(kaiDX[c] < 0   ? 1
+                                   : kaiDX[c] > 0 ? 2
+                                                  : 0,
+                                   kaiDY[c] < 0   ? 1
+                                   : kaiDY[c] > 0 ? 2
+                                                  : 0);
+            double dScore = (dClear >= dComfort ? 1e6 : 0.0) + (c == cAfter ? 1e4 : 0.0) -
+                            100.0 * CountBits(static_cast<uint64_t>(iArrows)) + std::min(dClear, 50.0);
+            if (dScore > dBestScore)
+                dBestScore = dScore, cBest = c;
+        }
+        if (cBest < 0) // cannot be: every reached place was reached from one
+            return {};
+        int iArrows = ArrowsOf(kaiDX[cBest] < 0   ? 1
+                               : kaiDX[cBest] > 0 ? 2
+                                                  : 0,
+                               kaiDY[cBest] < 0   ? 1
+                               : kaiDY[cBest] > 0 ? 2
+                                                  : 0);
+        for (int i = 0; i < kiHumanHold; ++i)
+            aiArrows[static_cast<size_t>(k * kiHumanHold + i)] = static_cast<uint8_t>(iArrows);
+        iX -= kaiDX[cBest] * kiHumanHold;
+        iY -= kaiDY[cBest] * kiHumanHold;
+        cAfter = cBest;
+    }
+    if (aiArrows.empty())
+        aiArrows.push_back(0);
+    return aiArrows;
+}
+
+// Whether a witness's arrows never change twice within kiHumanHold steps.
+bool HeldLikeAHuman(const std::vector<uint8_t>& aiArrows)
+{
+    int iLastChange = -kiHumanHold;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (static_cast<int>(i) - iLastChange < kiHumanHold)
+                return false;
+            iLastChange = static_cast<int>(i);
+        }
+    return true;
+}
+
 // ---- Parking ---------------------------------------------------------------------------------------
 
 // A way to park: arrows held only before play starts, to a place no bullet ever comes near, then
@@ -911,7 +1049,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
 
     auto Since = [](std::chrono::steady_clock::time_point t)
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
-    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0;
+    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0, dHuman = 0.0;
     auto tRecord = std::chrono::steady_clock::now();
     SRecording sRec;
     Headless_TakeReports();
@@ -1023,11 +1161,45 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         r.dTightShare =
             100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
         r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
-        MeasureRisk(cUsed, sRec, sSol.aiArrows, r.dRiskMean, r.iRiskPeak);
+        // The human verdict; its witness is the one written when there is one.
+        auto tHuman = std::chrono::steady_clock::now();
+        std::vector<uint8_t> aiWitness = sSol.aiArrows;
+        if (HeldLikeAHuman(aiWitness))
+            r.bHuman = true;
+        // A stored witness (beside the level in witness/, or in --witness-dir) that still wins costs
+        // one replay.
+        {
+            std::string sBase = sPath.substr(sPath.find_last_of('/') + 1);
+            std::string sStored =
+                (sOpt.sWitnessDir.empty() ? sPath.substr(0, sPath.find_last_of('/') + 1) + "witness"
+                                          : sOpt.sWitnessDir) +
+                "/" + sBase;
+            std::vector<uint8_t> aiStored;
+            std::string sIgnored;
+            if (!r.bHuman && ReadWitness(sStored, aiStored, sIgnored) && HeldLikeAHuman(aiStored) &&
+                cGame.Replay(sPath, aiStored) == 0)
+            {
+                r.bHuman = true;
+                aiWitness = aiStored;
+            }
+        }
+        for (double dMargin : {1.0, 0.3})
+        {
+            if (r.bHuman)
+                break;
+            std::vector<uint8_t> aiHuman = SolveHuman(cOwn, sRec, dMargin);
+            if (!aiHuman.empty() && HeldLikeAHuman(aiHuman) && cGame.Replay(sPath, aiHuman) == 0)
+            {
+                r.bHuman = true;
+                aiWitness = aiHuman;
+            }
+        }
+        dHuman = Since(tHuman);
+        MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
             sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
-        if (!sOut.empty() && !WriteWitness(sOut, sSol.aiArrows, sShown.substr(sShown.find_last_of('/') + 1)))
+        if (!sOut.empty() && !WriteWitness(sOut, aiWitness, sShown.substr(sShown.find_last_of('/') + 1)))
         {
             Print({0, "cannot write the witness to " + sOut});
             ++r.iProblems;
@@ -1035,12 +1207,14 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         if (!sOpt.bQuiet && !sOpt.bJson)
         {
             int iChanges = 0;
-            for (size_t i = 1; i < sSol.aiArrows.size(); ++i)
-                iChanges += sSol.aiArrows[i] != sSol.aiArrows[i - 1];
-            printf("%s: survivable: the witness (%d arrow changes, hit margin %.1f) reached \"WIN!\" in the "
-                   "game at step %d%s%s\n",
-                   sShown.c_str(), iChanges, dMarginUsed, sRec.iSteps, sOut.empty() ? "" : "; written to ",
-                   sOut.c_str());
+            for (size_t i = 1; i < aiWitness.size(); ++i)
+                iChanges += aiWitness[i] != aiWitness[i - 1];
+            printf("%s: survivable%s: the %s witness (%d arrow changes) reached \"WIN!\" in the game at step "
+                   "%d%s%s\n",
+                   sShown.c_str(), r.bHuman ? ", by a human too" : "", r.bHuman ? "human" : "machine",
+                   iChanges, sRec.iSteps, sOut.empty() ? "" : "; written to ", sOut.c_str());
+            if (!r.bHuman)
+                printf("  no witness found whose arrows change at most once every %d steps\n", kiHumanHold);
             if (iFirst)
             {
                 printf("  bullets from step %d to %d, at most %d at once\n", iFirst, sRec.iLastBulletStep,
@@ -1062,8 +1236,9 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
             printf("  bullets in flight, by second of play:");
             for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
                 printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
-            printf("\n  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s, replay %.3f s\n", dCheck,
-                   dRecord, dPark, dSolve, dReplay);
+            printf("\n  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay "
+                   "%.3f s, human %.3f s\n",
+                   dCheck, dRecord, dPark, dSolve, dMarginUsed, dReplay, dHuman);
         }
     }
     else
