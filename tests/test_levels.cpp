@@ -370,6 +370,17 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(sDir + "/ring.witness", aiArrows, sError)) << sError;
     EXPECT_EQ(FirstHurriedChange(aiArrows), 0u);
+    // The picture: a PNG of the field with the density strip below it.
+    ASSERT_EQ(RunTool("--quiet --plot " + sDir + "/ring.png " + sLevel, sOutput), 0) << sOutput;
+    {
+        std::ifstream cPng(sDir + "/ring.png", std::ios::binary);
+        std::string sHead(24, '\0');
+        cPng.read(&sHead[0], 24);
+        EXPECT_EQ(sHead.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(sHead.substr(12, 4), "IHDR");
+        EXPECT_EQ(sHead.substr(16, 8), std::string("\0\0\x01\xe0\0\0\x02\xf8", 8)); // 480 by 760
+    }
+    unlink((sDir + "/ring.png").c_str());
     {
         zublevel::CHeadlessGame cGame;
         EXPECT_EQ(cGame.Replay(sLevel, aiArrows), 0);

@@ -1,6 +1,7 @@
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
 #include "levelcheck.h"
 #include "levelrun.h"
+#include "pngwrite.h"
 
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ using namespace zublevel;
 namespace
 {
 const char* kszUsage =
-    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] LEVEL...\n"
+    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] [--plot FILE.png] "
+    "LEVEL...\n"
     "\n"
     "Checks each level script and plays it headless with the game's own code.\n"
     "\n"
@@ -64,6 +66,10 @@ const char* kszUsage =
     "                     peak_bullets, seconds, nearest, similarity\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
+    "  --plot FILE.png    draw the one LEVEL: where bullets pass over the whole level (brighter where\n"
+    "                     more pass), the witness's path (green), the tightest step's bullets (red) and\n"
+    "                     ship (yellow, its circle the hit distance), and below the field the bullets in\n"
+    "                     flight in each second of play (the tightest second yellow)\n"
     "\n"
     "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage, 3 when\n"
     "the tool itself failed (the engine did not start).\n";
@@ -938,6 +944,92 @@ bool HeldLikeAHuman(const std::vector<uint8_t>& aiArrows)
     return true;
 }
 
+// ---- The picture ----------------------------------------------------------------------------------
+
+// The field as the author sees it: where bullets pass over the whole level (brighter where more pass),
+// the witness's path in green, the bullets of the tightest step in red with the ship there in yellow
+// (its circle the hit distance), and below the field the bullets in flight in each second of play,
+// the tightest second in yellow.
+bool Plot(const std::string& sOut, const SRecording& sRec, const SFigures& sFigures, const CSolver* pcLattice,
+          const std::vector<uint8_t>& aiWitness, int iTightStep)
+{
+    const int W = static_cast<int>(zubrules::kfFieldWidth), H = static_cast<int>(zubrules::kfFieldHeight);
+    const int kiStrip = 120;
+    std::vector<uint8_t> aiRgb(static_cast<size_t>(W) * (H + kiStrip) * 3, 0);
+    auto Put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b)
+    {
+        if (x < 0 || x >= W || y < 0 || y >= H + kiStrip)
+            return;
+        uint8_t* p = &aiRgb[(static_cast<size_t>(y) * W + x) * 3];
+        p[0] = r, p[1] = g, p[2] = b;
+    };
+    auto Circle = [&](double cx, double cy, double dR, uint8_t r, uint8_t g, uint8_t b, bool bFill)
+    {
+        for (int y = static_cast<int>(cy - dR) - 1; y <= static_cast<int>(cy + dR) + 1; ++y)
+            for (int x = static_cast<int>(cx - dR) - 1; x <= static_cast<int>(cx + dR) + 1; ++x)
+            {
+                double d = std::sqrt((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy));
+                if (y < H && (bFill ? d <= dR : std::fabs(d - dR) < 0.7))
+                    Put(x, y, r, g, b);
+            }
+    };
+    std::vector<uint32_t> aiCount(static_cast<size_t>(W) * H, 0);
+    uint32_t iMax = 1;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+            if (pc[b].x >= 0.0f && pc[b].x < W && pc[b].y >= 0.0f && pc[b].y < H)
+                iMax = std::max(iMax,
+                                ++aiCount[static_cast<size_t>(pc[b].y) * W + static_cast<size_t>(pc[b].x)]);
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            double v = std::log1p(aiCount[static_cast<size_t>(y) * W + x]) / std::log1p(iMax);
+            Put(x, y, static_cast<uint8_t>(10 + 70 * v), static_cast<uint8_t>(12 + 140 * v),
+                static_cast<uint8_t>(30 + 225 * v));
+        }
+    double dTightX = -1.0, dTightY = -1.0;
+    if (pcLattice && !aiWitness.empty())
+    {
+        int x = pcLattice->mcX.iStart, y = pcLattice->mcY.iStart;
+        for (int t = 1; t <= sRec.iSteps; ++t)
+        {
+            int a = t <= static_cast<int>(aiWitness.size()) ? aiWitness[t - 1] : 0;
+            x = pcLattice->mcX.aaiNext[x][((a & ARROW_LEFT) ? 1 : 0) | ((a & ARROW_RIGHT) ? 2 : 0)];
+            y = pcLattice->mcY.aaiNext[y][((a & ARROW_UP) ? 1 : 0) | ((a & ARROW_DOWN) ? 2 : 0)];
+            Circle(pcLattice->mcX.Position(x), pcLattice->mcY.Position(y), 1.0, 60, 230, 90, true);
+            if (t == iTightStep)
+                dTightX = pcLattice->mcX.Position(x), dTightY = pcLattice->mcY.Position(y);
+        }
+    }
+    if (iTightStep > 0 && iTightStep <= sRec.iSteps)
+    {
+        const SHeadlessPoint* pc = sRec.Bullets(iTightStep);
+        for (int b = 0; b < sRec.Count(iTightStep); ++b)
+            Circle(pc[b].x, pc[b].y, 3.0, 240, 50, 40, true);
+        if (dTightX >= 0.0)
+            Circle(dTightX, dTightY, kdHitDistance, 255, 220, 40, false);
+    }
+    double dPeak = 1.0;
+    for (double d : sFigures.adDensity)
+        dPeak = std::max(dPeak, d);
+    const int n = static_cast<int>(sFigures.adDensity.size());
+    const int iTightSecond = iTightStep > 0 ? (iTightStep - kiFirstPlayStep) / 50 : -1;
+    for (int i = 0; i < n; ++i)
+    {
+        int iTop = H + kiStrip - 4 - static_cast<int>((kiStrip - 10) * sFigures.adDensity[i] / dPeak);
+        bool bTight = i == iTightSecond;
+        for (int y = iTop; y < H + kiStrip - 4; ++y)
+            for (int x = i * W / n + 1; x < (i + 1) * W / n - 1; ++x)
+                Put(x, y, 230, bTight ? 200 : 230, bTight ? 40 : 230);
+    }
+    for (int x = 0; x < W; ++x)
+        Put(x, H, 90, 90, 90);
+    return WritePng(sOut, W, H + kiStrip, aiRgb);
+}
+
 // ---- Parking ---------------------------------------------------------------------------------------
 
 // A way to park: arrows held only before play starts, to a place no bullet ever comes near, then
@@ -1020,6 +1112,7 @@ struct SOptions
 {
     bool bQuiet = false;
     bool bJson = false;
+    std::string sPlot;
     std::string sWitnessOut, sWitnessDir;
 };
 
@@ -1196,6 +1289,13 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         }
         dHuman = Since(tHuman);
         MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
+        if (!sOpt.sPlot.empty() &&
+            !Plot(sOpt.sPlot, sRec, r.sFigures, aiWitness == sSol.aiArrows ? &cUsed : &cOwn, aiWitness,
+                  r.iTightStep))
+        {
+            Print({0, "cannot write the picture to " + sOpt.sPlot});
+            ++r.iProblems;
+        }
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
             sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
@@ -1242,7 +1342,14 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         }
     }
     else
+    {
         Print({0, r.sVerdict + ": " + sWhy});
+        if (!sOpt.sPlot.empty() && !Plot(sOpt.sPlot, sRec, r.sFigures, nullptr, {}, 0))
+        {
+            Print({0, "cannot write the picture to " + sOpt.sPlot});
+            ++r.iProblems;
+        }
+    }
     r.dSeconds = CpuSeconds();
     return r;
 }
@@ -1265,6 +1372,8 @@ int main(int argc, char** argv)
             sOpt.bQuiet = true;
         else if (s == "--json")
             sOpt.bJson = true;
+        else if (s == "--plot" && i + 1 < argc)
+            sOpt.sPlot = argv[++i];
         else if ((s == "--witness-out" || s == "--witness-dir") && i + 1 < argc)
             (s == "--witness-out" ? sOpt.sWitnessOut : sOpt.sWitnessDir) = argv[++i];
         else if (!s.empty() && s[0] == '-')
@@ -1275,7 +1384,7 @@ int main(int argc, char** argv)
         else
             asFiles.push_back(s);
     }
-    if (asFiles.empty() || (!sOpt.sWitnessOut.empty() && asFiles.size() != 1))
+    if (asFiles.empty() || ((!sOpt.sWitnessOut.empty() || !sOpt.sPlot.empty()) && asFiles.size() != 1))
     {
         fputs(kszUsage, stderr);
         return 2;
@@ -1295,6 +1404,8 @@ int main(int argc, char** argv)
         sOpt.sWitnessOut = Absolute(sOpt.sWitnessOut);
     if (!sOpt.sWitnessDir.empty())
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
+    if (!sOpt.sPlot.empty())
+        sOpt.sPlot = Absolute(sOpt.sPlot);
     Headless_ChooseWorkingFolder();
 
     // The engine's own log lines are not this tool's output; standard error stays open for whatever
