@@ -456,6 +456,15 @@ TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
     EXPECT_EQ(RunTool("--quiet " + sBroken, sOutput), 1) << sOutput;
     EXPECT_NE(sOutput.find(sBroken + ":3: unknown command 'fire'"), std::string::npos) << sOutput;
     EXPECT_EQ(RunTool("", sOutput), 2) << sOutput;
+    // A turret on the start, firing as play begins: survivable, but not for a ship that waits.
+    std::string sHome = WriteScript(sDir, "home.txt",
+                                    "# fire at home\n"
+                                    "timer clock 40 100 1 1\n"
+                                    "turret home 240 480 0 8\n"
+                                    "link clock home\n");
+    EXPECT_EQ(RunTool("--quiet " + sHome, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find(sHome + ":1: a ship that does not move is hit"), std::string::npos) << sOutput;
+    unlink(sHome.c_str());
     unlink(sDeadly.c_str());
     unlink(sBroken.c_str());
     rmdir(sDir.c_str());

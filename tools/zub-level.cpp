@@ -1164,6 +1164,19 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         return r;
     }
 
+    // A ship that has not moved yet must not be hit in the first second of play: nothing on the
+    // screen tells the player to move before it starts.
+    {
+        int iHit = cGame.Replay(sPath, {});
+        if (iHit > 0 && iHit < kiFirstPlayStep + 50)
+        {
+            Print({0, "a ship that does not move is hit " + std::to_string(iHit - kiFirstPlayStep) +
+                          " steps into play: move the fire off the start (" +
+                          std::to_string(static_cast<int>(zubrules::kfShipStartX)) + ", " +
+                          std::to_string(static_cast<int>(zubrules::kfShipStartY)) + ")"});
+            ++r.iProblems;
+        }
+    }
     {
         auto tPark = std::chrono::steady_clock::now();
         r.bParkable = !FindParking(cGame, cOwn, sRec, sPath).empty();
