@@ -3,6 +3,9 @@
 #include "bulletmanager.h"
 #include "game.h"
 #include "kivlog.h"
+#include "zubrules.h"
+
+using namespace zubrules;
 
 KIV_SLAB_ALLOCATED_DEFINE(SBullet)
 
@@ -39,8 +42,8 @@ void CBulletManager::Update()
         // Bounds are inclusive; a bullet that leaves is removed from where it was. Written as "not
         // inside" so that a position that is not a number counts as outside: such a bullet could
         // never leave, and the level would never end.
-        bool bInside =
-            cNewPos.x >= -20.0f && cNewPos.x <= 500.0f && cNewPos.y >= -20.0f && cNewPos.y <= 660.0f;
+        bool bInside = cNewPos.x >= kfBulletMinX && cNewPos.x <= kfBulletMaxX && cNewPos.y >= kfBulletMinY &&
+                       cNewPos.y <= kfBulletMaxY;
         if (!bInside)
         {
             gpcSystem->DestroySprite(psBullet->pcSprite);
@@ -65,7 +68,7 @@ bool CBulletManager::RetIsCollidingWithBullet(const CKivVector2& cPosition, floa
 {
     float fHalf = fDiameter / 2.0f;
     // The two squares added, not the square of the summed radii.
-    float fThreshold = fHalf * fHalf + 81.0f;
+    float fThreshold = fHalf * fHalf + kfBulletRadiusSquared;
     for (SBullet* ps = mpsBullets; ps; ps = ps->psNext)
     {
         CKivVector2 cOffset = cPosition - ps->pcSprite->RetPosition();

@@ -7,6 +7,7 @@
 #include "gamestates.h"
 #include "level.h"
 #include "player.h"
+#include "zubrules.h"
 
 #include <cstdio>
 
@@ -90,7 +91,7 @@ void InGame_Enter()
         CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
 
     gpcLevel = new CLevel(Progress_LevelFile(giLevel).c_str());
-    gpcPlayer = new CPlayer(CKivVector2(240.0f, 480.0f));
+    gpcPlayer = new CPlayer(CKivVector2(zubrules::kfShipStartX, zubrules::kfShipStartY));
 
     giInGamePhase = EIGP_GetReady;
     giInGameSteps = 0;
@@ -105,14 +106,14 @@ EGameState InGame_Update()
     switch (giInGamePhase)
     {
     case EIGP_GetReady:
-        if (giInGameSteps == 50)
+        if (giInGameSteps == zubrules::kiGetReadyLast)
             bAdvance = true;
         break;
     case EIGP_Countdown:
     {
         if (giInGameSteps == 0)
             gpcTimerBar->SetVisible(true);
-        float f = static_cast<float>(giInGameSteps) / 125.0f;
+        float f = static_cast<float>(giInGameSteps) / static_cast<float>(zubrules::kiCountdownLast);
         gpcTimerBar->SetColour(CKivColour(f / 2.0f, 1.0f, 0.0f, 0.0f));
         SetTimerBarEnd(f * 380.0f + 50.0f);
         // f is a float, the digit's arithmetic double: step 25 already shows 4.
@@ -120,7 +121,7 @@ EGameState InGame_Update()
         snprintf(szCountdownText, sizeof(szCountdownText), "%d", iDigit);
         gpcMessageText->SetText(szCountdownText);
         gpcMessageShadowText->SetText(szCountdownText);
-        if (giInGameSteps == 125)
+        if (giInGameSteps == zubrules::kiCountdownLast)
         {
             PlaySound("Audio/Fight.WAV");
             gpcMessageText->SetVisible(false);
@@ -131,9 +132,9 @@ EGameState InGame_Update()
     }
     case EIGP_Play:
     {
-        float d = static_cast<float>(giInGameSteps) / 2250.0f;
+        float d = static_cast<float>(giInGameSteps) / static_cast<float>(zubrules::kiPlayLast);
         SetTimerBarEnd((1.0f - d) * 380.0f + 50.0f);
-        if (giInGameSteps == 2250)
+        if (giInGameSteps == zubrules::kiPlayLast)
         {
             PlaySound("Audio/TimerFinished.wav");
             gpcTimerBar->SetVisible(false);
@@ -198,7 +199,7 @@ EGameState InGame_Update()
     {
         gpcBulletManager->Update();
         gpcPlayer->Update();
-        if (gpcBulletManager->RetIsCollidingWithBullet(gpcPlayer->RetPosition(), 18.0f))
+        if (gpcBulletManager->RetIsCollidingWithBullet(gpcPlayer->RetPosition(), zubrules::kfShipDiameter))
         {
             ShowMessage("EPIC FAIL!");
             gpcContinueText->SetVisible(true);

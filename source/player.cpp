@@ -1,5 +1,8 @@
 #include "player.h"
 #include "game.h"
+#include "zubrules.h"
+
+using namespace zubrules;
 
 CPlayer::CPlayer(const CKivVector2& cPos)
 {
@@ -20,27 +23,27 @@ void CPlayer::Update()
     CKivVector2 cNewPos = mpcSprite->RetPosition();
     if (gpcSystem->RetIsKeyPressed(EKivKey_Left))
     {
-        cNewPos.x -= 1.8f * 1.0f;
-        if (cNewPos.x < 9.0f)
-            cNewPos.x = 9.0f;
+        cNewPos.x -= kfShipStep * 1.0f;
+        if (cNewPos.x < kfShipMinX)
+            cNewPos.x = kfShipMinX;
     }
     if (gpcSystem->RetIsKeyPressed(EKivKey_Right))
     {
-        cNewPos.x += 1.8f * 1.0f;
-        if (cNewPos.x > 471.0f)
-            cNewPos.x = 471.0f;
+        cNewPos.x += kfShipStep * 1.0f;
+        if (cNewPos.x > kfShipMaxX)
+            cNewPos.x = kfShipMaxX;
     }
     if (gpcSystem->RetIsKeyPressed(EKivKey_Up))
     {
-        cNewPos.y -= 1.8f * 1.0f;
-        if (cNewPos.y < 9.0f)
-            cNewPos.y = 9.0f;
+        cNewPos.y -= kfShipStep * 1.0f;
+        if (cNewPos.y < kfShipMinY)
+            cNewPos.y = kfShipMinY;
     }
     if (gpcSystem->RetIsKeyPressed(EKivKey_Down))
     {
-        cNewPos.y += 1.8f * 1.0f;
-        if (cNewPos.y > 631.0f)
-            cNewPos.y = 631.0f;
+        cNewPos.y += kfShipStep * 1.0f;
+        if (cNewPos.y > kfShipMaxY)
+            cNewPos.y = kfShipMaxY;
     }
     mpcSprite->SetPosition(cNewPos);
 }

@@ -10,6 +10,7 @@
 #include "gamestates.h"
 #include "ingame.h"
 #include "levelintro.h"
+#include "player.h"
 
 #include <SDL.h>
 #include <dirent.h>
@@ -73,6 +74,23 @@ TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
     }
 }
 
+// The step of the first arrow change that comes sooner than 5 steps after the one before, or 0: a
+// player's hands change keys at most once every 100 ms.
+static size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
+{
+    size_t iLast = 0;
+    bool bAny = false;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (bAny && i - iLast < 5)
+                return i + 1;
+            iLast = i;
+            bAny = true;
+        }
+    return 0;
+}
+
 class ShippedLevel : public testing::TestWithParam<int>
 {
 };
@@ -83,6 +101,7 @@ TEST_P(ShippedLevel, WitnessPlaysFromTheIntroToWin)
     std::vector<uint8_t> aiArrows;
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(WitnessPath(iLevel), aiArrows, sError)) << sError;
+    EXPECT_EQ(FirstHurriedChange(aiArrows), 0u) << WitnessPath(iLevel) << " is not a player's";
 
     AssertRecorder cReports;
     GameHarness cGame;
@@ -190,6 +209,9 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"timer t 20 20 1 1\nturret g 240 100 1 4 8\nlink t g\n", 2, "extra text"},
         {"# nothing but a name\n", 0, "no turret ever fires"},
         {std::string(1100, ' ') + "x\n", 1, "longer than 1022 characters"},
+        // A malformed line does not hide the proper definition after it.
+        {"turret g 240\ntimer t 20 20 1 1\nlink t g\nturret g 240 100 1 4\n", 3,
+         "'g' is used before it is defined (line 4)"},
     };
     GameHarness cGame; // the game's reader makes sprites
     std::string sDir = MakeTempDir();
@@ -227,6 +249,31 @@ TEST(LevelChecker, SoundLevelHasNoProblem)
     std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
     EXPECT_TRUE(asProblems.empty()) << Describe(asProblems);
     unlink(sPath.c_str());
+    rmdir(sDir.c_str());
+}
+
+// What the game does is not reported as never happening.
+TEST(LevelChecker, DoesNotCallWhatTheGameDoesImpossible)
+{
+    const struct
+    {
+        std::string sScript;
+        const char* szWrong;
+    } kaCases[] = {
+        // Faster than a blip a step: the game still triggers once in each step that passes a "1".
+        {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "nothing triggers"},
+        {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "no turret ever fires"},
+    };
+    GameHarness cGame;
+    std::string sDir = MakeTempDir();
+    for (const auto& c : kaCases)
+    {
+        std::string sPath = WriteScript(sDir, "case.txt", c.sScript);
+        std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
+        for (const zublevel::SProblem& p : asProblems)
+            EXPECT_EQ(p.sMessage.find(c.szWrong), std::string::npos) << c.sScript << Describe(asProblems);
+        unlink(sPath.c_str());
+    }
     rmdir(sDir.c_str());
 }
 
@@ -322,6 +369,18 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
     std::vector<uint8_t> aiArrows;
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(sDir + "/ring.witness", aiArrows, sError)) << sError;
+    EXPECT_EQ(FirstHurriedChange(aiArrows), 0u);
+    // The picture: a PNG of the field with the density strip below it.
+    ASSERT_EQ(RunTool("--quiet --plot " + sDir + "/ring.png " + sLevel, sOutput), 0) << sOutput;
+    {
+        std::ifstream cPng(sDir + "/ring.png", std::ios::binary);
+        std::string sHead(24, '\0');
+        cPng.read(&sHead[0], 24);
+        EXPECT_EQ(sHead.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(sHead.substr(12, 4), "IHDR");
+        EXPECT_EQ(sHead.substr(16, 8), std::string("\0\0\x01\xe0\0\0\x02\xf8", 8)); // 480 by 760
+    }
+    unlink((sDir + "/ring.png").c_str());
     {
         zublevel::CHeadlessGame cGame;
         EXPECT_EQ(cGame.Replay(sLevel, aiArrows), 0);
@@ -330,6 +389,50 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
     }
     unlink(sLevel.c_str());
     unlink((sDir + "/ring.witness").c_str());
+    rmdir(sDir.c_str());
+}
+
+// --json: one object a level with exactly the listed keys; a level that a ship survives by moving
+// only before play starts is parkable, a ring that sweeps the field is not.
+TEST(LevelTool, JsonLinesTellParkingApart)
+{
+    std::string sDir = MakeTempDir();
+    std::string sRing = WriteScript(sDir, "ring.txt",
+                                    "# a turning ring every three seconds\n"
+                                    "timer clock 40 100 2 1\n"
+                                    "turret ring 240 400 0.3 24\n"
+                                    "link clock ring\n");
+    // Two barrels firing up and down the middle of the field: stepping aside before play is enough.
+    std::string sLane = WriteScript(sDir, "lane.txt",
+                                    "# one lane\n"
+                                    "timer clock 40 100 2 1\n"
+                                    "turret lane 240 300 0 2\n"
+                                    "link clock lane\n");
+    std::string sOutput;
+    ASSERT_EQ(RunTool("--json " + sRing + " " + sLane, sOutput), 0) << sOutput;
+    std::vector<std::string> asLines;
+    for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
+        asLines.push_back(sOutput.substr(i, j - i));
+    ASSERT_EQ(asLines.size(), 2u) << sOutput;
+    const char* kaszKeys[] = {"file",     "problems",     "verdict", "human",   "parkable",  "difficulty",
+                              "coverage", "peak_bullets", "seconds", "nearest", "similarity"};
+    for (const std::string& sLine : asLines)
+    {
+        EXPECT_EQ(sLine.front(), '{');
+        EXPECT_EQ(sLine.back(), '}');
+        size_t iKeys = 0;
+        for (size_t i = 0; (i = sLine.find("\": ", i)) != std::string::npos; ++i)
+            ++iKeys;
+        EXPECT_EQ(iKeys, sizeof(kaszKeys) / sizeof(kaszKeys[0])) << sLine;
+        for (const char* szKey : kaszKeys)
+            EXPECT_NE(sLine.find("\"" + std::string(szKey) + "\": "), std::string::npos) << szKey << sLine;
+        EXPECT_NE(sLine.find("\"verdict\": \"survivable\""), std::string::npos) << sLine;
+    }
+    EXPECT_NE(asLines[0].find("\"parkable\": false"), std::string::npos) << asLines[0];
+    EXPECT_NE(asLines[1].find("\"parkable\": true"), std::string::npos) << asLines[1];
+    EXPECT_NE(asLines[0].find("\"nearest\": \"" + sLane + "\""), std::string::npos) << asLines[0];
+    unlink(sRing.c_str());
+    unlink(sLane.c_str());
     rmdir(sDir.c_str());
 }
 
@@ -353,6 +456,15 @@ TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
     EXPECT_EQ(RunTool("--quiet " + sBroken, sOutput), 1) << sOutput;
     EXPECT_NE(sOutput.find(sBroken + ":3: unknown command 'fire'"), std::string::npos) << sOutput;
     EXPECT_EQ(RunTool("", sOutput), 2) << sOutput;
+    // A turret on the start, firing as play begins: survivable, but not for a ship that waits.
+    std::string sHome = WriteScript(sDir, "home.txt",
+                                    "# fire at home\n"
+                                    "timer clock 40 100 1 1\n"
+                                    "turret home 240 480 0 8\n"
+                                    "link clock home\n");
+    EXPECT_EQ(RunTool("--quiet " + sHome, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find(sHome + ":1: a ship that does not move is hit"), std::string::npos) << sOutput;
+    unlink(sHome.c_str());
     unlink(sDeadly.c_str());
     unlink(sBroken.c_str());
     rmdir(sDir.c_str());

@@ -3,8 +3,9 @@
 #ifndef LEVELCHECK_H
 #define LEVELCHECK_H
 
-#include "kivlog.h"
+#include "headless.h"
 #include "level.h"
+#include "zubrules.h"
 
 #include <strings.h>
 
@@ -28,7 +29,7 @@ struct SProblem
 // Plausible ranges: beyond them a number is a typo, not a design.
 const double kdMaxTurretSpeed = 20.0;
 const double kdMaxTimerSpeed = 20.0;
-const int kiMaxBarrels = 64;
+const int kiMaxBarrels = zubrules::kiPlausibleBarrels;
 // The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
 const size_t kiMaxLineLength = 1023;
 
@@ -71,32 +72,13 @@ inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLine
 
 // ---- The game's reader -------------------------------------------------------------------------
 
-// The reports so far, each with the line the reader was on (0 when it was reading no file).
-inline std::vector<SProblem>& CollectedReports()
-{
-    static std::vector<SProblem> asReports;
-    return asReports;
-}
-
-// Keeps the report's message line; the game then goes on as after "Ignore".
-inline EKivAssertAction CollectReport(const char* szReport)
-{
-    const char* p = strstr(szReport, "Message: ");
-    std::string sMessage = p ? std::string(p + 9, strcspn(p + 9, "\n")) : std::string(szReport);
-    CollectedReports().push_back({CLevel::iReadingLine, sMessage});
-    return EKAA_Ignore;
-}
-
 // The game's reader's reports, each on the line that caused it (the engine must be running).
 inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
 {
-    KivAssertHandler pfnPrevious = KivSetAssertHandler(CollectReport);
-    size_t iBefore = CollectedReports().size();
-    delete new CLevel(sPath.c_str());
-    std::vector<SProblem> asNew(CollectedReports().begin() + iBefore, CollectedReports().end());
-    CollectedReports().resize(iBefore);
-    KivSetAssertHandler(pfnPrevious);
-    return asNew;
+    std::vector<SProblem> as;
+    for (const SHeadlessReport& s : Headless_ReadLevel(sPath))
+        as.push_back({s.iLine, s.sMessage});
+    return as;
 }
 
 // ---- The lint ------------------------------------------------------------------------------------
@@ -183,10 +165,15 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
     {
         if (asLines[i].empty() || asLines[i][0] == '#')
             continue;
-        char szCommand[16], szName[1024];
-        if (sscanf(asLines[i].c_str(), "%15s %1023s", szCommand, szName) == 2 &&
-            (strcasecmp(szCommand, "reverse") == 0 || strcasecmp(szCommand, "timer") == 0 ||
-             strcasecmp(szCommand, "turret") == 0) &&
+        // Only a line with all its arguments defines its name: the reader skips the others.
+        char szCommand[16], szName[1024], szLast[2];
+        const char* szFormat = nullptr;
+        if (sscanf(asLines[i].c_str(), "%15s", szCommand) == 1)
+            szFormat = strcasecmp(szCommand, "reverse") == 0 ? "%15s %1023s %*s %1s"
+                       : strcasecmp(szCommand, "timer") == 0 || strcasecmp(szCommand, "turret") == 0
+                           ? "%15s %1023s %*s %*s %*s %1s"
+                           : nullptr;
+        if (szFormat && sscanf(asLines[i].c_str(), szFormat, szCommand, szName, szLast) == 3 &&
             !cDefinedOn.count(Lower(szName)))
             cDefinedOn[Lower(szName)] = static_cast<int>(i + 1);
     }
@@ -317,7 +304,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         bool bY = LintNumber(asTokens[3], dY, sWhy);
         if (!bY)
             Problem(iLine, sWhy);
-        if (bX && bY && (dX < 0.0 || dX > 480.0 || dY < 0.0 || dY > 640.0))
+        if (bX && bY && (dX < 0.0 || dX > zubrules::kfFieldWidth || dY < 0.0 || dY > zubrules::kfFieldHeight))
             Problem(iLine, std::string(KindName(sObject.eKind)) + " '" + sObject.sName +
                                "' is outside the field (x 0 to 480, y 0 to 640)");
         if (iCommand != 0)
@@ -332,17 +319,22 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         if (iCommand == 1)
         {
             sObject.sTrigger = asTokens[5];
-            double dSpacing = 6.2831926 / static_cast<double>(sObject.sTrigger.size());
+            double dSpacing =
+                static_cast<double>(zubrules::kfFullTurn) / static_cast<double>(sObject.sTrigger.size());
             if (sObject.sTrigger.find('1') == std::string::npos)
                 Problem(iLine,
                         "timer '" + sObject.sName + "' has no '1' in its trigger string: it never triggers");
             else if (sObject.dSpeed <= 0.0)
                 Problem(iLine, "timer '" + sObject.sName + "' never triggers: its speed must be positive");
-            else if (sObject.dSpeed * 0.02 >= dSpacing)
-                Problem(iLine, "timer '" + sObject.sName +
-                                   "' turns past more than one blip per step: it would skip triggers");
             else
+            {
+                // The game still triggers in every step that passes a "1", once however many it passes.
+                if (sObject.dSpeed * 0.02 >= dSpacing)
+                    Problem(iLine, "timer '" + sObject.sName +
+                                       "' turns past more than one blip per step: it triggers at most once a "
+                                       "step and would skip triggers");
                 sObject.bSends = true;
+            }
         }
         if (iCommand == 2)
         {

@@ -4,18 +4,9 @@
 #ifndef LEVELRUN_H
 #define LEVELRUN_H
 
-#include "bulletmanager.h"
-#include "ckivsystem.h"
-#include "ckivwindow.h"
-#include "game.h"
-#include "gamestates.h"
-#include "ingame.h"
-#include "kivlog.h"
+#include "headless.h"
 #include "level.h"
-#include "player.h"
-
-// Only to push key events, as a player's keyboard would.
-#include <SDL2/SDL.h>
+#include "zubrules.h"
 
 #include <cctype>
 #include <climits>
@@ -32,15 +23,16 @@ namespace zublevel
 // Arrow bits of one step of a witness.
 enum
 {
-    ARROW_LEFT = 1,
-    ARROW_RIGHT = 2,
-    ARROW_UP = 4,
-    ARROW_DOWN = 8,
+    ARROW_LEFT = HEADLESS_LEFT,
+    ARROW_RIGHT = HEADLESS_RIGHT,
+    ARROW_UP = HEADLESS_UP,
+    ARROW_DOWN = HEADLESS_DOWN,
 };
 
-// Steps of the in-game state before the level first updates: 51 of "GET READY", 126 of countdown.
-const int kiFirstPlayStep = 178;
-const int kiPlaySteps = 2251;
+// Steps of the in-game state before the level first updates ("GET READY" and the countdown), and
+// the steps that update it.
+const int kiFirstPlayStep = zubrules::kiFirstPlayStep;
+const int kiPlaySteps = zubrules::kiPlaySteps;
 // Bullets leave the field within about 570 steps of the last volley; this bounds a broken run.
 const int kiMaxSteps = kiFirstPlayStep + kiPlaySteps + 2000;
 
@@ -158,114 +150,58 @@ inline int LevelNumberOf(const std::string& sPath)
     return -1;
 }
 
-// Presses and releases arrows through real key events, handed to the engine's window procedure
-// as a frame would (without drawing one).
-inline void PushKey(int32_t iKeycode, bool bDown)
-{
-    SDL_Event sEvent = {};
-    sEvent.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
-    sEvent.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-    sEvent.key.keysym.sym = iKeycode;
-    SDL_PushEvent(&sEvent);
-}
-
+// Presses and releases arrows as a player's keyboard would.
 inline void SetArrows(int iArrows, int& iHeld)
 {
-    static const int32_t aiKeycodes[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
-    if (iArrows == iHeld)
-        return;
-    for (int i = 0; i < 4; ++i)
-        if (((iArrows ^ iHeld) >> i) & 1)
-            PushKey(aiKeycodes[i], (iArrows >> i) & 1);
-    kivplat::PumpMessages(WindowProc);
-    iHeld = iArrows;
+    Headless_HoldArrows(iArrows, iHeld);
 }
 
 // What one headless run saw: bullet centres after every in-game step, counted from 1.
 struct SRecording
 {
     std::vector<uint32_t> aiFirst; // index into acBullets of step s's first bullet, for s in 0..iSteps
-    std::vector<CKivVector2> acBullets;
+    std::vector<SHeadlessPoint> acBullets;
     int iSteps = 0; // steps until "WIN!" (the step that reached EIGP_Won), or until the run stopped
     bool bReachedWin = false;
     int iPeakBullets = 0;
     int iLastBulletStep = 0; // last step with a bullet in flight, 0 when none flew
 
     int Count(int iStep) const { return static_cast<int>(aiFirst[iStep + 1] - aiFirst[iStep]); }
-    const CKivVector2* Bullets(int iStep) const { return acBullets.data() + aiFirst[iStep]; }
+    const SHeadlessPoint* Bullets(int iStep) const { return acBullets.data() + aiFirst[iStep]; }
 };
 
 // The engine and the game, headless: no window to see, no sound to hear.
 class CHeadlessGame
 {
   public:
-    CHeadlessGame()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ResetInputState();
-        giLevel = 0;
-        gfTimeAccumulator = 0.0f;
-        gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
-        mbStarted = !gpcSystem->RetShouldQuit();
-        if (mbStarted)
-            Game_Init();
-    }
-    ~CHeadlessGame()
-    {
-        SetArrows(0, miHeld);
-        if (mbStarted)
-            Game_Shutdown();
-        delete gpcSystem;
-        gpcSystem = nullptr;
-    }
+    CHeadlessGame() { mbStarted = Headless_Start(); }
+    ~CHeadlessGame() { Headless_Stop(); }
+    CHeadlessGame(const CHeadlessGame&) = delete;
+    CHeadlessGame& operator=(const CHeadlessGame&) = delete;
     bool Started() const { return mbStarted; }
 
-    // Enters the in-game state for the level file, as the game's state machine does. The game loads
-    // Levels/LevelNNN.txt from the working folder; a file elsewhere takes that level's place at once,
-    // read by the same reader. What the reader reports is for the checker to say, not the run.
-    void EnterLevel(const std::string& sPath)
-    {
-        SetArrows(0, miHeld);
-        // What a "Y" answer or a won level leaves: no bullet in flight.
-        gpcBulletManager->DestroyAllBullets();
-        int iNumber = LevelNumberOf(sPath);
-        giLevel = iNumber < 0 ? 0 : iNumber;
-        char szOwn[32];
-        snprintf(szOwn, sizeof(szOwn), "Levels/Level%03d.txt", giLevel);
-        KivAssertHandler pfnPrevious = KivSetAssertHandler(IgnoreReport);
-        GameState_Change(EGS_InGame);
-        if (!SameFile(szOwn, sPath))
-        {
-            delete gpcLevel;
-            gpcLevel = new CLevel(sPath.c_str());
-        }
-        KivSetAssertHandler(pfnPrevious);
-    }
-
-    // Plays the level with no arrow held and the ship parked far off the field, so that no bullet
+    // Plays the level with no arrow held and the ship where no bullet reaches it, so that no bullet
     // can end the run: the bullets never depend on the ship.
     // fAfterStep(step) is called once a step's bullets are recorded; false ends the run there.
     void Record(const std::string& sPath, SRecording& sRec, const std::function<bool(int)>& fAfterStep)
     {
         sRec = SRecording();
-        EnterLevel(sPath);
-        gpcPlayer->mpcSprite->SetPosition(CKivVector2(-10000.0f, -10000.0f));
+        Headless_EnterLevel(sPath, true);
         sRec.aiFirst.push_back(0);
         sRec.aiFirst.push_back(0);
-        for (int iStep = 1; iStep <= kiMaxSteps && geGameState == EGS_InGame; ++iStep)
+        for (int iStep = 1; iStep <= kiMaxSteps; ++iStep)
         {
-            Game_Update();
-            int iCount = 0;
-            for (SBullet* ps = gpcBulletManager->mpsBullets; ps; ps = ps->psNext, ++iCount)
-                sRec.acBullets.push_back(ps->pcSprite->RetPosition());
+            EHeadlessStep eStep = Headless_Step(0);
+            if (eStep == EHS_Left)
+                break;
+            int iCount = Headless_AppendBullets(sRec.acBullets);
             sRec.aiFirst.push_back(static_cast<uint32_t>(sRec.acBullets.size()));
             sRec.iSteps = iStep;
             if (iCount > sRec.iPeakBullets)
                 sRec.iPeakBullets = iCount;
             if (iCount > 0)
                 sRec.iLastBulletStep = iStep;
-            if (giInGamePhase == EIGP_Won)
+            if (eStep == EHS_Won)
             {
                 sRec.bReachedWin = true;
                 break;
@@ -278,42 +214,32 @@ class CHeadlessGame
     // Plays the level with the witness's arrows pressed step by step. Returns the step of the hit,
     // 0 when the run reached "WIN!", -1 when it ended otherwise.
     int Replay(const std::string& sPath, const std::vector<uint8_t>& aiArrows,
-               CKivVector2* pcHitPos = nullptr)
+               SHeadlessPoint* pcHitPos = nullptr)
     {
-        EnterLevel(sPath);
+        Headless_EnterLevel(sPath, false);
         int iResult = -1;
-        for (int iStep = 1; iStep <= kiMaxSteps && geGameState == EGS_InGame; ++iStep)
+        for (int iStep = 1; iStep <= kiMaxSteps; ++iStep)
         {
-            SetArrows(iStep <= static_cast<int>(aiArrows.size()) ? aiArrows[iStep - 1] : 0, miHeld);
-            Game_Update();
-            if (giInGamePhase == EIGP_Dead)
+            EHeadlessStep eStep =
+                Headless_Step(iStep <= static_cast<int>(aiArrows.size()) ? aiArrows[iStep - 1] : 0);
+            if (eStep == EHS_Hit)
             {
                 if (pcHitPos)
-                    *pcHitPos = gpcPlayer->RetPosition();
+                    *pcHitPos = Headless_Ship();
                 iResult = iStep;
                 break;
             }
-            if (giInGamePhase == EIGP_Won)
+            if (eStep != EHS_Running)
             {
-                iResult = 0;
+                iResult = eStep == EHS_Won ? 0 : -1;
                 break;
             }
         }
-        SetArrows(0, miHeld);
         return iResult;
     }
 
   private:
     bool mbStarted = false;
-    int miHeld = 0;
-
-    static EKivAssertAction IgnoreReport(const char*) { return EKAA_Ignore; }
-
-    static bool SameFile(const std::string& sA, const std::string& sB)
-    {
-        char szA[PATH_MAX], szB[PATH_MAX];
-        return realpath(sA.c_str(), szA) && realpath(sB.c_str(), szB) && strcmp(szA, szB) == 0;
-    }
 };
 } // namespace zublevel
 

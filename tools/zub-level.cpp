@@ -1,7 +1,7 @@
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
-#include "kivcommandline.h"
 #include "levelcheck.h"
 #include "levelrun.h"
+#include "pngwrite.h"
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +21,8 @@ using namespace zublevel;
 namespace
 {
 const char* kszUsage =
-    "usage: zub-level [--quiet] [--witness-out FILE | --witness-dir DIR] LEVEL...\n"
+    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] [--plot FILE.png] "
+    "LEVEL...\n"
     "\n"
     "Checks each level script and plays it headless with the game's own code.\n"
     "\n"
@@ -48,9 +50,26 @@ const char* kszUsage =
     "             are lost, 20 three quarters, 30 seven eighths. A level that leaves a quiet corner\n"
     "             to sit in scores low however much it fires.\n"
     "\n"
+    "  parkable   the ship wins by moving only before play starts, then holding nothing (proved by a\n"
+    "             replay in the game)\n"
+    "  coverage   the share of the field's 8-unit cells that a bullet passes through\n"
+    "  risk       along the witness, bullets within 38 units of the ship: mean and most\n"
+    "  density    bullets in flight, averaged over each second of play\n"
+    "  nearest    the other level given in the same run whose bullets are most alike (where they fly\n"
+    "             and when, in 40-unit cells over nine stretches of play), with that similarity from 0\n"
+    "             to 1\n"
+    "  cpu        CPU seconds the level took\n"
+    "\n"
     "  --quiet            only problems and the table\n"
+    "  --json             one JSON object a level, nothing else: file, problems, verdict ('survivable',\n"
+    "                     'not survivable' or 'unproven'), human, parkable, difficulty, coverage,\n"
+    "                     peak_bullets, seconds, nearest, similarity\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
+    "  --plot FILE.png    draw the one LEVEL: where bullets pass over the whole level (brighter where\n"
+    "                     more pass), the witness's path (green), the tightest step's bullets (red) and\n"
+    "                     ship (yellow, its circle the hit distance), and below the field the bullets in\n"
+    "                     flight in each second of play (the tightest second yellow)\n"
     "\n"
     "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage, 3 when\n"
     "the tool itself failed (the engine did not start).\n";
@@ -63,7 +82,11 @@ const int kiToolFailed = 3;
 // Positions are kept in fifths of a unit, where every place the ship can be lies on whole numbers:
 // an arrow moves it 9, and the edges 9, 471, 631 and the start 240, 480 are whole.
 const double kdUnit = 0.2;
-const int kiMove = 9;
+inline int Fifths(float f)
+{
+    return static_cast<int>(std::lround(static_cast<double>(f) / kdUnit));
+}
+const int kiMove = Fifths(zubrules::kfShipStep);
 
 // One axis of the ship: its nominal places, in order, and how the axis's two arrows move between them.
 struct SAxis
@@ -80,8 +103,17 @@ struct SAxis
     std::vector<uint64_t> aiPlusShift, aiMinusShift;
     std::vector<std::pair<int, int>> asOtherMoves;
 
-    void Build(int iStartValue, int iMin, int iMax)
+    // bOwn: only the start's own sub-lattice, within the edges, and never pressing into one (the game
+    // would then clamp the ship off the sub-lattice).
+    void Build(int iStartValue, int iMin, int iMax, bool bOwn)
     {
+        if (bOwn)
+        {
+            iMin += (iStartValue - iMin) % kiMove;
+            iMax -= (iMax - iStartValue) % kiMove;
+        }
+        auto Presses = [&](int v, int iArrows)
+        { return ((iArrows & 1) && v - kiMove < iMin) || ((iArrows & 2) && v + kiMove > iMax); };
         // The game's order: the minus arrow and its clamp, then the plus arrow and its clamp.
         auto Move = [&](int v, int iArrows)
         {
@@ -117,7 +149,8 @@ struct SAxis
             {
                 int j = cIndex[Move(aiValue[i], a)];
                 aaiNext[i][a] = j;
-                aasPrev[j].push_back({i, a});
+                if (!bOwn || !Presses(aiValue[i], a))
+                    aasPrev[j].push_back({i, a});
                 if (std::find(aaiSources[j].begin(), aaiSources[j].end(), i) == aaiSources[j].end())
                     aaiSources[j].push_back(i);
                 if (std::find(aaiTargets[i].begin(), aaiTargets[i].end(), j) == aaiTargets[i].end())
@@ -170,10 +203,13 @@ class CSolver
   public:
     SAxis mcX, mcY;
 
-    CSolver()
+    // bOwn: the start's own sub-lattice (see SAxis::Build), a ninth of the places: a witness found on
+    // it is a witness, but no way through it proves nothing.
+    explicit CSolver(bool bOwn)
     {
-        mcX.Build(1200, 45, 2355); // x from 240, within 9 to 471
-        mcY.Build(2400, 45, 3155); // y from 480, within 9 to 631
+        using namespace zubrules;
+        mcX.Build(Fifths(kfShipStartX), Fifths(kfShipMinX), Fifths(kfShipMaxX), bOwn);
+        mcY.Build(Fifths(kfShipStartY), Fifths(kfShipMinY), Fifths(kfShipMaxY), bOwn);
         miRows = mcX.Count();
         miWords = mcY.iWords;
         if (!FindPeriods())
@@ -184,6 +220,14 @@ class CSolver
     }
 
     CGrid Empty() const { return CGrid(static_cast<size_t>(miRows) * miWords, 0); }
+    CGrid Full() const
+    {
+        CGrid g = Empty();
+        for (int x = 0; x < miRows; ++x)
+            for (int y = 0; y < mcY.Count(); ++y)
+                Set(g, x, y);
+        return g;
+    }
 
     uint64_t Word(const CGrid& g, int x, int w) const { return g[static_cast<size_t>(x) * miWords + w]; }
     bool Has(const CGrid& g, int x, int y) const { return (g[Index(x, y)] >> (y % 64)) & 1; }
@@ -225,7 +269,7 @@ class CSolver
     // Removes the places within dReach of any of the bullets. A bullet's footprint on the lattice
     // depends only on where it sits within one period of the lattice, so footprints are made once
     // for a fine grid of such spots, each covering every bullet position within its spot.
-    void RemoveHits(CGrid& g, const CKivVector2* pcBullets, int iCount, double dReach, bool bCover)
+    void RemoveHits(CGrid& g, const SHeadlessPoint* pcBullets, int iCount, double dReach, bool bCover)
     {
         std::vector<std::vector<SStampRow>>& aStamps = mcStamps[std::make_pair(dReach, bCover)];
         if (aStamps.empty())
@@ -234,7 +278,7 @@ class CSolver
         {
             // The game keeps bullets within 20 units of the field; anything else (not a number, far
             // away) can hit no place, and must not become an index.
-            const CKivVector2& c = pcBullets[b];
+            const SHeadlessPoint& c = pcBullets[b];
             if (!(c.x >= -100.0f && c.x <= 600.0f && c.y >= -100.0f && c.y <= 760.0f))
                 continue;
             double dRelX = pcBullets[b].x / kdUnit - mcX.aiValue[0];
@@ -256,6 +300,22 @@ class CSolver
                 if (iLo <= iHi)
                     ClearBits(&g[Index(x, 0)], iLo, iHi);
             }
+        }
+    }
+
+    // Every place moved by dx rows and dy bits (-1, 0 or 1), those that leave the grid dropped; on the
+    // start's own sub-lattice that is one arrow's step away from the edges.
+    void Shift(const CGrid& cIn, CGrid& cOut, int dx, int dy) const
+    {
+        std::fill(cOut.begin(), cOut.end(), 0);
+        for (int x = std::max(0, -dx); x < miRows && x + dx < miRows; ++x)
+        {
+            const uint64_t* p = &cIn[Index(x, 0)];
+            uint64_t* q = &cOut[Index(x + dx, 0)];
+            for (int w = 0; w < miWords; ++w)
+                q[w] = dy > 0   ? (p[w] << 1) | (w > 0 ? p[w - 1] >> 63 : 0)
+                       : dy < 0 ? (p[w] >> 1) | (w + 1 < miWords ? p[w + 1] << 63 : 0)
+                                : p[w];
         }
     }
 
@@ -406,7 +466,7 @@ class CSolver
 
 // ---- Solving one recording ------------------------------------------------------------------------
 
-const double kdHitDistance = 12.727922061357855; // sqrt(162): a bullet closer than this hits
+const double kdHitDistance = zubrules::kdHitDistance;
 const int kiCheckpointEvery = 64;
 
 struct SSolution
@@ -479,7 +539,7 @@ double CrowdingBits(const CSolver& cSolver, const CGrid& cWin, const std::vector
 static double Clearance(const SRecording& sRec, int iStep, double x, double y)
 {
     double dBest = 1e9;
-    const CKivVector2* pc = sRec.Bullets(iStep);
+    const SHeadlessPoint* pc = sRec.Bullets(iStep);
     for (int b = 0; b < sRec.Count(iStep); ++b)
     {
         double dx = x - pc[b].x, dy = y - pc[b].y;
@@ -623,6 +683,408 @@ SSolution Solve(CSolver& cSolver, const SRecording& sRec, double dMargin)
     return sSol;
 }
 
+// ---- Figures of the bullets alone -----------------------------------------------------------------
+
+// Coverage is counted in cells of kiCoverCell units; the shape compared between levels in coarser
+// cells of kiShapeCell units, over kiShapePhases stretches of play.
+const int kiCoverCell = 8;
+const int kiShapeCell = 40;
+const int kiShapePhases = 9;
+const int kiSeconds = (kiPlaySteps - 1) / 50; // whole seconds of play
+
+struct SFigures
+{
+    double dCoverage = 0.0;        // share of the field's cells a bullet's centre ever passed through
+    std::vector<double> adDensity; // mean bullets in flight during each second of play
+    std::vector<double> adShape;   // bullets per shape cell and phase, for similarity
+};
+
+SFigures MeasureBullets(const SRecording& sRec)
+{
+    SFigures f;
+    const int nCX = static_cast<int>(zubrules::kfFieldWidth) / kiCoverCell;
+    const int nCY = static_cast<int>(zubrules::kfFieldHeight) / kiCoverCell;
+    const int nSX = static_cast<int>(zubrules::kfFieldWidth) / kiShapeCell;
+    const int nSY = static_cast<int>(zubrules::kfFieldHeight) / kiShapeCell;
+    std::vector<char> abCovered(static_cast<size_t>(nCX * nCY), 0);
+    f.adDensity.assign(kiSeconds, 0.0);
+    f.adShape.assign(static_cast<size_t>(nSX * nSY * kiShapePhases), 0.0);
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        int iPlay = t - kiFirstPlayStep; // from 0 in the first step of play
+        int iPhase = std::min(kiShapePhases - 1, std::max(0, iPlay * kiShapePhases / kiPlaySteps));
+        if (iPlay >= 0 && iPlay < kiSeconds * 50)
+            f.adDensity[iPlay / 50] += sRec.Count(t) / 50.0;
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+        {
+            if (!(pc[b].x >= 0.0f && pc[b].x < zubrules::kfFieldWidth && pc[b].y >= 0.0f &&
+                  pc[b].y < zubrules::kfFieldHeight))
+                continue;
+            int cx = static_cast<int>(pc[b].x), cy = static_cast<int>(pc[b].y);
+            abCovered[(cy / kiCoverCell) * nCX + cx / kiCoverCell] = 1;
+            f.adShape[(iPhase * nSY + cy / kiShapeCell) * nSX + cx / kiShapeCell] += 1.0;
+        }
+    }
+    f.dCoverage = static_cast<double>(std::count(abCovered.begin(), abCovered.end(), 1)) / abCovered.size();
+    return f;
+}
+
+// How alike two levels' bullets are: the cosine of their shapes (where bullets are, and when), 0 to 1.
+double Similarity(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double dAB = 0.0, dAA = 0.0, dBB = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        dAB += a[i] * b[i], dAA += a[i] * a[i], dBB += b[i] * b[i];
+    return dAA > 0.0 && dBB > 0.0 ? dAB / std::sqrt(dAA * dBB) : 0.0;
+}
+
+// Bullets near the ship along a witness: the ship's nominal place at each step (as the lattice moves
+// it), and the bullets within kdRiskReach of it.
+const double kdRiskReach = 3.0 * kdHitDistance;
+
+void MeasureRisk(const CSolver& cSolver, const SRecording& sRec, const std::vector<uint8_t>& aiArrows,
+                 double& dMean, int& iPeak)
+{
+    int x = cSolver.mcX.iStart, y = cSolver.mcY.iStart;
+    int64_t iSum = 0, iSteps = 0;
+    iPeak = 0;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        int a = t <= static_cast<int>(aiArrows.size()) ? aiArrows[t - 1] : 0;
+        x = cSolver.mcX.aaiNext[x][((a & ARROW_LEFT) ? 1 : 0) | ((a & ARROW_RIGHT) ? 2 : 0)];
+        y = cSolver.mcY.aaiNext[y][((a & ARROW_UP) ? 1 : 0) | ((a & ARROW_DOWN) ? 2 : 0)];
+        if (t < kiFirstPlayStep)
+            continue;
+        double dX = cSolver.mcX.Position(x), dY = cSolver.mcY.Position(y);
+        int iNear = 0;
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+        {
+            double dx = pc[b].x - dX, dy = pc[b].y - dY;
+            iNear += dx * dx + dy * dy < kdRiskReach * kdRiskReach;
+        }
+        iSum += iNear;
+        ++iSteps;
+        iPeak = std::max(iPeak, iNear);
+    }
+    dMean = iSteps ? static_cast<double>(iSum) / iSteps : 0.0;
+}
+
+// A string as JSON writes it.
+std::string JsonString(const std::string& s)
+{
+    std::string sOut = "\"";
+    for (unsigned char c : s)
+    {
+        if (c == '"' || c == '\\')
+            sOut += '\\', sOut += static_cast<char>(c);
+        else if (c < 0x20)
+        {
+            char sz[8];
+            snprintf(sz, sizeof(sz), "\\u%04x", c);
+            sOut += sz;
+        }
+        else
+            sOut += static_cast<char>(c);
+    }
+    return sOut + "\"";
+}
+
+// The step at which no place is left even with the hits narrowed by 0.3 units, 0 when some is.
+int LooseDeadStep(CSolver& cSolver, const SRecording& sRec)
+{
+    const double kdLooseMargin = -0.3;
+    CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
+    cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
+    int iQuietSteps = 0;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        // Steps without a bullet only spread the places: they wait for the next bullet.
+        if (sRec.Count(t) == 0)
+        {
+            ++iQuietSteps;
+            continue;
+        }
+        for (; iQuietSteps > 0; --iQuietSteps)
+        {
+            cSolver.Forward(cLoose, cNext, cTemp);
+            if (cNext == cLoose) // nothing more to reach
+                iQuietSteps = 1;
+            cLoose.swap(cNext);
+        }
+        cSolver.Forward(cLoose, cNext, cTemp);
+        cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), kdHitDistance + kdLooseMargin, false);
+        cLoose.swap(cNext);
+        if (CSolver::IsEmpty(cLoose))
+            return t;
+    }
+    return 0;
+}
+
+// ---- The human verdict -----------------------------------------------------------------------------
+
+// A player's held arrows change at most once every kiHumanHold steps: here they change only at the
+// start of each block of kiHumanHold steps, on the start's own sub-lattice. Each step's safe places
+// are stamped once; a block's places are those of the places before it moved by each of the nine
+// ways to hold arrows (never both of a pair), safe at every step of the block. The way back chooses,
+// block by block, the arrows of the block after it where it can, then the ones clearest of bullets,
+// then the fewest. Empty when there is no way.
+const int kiHumanHold = 5;
+
+std::vector<uint8_t> SolveHuman(const CSolver& cOwn, const SRecording& sRec, double dMargin)
+{
+    const int T = sRec.iLastBulletStep;
+    const int K = (T + kiHumanHold - 1) / kiHumanHold;
+    const CGrid cFull = cOwn.Full();
+    std::vector<CGrid> acSafe(static_cast<size_t>(K * kiHumanHold + 1), cFull);
+    for (int t = 1; t <= T; ++t)
+        const_cast<CSolver&>(cOwn).RemoveHits(acSafe[t], sRec.Bullets(t), sRec.Count(t),
+                                              kdHitDistance + dMargin, true);
+    static const int kaiDX[9] = {0, -1, 1, 0, 0, -1, -1, 1, 1};
+    static const int kaiDY[9] = {0, 0, 0, -1, 1, -1, 1, -1, 1};
+    std::vector<CGrid> acReached(1, cOwn.Empty());
+    cOwn.Set(acReached[0], cOwn.mcX.iStart, cOwn.mcY.iStart);
+    CGrid cWay = cOwn.Empty(), cNext = cOwn.Empty(), cUnion = cOwn.Empty();
+    for (int k = 0; k < K; ++k)
+    {
+        std::fill(cUnion.begin(), cUnion.end(), 0);
+        for (int c = 0; c < 9; ++c)
+        {
+            cWay = acReached[k];
+            for (int i = 1; i <= kiHumanHold; ++i)
+            {
+                cOwn.Shift(cWay, cNext, kaiDX[c], kaiDY[c]);
+                CSolver::Intersect(cNext, acSafe[k * kiHumanHold + i]);
+                cWay.swap(cNext);
+            }
+            for (size_t w = 0; w < cUnion.size(); ++w)
+                cUnion[w] |= cWay[w];
+        }
+        if (CSolver::IsEmpty(cUnion))
+            return {};
+        acReached.push_back(cUnion);
+    }
+    // The way ends at any reached place: the one nearest the start.
+    int iX = -1, iY = -1;
+    double dBest = 1e18;
+    for (int x = 0; x < cOwn.mcX.Count(); ++x)
+        for (int y = 0; y < cOwn.mcY.Count(); ++y)
+            if (cOwn.Has(acReached[K], x, y))
+            {
+                double dx = x - cOwn.mcX.iStart, dy = y - cOwn.mcY.iStart;
+                if (dx * dx + dy * dy < dBest)
+                    dBest = dx * dx + dy * dy, iX = x, iY = y;
+            }
+    std::vector<uint8_t> aiArrows(static_cast<size_t>(K * kiHumanHold), 0);
+    const double dComfort = dMargin + 4.0;
+    int cAfter = 0;
+    for (int k = K - 1; k >= 0; --k)
+    {
+        double dBestScore = -1e18;
+        int cBest = -1;
+        for (int c = 0; c < 9; ++c)
+        {
+            int x0 = iX - kaiDX[c] * kiHumanHold, y0 = iY - kaiDY[c] * kiHumanHold;
+            if (x0 < 0 || x0 >= cOwn.mcX.Count() || y0 < 0 || y0 >= cOwn.mcY.Count() ||
+                !cOwn.Has(acReached[k], x0, y0))
+                continue;
+            bool bSafe = true;
+            double dClear = 1e9;
+            for (int i = 1; i <= kiHumanHold && bSafe; ++i)
+            {
+                int x = x0 + kaiDX[c] * i, y = y0 + kaiDY[c] * i, t = k * kiHumanHold + i;
+                bSafe = cOwn.Has(acSafe[t], x, y);
+                if (t <= T)
+                    dClear = std::min(dClear, Clearance(sRec, t, cOwn.mcX.Position(x), cOwn.mcY.Position(y)));
+            }
+            if (!bSafe)
+                continue;
+            int iArrows = ArrowsOf(kaiDX[c] < 0   ? 1
+                                   : kaiDX[c] > 0 ? 2
+                                                  : 0,
+                                   kaiDY[c] < 0   ? 1
+                                   : kaiDY[c] > 0 ? 2
+                                                  : 0);
+            double dScore = (dClear >= dComfort ? 1e6 : 0.0) + (c == cAfter ? 1e4 : 0.0) -
+                            100.0 * CountBits(static_cast<uint64_t>(iArrows)) + std::min(dClear, 50.0);
+            if (dScore > dBestScore)
+                dBestScore = dScore, cBest = c;
+        }
+        if (cBest < 0) // cannot be: every reached place was reached from one
+            return {};
+        int iArrows = ArrowsOf(kaiDX[cBest] < 0   ? 1
+                               : kaiDX[cBest] > 0 ? 2
+                                                  : 0,
+                               kaiDY[cBest] < 0   ? 1
+                               : kaiDY[cBest] > 0 ? 2
+                                                  : 0);
+        for (int i = 0; i < kiHumanHold; ++i)
+            aiArrows[static_cast<size_t>(k * kiHumanHold + i)] = static_cast<uint8_t>(iArrows);
+        iX -= kaiDX[cBest] * kiHumanHold;
+        iY -= kaiDY[cBest] * kiHumanHold;
+        cAfter = cBest;
+    }
+    if (aiArrows.empty())
+        aiArrows.push_back(0);
+    return aiArrows;
+}
+
+// Whether a witness's arrows never change twice within kiHumanHold steps.
+bool HeldLikeAHuman(const std::vector<uint8_t>& aiArrows)
+{
+    int iLastChange = -kiHumanHold;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (static_cast<int>(i) - iLastChange < kiHumanHold)
+                return false;
+            iLastChange = static_cast<int>(i);
+        }
+    return true;
+}
+
+// ---- The picture ----------------------------------------------------------------------------------
+
+// The field as the author sees it: where bullets pass over the whole level (brighter where more pass),
+// the witness's path in green, the bullets of the tightest step in red with the ship there in yellow
+// (its circle the hit distance), and below the field the bullets in flight in each second of play,
+// the tightest second in yellow.
+bool Plot(const std::string& sOut, const SRecording& sRec, const SFigures& sFigures, const CSolver* pcLattice,
+          const std::vector<uint8_t>& aiWitness, int iTightStep)
+{
+    const int W = static_cast<int>(zubrules::kfFieldWidth), H = static_cast<int>(zubrules::kfFieldHeight);
+    const int kiStrip = 120;
+    std::vector<uint8_t> aiRgb(static_cast<size_t>(W) * (H + kiStrip) * 3, 0);
+    auto Put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b)
+    {
+        if (x < 0 || x >= W || y < 0 || y >= H + kiStrip)
+            return;
+        uint8_t* p = &aiRgb[(static_cast<size_t>(y) * W + x) * 3];
+        p[0] = r, p[1] = g, p[2] = b;
+    };
+    auto Circle = [&](double cx, double cy, double dR, uint8_t r, uint8_t g, uint8_t b, bool bFill)
+    {
+        for (int y = static_cast<int>(cy - dR) - 1; y <= static_cast<int>(cy + dR) + 1; ++y)
+            for (int x = static_cast<int>(cx - dR) - 1; x <= static_cast<int>(cx + dR) + 1; ++x)
+            {
+                double d = std::sqrt((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy));
+                if (y < H && (bFill ? d <= dR : std::fabs(d - dR) < 0.7))
+                    Put(x, y, r, g, b);
+            }
+    };
+    std::vector<uint32_t> aiCount(static_cast<size_t>(W) * H, 0);
+    uint32_t iMax = 1;
+    for (int t = 1; t <= sRec.iSteps; ++t)
+    {
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        for (int b = 0; b < sRec.Count(t); ++b)
+            if (pc[b].x >= 0.0f && pc[b].x < W && pc[b].y >= 0.0f && pc[b].y < H)
+                iMax = std::max(iMax,
+                                ++aiCount[static_cast<size_t>(pc[b].y) * W + static_cast<size_t>(pc[b].x)]);
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            double v = std::log1p(aiCount[static_cast<size_t>(y) * W + x]) / std::log1p(iMax);
+            Put(x, y, static_cast<uint8_t>(10 + 70 * v), static_cast<uint8_t>(12 + 140 * v),
+                static_cast<uint8_t>(30 + 225 * v));
+        }
+    double dTightX = -1.0, dTightY = -1.0;
+    if (pcLattice && !aiWitness.empty())
+    {
+        int x = pcLattice->mcX.iStart, y = pcLattice->mcY.iStart;
+        for (int t = 1; t <= sRec.iSteps; ++t)
+        {
+            int a = t <= static_cast<int>(aiWitness.size()) ? aiWitness[t - 1] : 0;
+            x = pcLattice->mcX.aaiNext[x][((a & ARROW_LEFT) ? 1 : 0) | ((a & ARROW_RIGHT) ? 2 : 0)];
+            y = pcLattice->mcY.aaiNext[y][((a & ARROW_UP) ? 1 : 0) | ((a & ARROW_DOWN) ? 2 : 0)];
+            Circle(pcLattice->mcX.Position(x), pcLattice->mcY.Position(y), 1.0, 60, 230, 90, true);
+            if (t == iTightStep)
+                dTightX = pcLattice->mcX.Position(x), dTightY = pcLattice->mcY.Position(y);
+        }
+    }
+    if (iTightStep > 0 && iTightStep <= sRec.iSteps)
+    {
+        const SHeadlessPoint* pc = sRec.Bullets(iTightStep);
+        for (int b = 0; b < sRec.Count(iTightStep); ++b)
+            Circle(pc[b].x, pc[b].y, 3.0, 240, 50, 40, true);
+        if (dTightX >= 0.0)
+            Circle(dTightX, dTightY, kdHitDistance, 255, 220, 40, false);
+    }
+    double dPeak = 1.0;
+    for (double d : sFigures.adDensity)
+        dPeak = std::max(dPeak, d);
+    const int n = static_cast<int>(sFigures.adDensity.size());
+    const int iTightSecond = iTightStep > 0 ? (iTightStep - kiFirstPlayStep) / 50 : -1;
+    for (int i = 0; i < n; ++i)
+    {
+        int iTop = H + kiStrip - 4 - static_cast<int>((kiStrip - 10) * sFigures.adDensity[i] / dPeak);
+        bool bTight = i == iTightSecond;
+        for (int y = iTop; y < H + kiStrip - 4; ++y)
+            for (int x = i * W / n + 1; x < (i + 1) * W / n - 1; ++x)
+                Put(x, y, 230, bTight ? 200 : 230, bTight ? 40 : 230);
+    }
+    for (int x = 0; x < W; ++x)
+        Put(x, H, 90, 90, 90);
+    return WritePng(sOut, W, H + kiStrip, aiRgb);
+}
+
+// ---- Parking ---------------------------------------------------------------------------------------
+
+// A way to park: arrows held only before play starts, to a place no bullet ever comes near, then
+// nothing. Tried from the widest margin down, nearest the start first; every way is replayed in the
+// game, and only a replay that reaches "WIN!" counts. Empty when there is none.
+std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const SRecording& sRec,
+                                 const std::string& sPath)
+{
+    const int iMoveSteps = kiFirstPlayStep - 1;
+    for (double dMargin : {3.0, 0.5})
+    {
+        CGrid cSafe = cSolver.Full();
+        for (int t = 1; t <= sRec.iSteps; ++t)
+        {
+            cSolver.RemoveHits(cSafe, sRec.Bullets(t), sRec.Count(t), kdHitDistance + dMargin, true);
+            if (t % 32 == 0 && CSolver::IsEmpty(cSafe))
+                break;
+        }
+        // Candidates by distance from the start, in steps.
+        std::vector<std::pair<int, std::pair<int, int>>> asCandidates;
+        const SAxis& cX = cSolver.mcX;
+        const SAxis& cY = cSolver.mcY;
+        for (int x = 0; x < cX.Count(); ++x)
+            for (int y = 0; y < cY.Count(); ++y)
+                // On the start's own sub-lattice, reached without touching an edge.
+                if (cSolver.Has(cSafe, x, y) && (cX.aiValue[x] - cX.aiValue[cX.iStart]) % kiMove == 0 &&
+                    (cY.aiValue[y] - cY.aiValue[cY.iStart]) % kiMove == 0)
+                {
+                    int iSteps = std::max(std::abs(cX.aiValue[x] - cX.aiValue[cX.iStart]),
+                                          std::abs(cY.aiValue[y] - cY.aiValue[cY.iStart])) /
+                                 kiMove;
+                    if (iSteps <= iMoveSteps)
+                        asCandidates.push_back({iSteps, {x, y}});
+                }
+        std::sort(asCandidates.begin(), asCandidates.end());
+        const size_t kiTries = 3;
+        for (size_t c = 0; c < asCandidates.size() && c < kiTries; ++c)
+        {
+            int x = cX.iStart, y = cY.iStart;
+            const int tx = asCandidates[c].second.first, ty = asCandidates[c].second.second;
+            std::vector<uint8_t> aiArrows;
+            for (int t = 0; t < iMoveSteps && (x != tx || y != ty); ++t)
+            {
+                int ax = x < tx ? 2 : x > tx ? 1 : 0, ay = y < ty ? 2 : y > ty ? 1 : 0;
+                aiArrows.push_back(static_cast<uint8_t>(ArrowsOf(ax, ay)));
+                x = cX.aaiNext[x][ax];
+                y = cY.aaiNext[y][ay];
+            }
+            if (x == tx && y == ty && cGame.Replay(sPath, aiArrows) == 0)
+                return aiArrows.empty() ? std::vector<uint8_t>(1, 0) : aiArrows;
+        }
+    }
+    return {};
+}
+
 // ---- One level ------------------------------------------------------------------------------------
 
 struct SResult
@@ -631,130 +1093,153 @@ struct SResult
     int iProblems = 0;
     std::string sVerdict = "unproven";
     bool bSurvivable = false;
+    bool bParkable = false;
+    bool bHuman = false;
     int iTightStep = 0;
     int64_t iTightPlaces = 0;
     double dTightShare = 0.0;
     int iPeak = 0;
     double dDifficulty = 0.0;
-    double dSeconds = 0.0;
+    double dSeconds = 0.0; // CPU
+    SFigures sFigures;
+    double dRiskMean = 0.0;
+    int iRiskPeak = 0;
+    std::string sNearest;
+    double dSimilarity = 0.0;
 };
 
 struct SOptions
 {
     bool bQuiet = false;
+    bool bJson = false;
+    std::string sPlot;
     std::string sWitnessOut, sWitnessDir;
 };
 
-SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sShown, const std::string& sPath,
-                 const SOptions& sOpt)
+SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const std::string& sShown,
+                 const std::string& sPath, const SOptions& sOpt)
 {
     auto tStart = std::chrono::steady_clock::now();
+    const std::clock_t iCpuStart = std::clock();
+    auto CpuSeconds = [&]() { return static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC; };
     SResult r;
     r.sName = sShown;
     std::vector<SProblem> asProblems = CheckLevel(sPath);
     auto Print = [&](const SProblem& s)
-    { printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str()); };
+    {
+        if (!sOpt.bJson)
+            printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str());
+    };
     for (const SProblem& s : asProblems)
         Print(s);
     r.iProblems = static_cast<int>(asProblems.size());
     if (!RetLevelFileExists(sPath.c_str()))
     {
         r.sVerdict = "unreadable";
+        r.dSeconds = CpuSeconds();
         return r;
     }
 
     auto Since = [](std::chrono::steady_clock::time_point t)
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
-    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0;
+    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0, dHuman = 0.0;
     auto tRecord = std::chrono::steady_clock::now();
-    // While the level plays, a lattice with the hits narrowed goes along: when even it has no place
-    // left, there is no way through, and the rest of the level need not be played.
-    const double kdLooseMargin = -0.3;
     SRecording sRec;
-    CGrid cLoose = cSolver.Empty(), cNext = cSolver.Empty(), cTemp = cSolver.Empty();
-    cSolver.Set(cLoose, cSolver.mcX.iStart, cSolver.mcY.iStart);
-    int iLooseDead = 0, iQuietSteps = 0;
-    CollectedReports().clear();
-    cGame.Record(sPath, sRec,
-                 [&](int t)
-                 {
-                     // Steps without a bullet only spread the places: they wait for the next bullet.
-                     if (sRec.Count(t) == 0)
-                     {
-                         ++iQuietSteps;
-                         return true;
-                     }
-                     for (; iQuietSteps > 0; --iQuietSteps)
-                     {
-                         cSolver.Forward(cLoose, cNext, cTemp);
-                         if (cNext == cLoose) // nothing more to reach
-                             iQuietSteps = 1;
-                         cLoose.swap(cNext);
-                     }
-                     cSolver.Forward(cLoose, cNext, cTemp);
-                     cSolver.RemoveHits(cNext, sRec.Bullets(t), sRec.Count(t), kdHitDistance + kdLooseMargin,
-                                        false);
-                     cLoose.swap(cNext);
-                     iLooseDead = CSolver::IsEmpty(cLoose) ? t : 0;
-                     return iLooseDead == 0;
-                 });
+    Headless_TakeReports();
+    cGame.Record(sPath, sRec, [](int) { return true; });
     double dRecord = Since(tRecord);
-    for (const SProblem& s : CollectedReports())
+    for (const SHeadlessReport& s : Headless_TakeReports())
     {
         Print({0, "during play, the game reported: " + s.sMessage});
         ++r.iProblems;
     }
-    CollectedReports().clear();
     r.iPeak = sRec.iPeakBullets;
-    if (iLooseDead)
-    {
-        r.sVerdict = "not survivable";
-        Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iLooseDead)});
-        r.dSeconds = Since(tStart);
-        return r;
-    }
+    r.sFigures = MeasureBullets(sRec);
     if (!sRec.bReachedWin)
     {
         Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
         ++r.iProblems;
         r.sVerdict = "no end";
-        r.dSeconds = Since(tStart);
+        r.dSeconds = CpuSeconds();
         return r;
     }
 
-    static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
+    // A ship that has not moved yet must not be hit in the first second of play: nothing on the
+    // screen tells the player to move before it starts.
+    {
+        int iHit = cGame.Replay(sPath, {});
+        if (iHit > 0 && iHit < kiFirstPlayStep + 50)
+        {
+            Print({0, "a ship that does not move is hit " + std::to_string(iHit - kiFirstPlayStep) +
+                          " steps into play: move the fire off the start (" +
+                          std::to_string(static_cast<int>(zubrules::kfShipStartX)) + ", " +
+                          std::to_string(static_cast<int>(zubrules::kfShipStartY)) + ")"});
+            ++r.iProblems;
+        }
+    }
+    {
+        auto tPark = std::chrono::steady_clock::now();
+        r.bParkable = !FindParking(cGame, cOwn, sRec, sPath).empty();
+        dPark = Since(tPark);
+    }
+    // A witness on the start's own sub-lattice first; the whole lattice only when that finds none.
     SSolution sSol;
     std::string sWhy;
     double dMarginUsed = 0.0;
-    bool bAnyThrough = false;
-    for (double dMargin : kadMargins)
+    auto Prove = [&](CSolver& cOn)
     {
-        auto tSolve = std::chrono::steady_clock::now();
-        SSolution sTry = Solve(cSolver, sRec, dMargin);
-        dSolve += Since(tSolve);
-        if (!sTry.bThrough)
+        static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
+        bool bAnyThrough = false;
+        double dNoWay = 1e9; // the smallest margin with no way through: every larger one has none either
+        for (double dMargin : kadMargins)
         {
-            if (!bAnyThrough)
-                sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
-            continue;
+            if (dMargin >= dNoWay)
+                continue;
+            auto tSolve = std::chrono::steady_clock::now();
+            SSolution sTry = Solve(cOn, sRec, dMargin);
+            dSolve += Since(tSolve);
+            if (!sTry.bThrough)
+            {
+                dNoWay = std::min(dNoWay, dMargin);
+                if (!bAnyThrough)
+                    sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
+                continue;
+            }
+            bAnyThrough = true;
+            SHeadlessPoint cHit = {0.0f, 0.0f};
+            auto tReplay = std::chrono::steady_clock::now();
+            int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
+            dReplay += Since(tReplay);
+            if (iReplay == 0)
+            {
+                sSol = sTry;
+                dMarginUsed = dMargin;
+                return true;
+            }
+            char szWhy[160];
+            snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)",
+                     iReplay, cHit.x, cHit.y);
+            sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
         }
-        bAnyThrough = true;
-        CKivVector2 cHit(0.0f, 0.0f);
-        auto tReplay = std::chrono::steady_clock::now();
-        int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
-        dReplay += Since(tReplay);
-        if (iReplay == 0)
+        return false;
+    };
+    CSolver* pcUsed = &cOwn;
+    r.bSurvivable = Prove(cOwn);
+    if (!r.bSurvivable)
+    {
+        // The hits narrowed on the whole lattice: when even then no place is left, there is no way.
+        int iDead = LooseDeadStep(cSolver, sRec);
+        if (iDead)
         {
-            sSol = sTry;
-            dMarginUsed = dMargin;
-            r.bSurvivable = true;
-            break;
+            r.sVerdict = "not survivable";
+            Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iDead)});
+            r.dSeconds = CpuSeconds();
+            return r;
         }
-        char szWhy[160];
-        snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)", iReplay,
-                 cHit.x, cHit.y);
-        sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
+        pcUsed = &cSolver;
+        r.bSurvivable = Prove(cSolver);
     }
+    CSolver& cUsed = *pcUsed;
     if (r.bSurvivable)
     {
         r.sVerdict = "survivable";
@@ -782,23 +1267,67 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
         r.dTightShare =
             100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
         r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
+        // The human verdict; its witness is the one written when there is one.
+        auto tHuman = std::chrono::steady_clock::now();
+        std::vector<uint8_t> aiWitness = sSol.aiArrows;
+        if (HeldLikeAHuman(aiWitness))
+            r.bHuman = true;
+        // A stored witness (beside the level in witness/, or in --witness-dir) that still wins costs
+        // one replay.
+        {
+            std::string sBase = sPath.substr(sPath.find_last_of('/') + 1);
+            std::string sStored =
+                (sOpt.sWitnessDir.empty() ? sPath.substr(0, sPath.find_last_of('/') + 1) + "witness"
+                                          : sOpt.sWitnessDir) +
+                "/" + sBase;
+            std::vector<uint8_t> aiStored;
+            std::string sIgnored;
+            if (!r.bHuman && ReadWitness(sStored, aiStored, sIgnored) && HeldLikeAHuman(aiStored) &&
+                cGame.Replay(sPath, aiStored) == 0)
+            {
+                r.bHuman = true;
+                aiWitness = aiStored;
+            }
+        }
+        for (double dMargin : {1.0, 0.3})
+        {
+            if (r.bHuman)
+                break;
+            std::vector<uint8_t> aiHuman = SolveHuman(cOwn, sRec, dMargin);
+            if (!aiHuman.empty() && HeldLikeAHuman(aiHuman) && cGame.Replay(sPath, aiHuman) == 0)
+            {
+                r.bHuman = true;
+                aiWitness = aiHuman;
+            }
+        }
+        dHuman = Since(tHuman);
+        MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
+        if (!sOpt.sPlot.empty() &&
+            !Plot(sOpt.sPlot, sRec, r.sFigures, aiWitness == sSol.aiArrows ? &cUsed : &cOwn, aiWitness,
+                  r.iTightStep))
+        {
+            Print({0, "cannot write the picture to " + sOpt.sPlot});
+            ++r.iProblems;
+        }
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
             sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
-        if (!sOut.empty() && !WriteWitness(sOut, sSol.aiArrows, sShown.substr(sShown.find_last_of('/') + 1)))
+        if (!sOut.empty() && !WriteWitness(sOut, aiWitness, sShown.substr(sShown.find_last_of('/') + 1)))
         {
             Print({0, "cannot write the witness to " + sOut});
             ++r.iProblems;
         }
-        if (!sOpt.bQuiet)
+        if (!sOpt.bQuiet && !sOpt.bJson)
         {
             int iChanges = 0;
-            for (size_t i = 1; i < sSol.aiArrows.size(); ++i)
-                iChanges += sSol.aiArrows[i] != sSol.aiArrows[i - 1];
-            printf("%s: survivable: the witness (%d arrow changes, hit margin %.1f) reached \"WIN!\" in the "
-                   "game at step %d%s%s\n",
-                   sShown.c_str(), iChanges, dMarginUsed, sRec.iSteps, sOut.empty() ? "" : "; written to ",
-                   sOut.c_str());
+            for (size_t i = 1; i < aiWitness.size(); ++i)
+                iChanges += aiWitness[i] != aiWitness[i - 1];
+            printf("%s: survivable%s: the %s witness (%d arrow changes) reached \"WIN!\" in the game at step "
+                   "%d%s%s\n",
+                   sShown.c_str(), r.bHuman ? ", by a human too" : "", r.bHuman ? "human" : "machine",
+                   iChanges, sRec.iSteps, sOut.empty() ? "" : "; written to ", sOut.c_str());
+            if (!r.bHuman)
+                printf("  no witness found whose arrows change at most once every %d steps\n", kiHumanHold);
             if (iFirst)
             {
                 printf("  bullets from step %d to %d, at most %d at once\n", iFirst, sRec.iLastBulletStep,
@@ -812,17 +1341,32 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, const std::string& sSho
             else
                 printf("  no bullet ever flies\n");
             printf("  difficulty %.1f\n", r.dDifficulty);
-            printf("  time: check %.3f s, play %.3f s, solve %.3f s, replay %.3f s\n", dCheck, dRecord,
-                   dSolve, dReplay);
+            printf("  parkable: %s\n", r.bParkable ? "yes (move before play, then hold nothing)" : "no");
+            printf(
+                "  coverage %.3f of the field; along the witness %.2f bullets within %.0f units on average, "
+                "%d at most\n",
+                r.sFigures.dCoverage, r.dRiskMean, kdRiskReach, r.iRiskPeak);
+            printf("  bullets in flight, by second of play:");
+            for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
+                printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
+            printf("\n  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay "
+                   "%.3f s, human %.3f s\n",
+                   dCheck, dRecord, dPark, dSolve, dMarginUsed, dReplay, dHuman);
         }
     }
     else
+    {
         Print({0, r.sVerdict + ": " + sWhy});
-    r.dSeconds = Since(tStart);
+        if (!sOpt.sPlot.empty() && !Plot(sOpt.sPlot, sRec, r.sFigures, nullptr, {}, 0))
+        {
+            Print({0, "cannot write the picture to " + sOpt.sPlot});
+            ++r.iProblems;
+        }
+    }
+    r.dSeconds = CpuSeconds();
     return r;
 }
 
-void DropLogLine(const char*, const char*) {}
 } // namespace
 
 int main(int argc, char** argv)
@@ -839,6 +1383,10 @@ int main(int argc, char** argv)
         }
         else if (s == "--quiet")
             sOpt.bQuiet = true;
+        else if (s == "--json")
+            sOpt.bJson = true;
+        else if (s == "--plot" && i + 1 < argc)
+            sOpt.sPlot = argv[++i];
         else if ((s == "--witness-out" || s == "--witness-dir") && i + 1 < argc)
             (s == "--witness-out" ? sOpt.sWitnessOut : sOpt.sWitnessDir) = argv[++i];
         else if (!s.empty() && s[0] == '-')
@@ -849,7 +1397,7 @@ int main(int argc, char** argv)
         else
             asFiles.push_back(s);
     }
-    if (asFiles.empty() || (!sOpt.sWitnessOut.empty() && asFiles.size() != 1))
+    if (asFiles.empty() || ((!sOpt.sWitnessOut.empty() || !sOpt.sPlot.empty()) && asFiles.size() != 1))
     {
         fputs(kszUsage, stderr);
         return 2;
@@ -869,12 +1417,13 @@ int main(int argc, char** argv)
         sOpt.sWitnessOut = Absolute(sOpt.sWitnessOut);
     if (!sOpt.sWitnessDir.empty())
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
-    KivChooseWorkingFolder();
+    if (!sOpt.sPlot.empty())
+        sOpt.sPlot = Absolute(sOpt.sPlot);
+    Headless_ChooseWorkingFolder();
 
     // The engine's own log lines are not this tool's output; standard error stays open for whatever
     // else may need to say something there (a sanitizer's report above all).
-    KivSetLogHandler(DropLogLine);
-    KivSetAssertHandler(CollectReport);
+    Headless_Quiet();
     int iStatus = 0;
     std::vector<SResult> asResults;
     {
@@ -884,10 +1433,10 @@ int main(int argc, char** argv)
             fprintf(stderr, "zub-level: the engine did not start\n");
             return kiToolFailed;
         }
-        CSolver cSolver;
+        CSolver cSolver(false), cOwn(true);
         for (size_t i = 0; i < asFiles.size(); ++i)
         {
-            SResult r = CheckOne(cGame, cSolver, asFiles[i], asPaths[i], sOpt);
+            SResult r = CheckOne(cGame, cSolver, cOwn, asFiles[i], asPaths[i], sOpt);
             if (r.iProblems || !r.bSurvivable)
                 iStatus = 1;
             asResults.push_back(r);
@@ -895,11 +1444,37 @@ int main(int argc, char** argv)
         }
     }
 
+    // Each level's nearest other level in this run.
+    for (size_t i = 0; i < asResults.size(); ++i)
+        for (size_t j = 0; j < asResults.size(); ++j)
+        {
+            double d = Similarity(asResults[i].sFigures.adShape, asResults[j].sFigures.adShape);
+            if (i != j && (asResults[i].sNearest.empty() || d > asResults[i].dSimilarity))
+                asResults[i].sNearest = asResults[j].sName, asResults[i].dSimilarity = d;
+        }
+
+    if (sOpt.bJson)
+    {
+        for (const SResult& r : asResults)
+        {
+            const char* szVerdict = r.sVerdict == "survivable" || r.sVerdict == "not survivable"
+                                        ? r.sVerdict.c_str()
+                                        : "unproven";
+            printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
+                   "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
+                   "\"nearest\": %s, \"similarity\": %.3f}\n",
+                   JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
+                   r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
+                   r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity);
+        }
+        return iStatus;
+    }
+
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %7s\n", static_cast<int>(iWidth), "level", "verdict", "problems",
-           "tightest step: places", "peak", "difficulty", "time");
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %7s  %s\n", static_cast<int>(iWidth), "level", "verdict",
+           "problems", "tightest step: places", "peak", "difficulty", "park", "coverage", "cpu", "nearest");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -909,8 +1484,13 @@ int main(int argc, char** argv)
         char szDifficulty[16] = "-";
         if (r.bSurvivable)
             snprintf(szDifficulty, sizeof(szDifficulty), "%.1f", r.dDifficulty);
-        printf("%-*s  %-14s %8d  %22s %5d %10s %6.2fs\n", static_cast<int>(iWidth), r.sName.c_str(),
-               r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty, r.dSeconds);
+        char szNearest[512] = "-";
+        if (!r.sNearest.empty())
+            snprintf(szNearest, sizeof(szNearest), "%s (%.2f)",
+                     r.sNearest.substr(r.sNearest.find_last_of('/') + 1).c_str(), r.dSimilarity);
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %6.2fs  %s\n", static_cast<int>(iWidth),
+               r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty,
+               r.bParkable ? "yes" : "no", r.sFigures.dCoverage, r.dSeconds, szNearest);
     }
     return iStatus;
 }

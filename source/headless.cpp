@@ -1,0 +1,197 @@
+// The game without a window: see headless.h.
+#include "headless.h"
+#include "bulletmanager.h"
+#include "ckivinput.h"
+#include "ckivsystem.h"
+#include "ckivwindow.h"
+#include "game.h"
+#include "gamestates.h"
+#include "ingame.h"
+#include "kivcommandline.h"
+#include "kivlog.h"
+#include "level.h"
+#include "player.h"
+
+#include <SDL2/SDL.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+bool gbStarted = false;
+int giHeld = 0;
+
+std::vector<SHeadlessReport>& Reports()
+{
+    static std::vector<SHeadlessReport> asReports;
+    return asReports;
+}
+
+// Keeps the report's message line; the game then goes on as after "Ignore".
+EKivAssertAction CollectReport(const char* szReport)
+{
+    const char* p = strstr(szReport, "Message: ");
+    std::string sMessage = p ? std::string(p + 9, strcspn(p + 9, "\n")) : std::string(szReport);
+    Reports().push_back({CLevel::iReadingLine, sMessage});
+    return EKAA_Ignore;
+}
+
+EKivAssertAction IgnoreReport(const char*)
+{
+    return EKAA_Ignore;
+}
+
+void DropLogLine(const char*, const char*) {}
+
+void PushKey(int32_t iKeycode, bool bDown)
+{
+    SDL_Event sEvent = {};
+    sEvent.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    sEvent.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    sEvent.key.keysym.sym = iKeycode;
+    SDL_PushEvent(&sEvent);
+}
+
+// The number NNN of a file named LevelNNN.txt, or -1.
+int LevelNumberOf(const std::string& sPath)
+{
+    size_t iSlash = sPath.find_last_of('/');
+    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
+    int iNumber = -1;
+    char szTail[8] = {};
+    if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&
+        strcmp(szTail, ".txt") == 0 && sName[5] >= '0' && sName[5] <= '9')
+        return iNumber;
+    return -1;
+}
+
+bool SameFile(const std::string& sA, const std::string& sB)
+{
+    char szA[PATH_MAX], szB[PATH_MAX];
+    return realpath(sA.c_str(), szA) && realpath(sB.c_str(), szB) && strcmp(szA, szB) == 0;
+}
+} // namespace
+
+void Headless_ChooseWorkingFolder()
+{
+    KivChooseWorkingFolder();
+}
+
+void Headless_Quiet()
+{
+    KivSetLogHandler(DropLogLine);
+    KivSetAssertHandler(CollectReport);
+}
+
+std::vector<SHeadlessReport> Headless_TakeReports()
+{
+    std::vector<SHeadlessReport> as;
+    as.swap(Reports());
+    return as;
+}
+
+bool Headless_Start()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ResetInputState();
+    giHeld = 0;
+    giLevel = 0;
+    gfTimeAccumulator = 0.0f;
+    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
+    gbStarted = !gpcSystem->RetShouldQuit();
+    if (gbStarted)
+        Game_Init();
+    return gbStarted;
+}
+
+void Headless_Stop()
+{
+    if (!gpcSystem)
+        return;
+    Headless_HoldArrows(0, giHeld);
+    if (gbStarted)
+        Game_Shutdown();
+    delete gpcSystem;
+    gpcSystem = nullptr;
+    gbStarted = false;
+}
+
+void Headless_EnterLevel(const std::string& sPath, bool bGhost)
+{
+    Headless_HoldArrows(0, giHeld);
+    // What a "Y" answer or a won level leaves: no bullet in flight.
+    gpcBulletManager->DestroyAllBullets();
+    int iNumber = LevelNumberOf(sPath);
+    giLevel = iNumber < 0 ? 0 : iNumber;
+    char szOwn[32];
+    snprintf(szOwn, sizeof(szOwn), "Levels/Level%03d.txt", giLevel);
+    // The reader's reports are Headless_ReadLevel's to give, not the run's.
+    KivAssertHandler pfnPrevious = KivSetAssertHandler(IgnoreReport);
+    GameState_Change(EGS_InGame);
+    if (!SameFile(szOwn, sPath))
+    {
+        delete gpcLevel;
+        gpcLevel = new CLevel(sPath.c_str());
+    }
+    KivSetAssertHandler(pfnPrevious);
+    if (bGhost)
+        gpcPlayer->mpcSprite->SetPosition(CKivVector2(-10000.0f, -10000.0f));
+}
+
+EHeadlessStep Headless_Step(int iArrows)
+{
+    if (geGameState != EGS_InGame)
+        return EHS_Left;
+    Headless_HoldArrows(iArrows, giHeld);
+    Game_Update();
+    if (geGameState != EGS_InGame)
+        return EHS_Left;
+    if (giInGamePhase == EIGP_Dead)
+        return EHS_Hit;
+    if (giInGamePhase == EIGP_Won)
+        return EHS_Won;
+    return EHS_Running;
+}
+
+int Headless_AppendBullets(std::vector<SHeadlessPoint>& asOut)
+{
+    int iCount = 0;
+    for (SBullet* ps = gpcBulletManager->mpsBullets; ps; ps = ps->psNext, ++iCount)
+    {
+        CKivVector2 c = ps->pcSprite->RetPosition();
+        asOut.push_back({c.x, c.y});
+    }
+    return iCount;
+}
+
+SHeadlessPoint Headless_Ship()
+{
+    CKivVector2 c = gpcPlayer->RetPosition();
+    return {c.x, c.y};
+}
+
+std::vector<SHeadlessReport> Headless_ReadLevel(const std::string& sPath)
+{
+    KivAssertHandler pfnPrevious = KivSetAssertHandler(CollectReport);
+    size_t iBefore = Reports().size();
+    delete new CLevel(sPath.c_str());
+    std::vector<SHeadlessReport> asNew(Reports().begin() + static_cast<long>(iBefore), Reports().end());
+    Reports().resize(iBefore);
+    KivSetAssertHandler(pfnPrevious);
+    return asNew;
+}
+
+void Headless_HoldArrows(int iArrows, int& iHeld)
+{
+    static const int32_t aiKeycodes[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+    if (iArrows == iHeld)
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (((iArrows ^ iHeld) >> i) & 1)
+            PushKey(aiKeycodes[i], (iArrows >> i) & 1);
+    kivplat::PumpMessages(WindowProc);
+    iHeld = iArrows;
+}
