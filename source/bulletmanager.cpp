@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #define KIV_SOURCE_PATH "source/bulletmanager"
 
 #include "bulletmanager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every bullet in flight: added by turrets' volleys, moved once per fixed step, tested against the ship.
 #ifndef BULLETMANAGER_H
 #define BULLETMANAGER_H

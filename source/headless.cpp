@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game without a window: see headless.h.
 #include "headless.h"
 #include "bulletmanager.h"
@@ -11,8 +12,6 @@
 #include "kivlog.h"
 #include "level.h"
 #include "player.h"
-
-#include <SDL2/SDL.h>
 
 #include <climits>
 #include <cstdlib>
@@ -44,15 +43,6 @@ EKivAssertAction IgnoreReport(const char*)
 }
 
 void DropLogLine(const char*, const char*) {}
-
-void PushKey(int32_t iKeycode, bool bDown)
-{
-    SDL_Event sEvent = {};
-    sEvent.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
-    sEvent.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-    sEvent.key.keysym.sym = iKeycode;
-    SDL_PushEvent(&sEvent);
-}
 
 // The number NNN of a file named LevelNNN.txt, or -1.
 int LevelNumberOf(const std::string& sPath)
@@ -186,12 +176,12 @@ std::vector<SHeadlessReport> Headless_ReadLevel(const std::string& sPath)
 
 void Headless_HoldArrows(int iArrows, int& iHeld)
 {
-    static const int32_t aiKeycodes[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+    static const int aiVirtualKeys[4] = {37, 39, 38, 40}; // left, right, up, down
     if (iArrows == iHeld)
         return;
     for (int i = 0; i < 4; ++i)
         if (((iArrows ^ iHeld) >> i) & 1)
-            PushKey(aiKeycodes[i], (iArrows >> i) & 1);
+            kivplat::PushKeyEvent(aiVirtualKeys[i], (iArrows >> i) & 1);
     kivplat::PumpMessages(WindowProc);
     iHeld = iArrows;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game run without a window or sound, one fixed step at a time, for the level tool and the tests:
 // a level entered from any file, arrows held as a player's keyboard holds them, the bullets read back.
 // Nothing here needs SDL or the engine's internals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One level: "GET READY", the countdown, 45 seconds of fire, the last bullets, "WIN!"; or a hit,
 // "EPIC FAIL!" and the continue question.
 #include "ingame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The in-game state's phases and data, for the tests that watch it.
 #ifndef INGAME_H
 #define INGAME_H

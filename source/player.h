@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The ship the player steers with the arrow keys.
 #ifndef PLAYER_H
 #define PLAYER_H

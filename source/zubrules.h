@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The numbers the game plays by, shared by the game, the level tool and the tests, so that a tool
 // that reasons about a level reasons about the game as it is.
 #ifndef ZUBRULES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every shipped level is played in the real game, from its intro to "WIN!", with its witness's arrows
 // pressed step by step; and the level checker finds what is wrong with a script, on the right line.
 #include "kivharness.h"

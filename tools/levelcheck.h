@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Checks a level script: the game's own reader (its reports placed on the lines that caused them)
 // and a line-by-line lint of what the reader accepts silently but a level cannot mean.
 #ifndef LEVELCHECK_H

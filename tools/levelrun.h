@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Headless play of one level with the game's own code, for the level tool and the level tests:
 // the engine and game brought up without a window, the in-game state driven step by step, the
 // bullets recorded, and a witness (the arrows held at every step) read, written and replayed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A PNG writer small enough to carry: 8-bit RGB, one filter byte per row, the image data in stored
 // (uncompressed) deflate blocks. Pictures of a level are a few hundred kilobytes; no library needed.
 #ifndef PNGWRITE_H

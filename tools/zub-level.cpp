@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
 #include "levelcheck.h"
 #include "levelrun.h"

@@ -631,4 +631,32 @@ bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMa
     close(iFd);
     return bOk;
 }
+
+bool PushKeyEvent(int iVirtualKey, bool bDown)
+{
+    // The SDL key that the window maps to this virtual key: letters, digits and F-keys by range, the
+    // rest from the few keys the table knows.
+    static const int32_t aiOthers[] = {SDLK_ESCAPE, SDLK_TAB,       SDLK_RETURN, SDLK_LSHIFT, SDLK_LCTRL,
+                                       SDLK_LALT,   SDLK_SPACE,     SDLK_LEFT,   SDLK_UP,     SDLK_RIGHT,
+                                       SDLK_DOWN,   SDLK_BACKSPACE, SDLK_PAUSE,  SDLK_PAGEUP, SDLK_PAGEDOWN,
+                                       SDLK_END,    SDLK_HOME,      SDLK_INSERT, SDLK_DELETE};
+    int32_t iKeycode = 0;
+    if (iVirtualKey >= 'A' && iVirtualKey <= 'Z')
+        iKeycode = SDLK_a + (iVirtualKey - 'A');
+    else if (iVirtualKey >= '0' && iVirtualKey <= '9')
+        iKeycode = SDLK_0 + (iVirtualKey - '0');
+    else if (iVirtualKey >= 112 && iVirtualKey <= 123)
+        iKeycode = SDLK_F1 + (iVirtualKey - 112);
+    else
+        for (int32_t i : aiOthers)
+            if (VirtualKeyFromKeycode(i) == iVirtualKey)
+                iKeycode = i;
+    if (iKeycode == 0)
+        return false;
+    SDL_Event sEvent = {};
+    sEvent.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    sEvent.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    sEvent.key.keysym.sym = iKeycode;
+    return SDL_PushEvent(&sEvent) == 1;
+}
 } // namespace kivplat

@@ -52,6 +52,9 @@ enum EMessage
     EM_ScreenModeKey, // F11 or Alt+Enter pressed: the player asks for the other screen mode
 };
 typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
+// Queues a key event as the keyboard would make it, for headless runs; false for a key the window
+// does not map.
+bool PushKeyEvent(int iVirtualKey, bool bDown);
 // Removes every pending event and hands each resulting message to the procedure.
 void PumpMessages(MessageProc pfnProc);
 
