@@ -6,6 +6,8 @@
 #include "kivplayer.h"
 #include "level.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,10 +47,19 @@ bool Progress_Init()
     gsSingleLevelFile.clear();
     std::string sPath = KivRetUserFilePath(kszProgressFile);
     std::string sText;
-    if (!sPath.empty() && KivReadSmallFile(sPath, sText, 4096))
+    if (!sPath.empty() && !KivReadSmallFile(sPath, sText, 4096))
+    {
+        // A first game has none: said only when asked for; one that cannot be read, always.
+        SetLogChannel("Game");
+        if (access(sPath.c_str(), F_OK) != 0)
+            LogVerbose("No saved progress in '%s'", sPath.c_str());
+        else
+            LogMessage("Progress file '%s' cannot be read: it is ignored", sPath.c_str());
+    }
+    else if (!sPath.empty())
     {
         int iLevel = -1;
-        KivReadNameValueLines(sText, sPath.c_str(), ProgressLine, &iLevel);
+        KivReadNameValueLines(sText, nullptr, ProgressLine, &iLevel);
         giSavedLevel = iLevel;
         if (iLevel < 0)
         {

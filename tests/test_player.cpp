@@ -244,7 +244,9 @@ TEST_F(Player, ProgressIsKeptAndCContinuesFromIt)
         EXPECT_EQ(giSavedLevel, -1);
         EXPECT_EQ(geGameState, EGS_FrontEnd);
     }
-    EXPECT_NE(cLog.Take().find("ignored"), std::string::npos);
+    std::string sLog = cLog.Take();
+    EXPECT_NE(sLog.find("No progress in"), std::string::npos);
+    EXPECT_EQ(sLog.find("ignored"), sLog.rfind("ignored")) << "one line: " << sLog;
 }
 
 TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)

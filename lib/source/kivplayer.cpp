@@ -104,7 +104,7 @@ void KivReadNameValueLines(const std::string& sText, const char* szFile,
         size_t iEquals = sLine.find('=');
         bool bTaken = iEquals != std::string::npos &&
                       pfnLine(Trim(sLine.substr(0, iEquals)), Trim(sLine.substr(iEquals + 1)), pContext);
-        if (!bTaken)
+        if (!bTaken && szFile)
         {
             SetLogChannel("System");
             LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());

@@ -30,7 +30,8 @@ SKivSettings KivLoadSettings();
 bool KivSaveSettings(const SKivSettings& rsSettings);
 
 // Splits "name = value" lines, skipping blank lines and # comments. Calls pfnLine for each pair; a
-// line that is not a pair, or that pfnLine refuses, is logged with szFile and its number.
+// line that is not a pair, or that pfnLine refuses, is logged with szFile and its number (null: not
+// logged, the caller says what it makes of the file).
 void KivReadNameValueLines(const std::string& sText, const char* szFile,
                            bool (*pfnLine)(const std::string& sName, const std::string& sValue,
                                            void* pContext),
