@@ -44,19 +44,6 @@ EKivAssertAction IgnoreReport(const char*)
 
 void DropLogLine(const char*, const char*) {}
 
-// The number NNN of a file named LevelNNN.txt, or -1.
-int LevelNumberOf(const std::string& sPath)
-{
-    size_t iSlash = sPath.find_last_of('/');
-    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
-    int iNumber = -1;
-    char szTail[8] = {};
-    if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&
-        strcmp(szTail, ".txt") == 0 && sName[5] >= '0' && sName[5] <= '9')
-        return iNumber;
-    return -1;
-}
-
 bool SameFile(const std::string& sA, const std::string& sB)
 {
     char szA[PATH_MAX], szB[PATH_MAX];
@@ -114,7 +101,7 @@ void Headless_EnterLevel(const std::string& sPath, bool bGhost)
     Headless_HoldArrows(0, giHeld);
     // What a "Y" answer or a won level leaves: no bullet in flight.
     gpcBulletManager->DestroyAllBullets();
-    int iNumber = LevelNumberOf(sPath);
+    int iNumber = RetLevelNumberOf(sPath);
     giLevel = iNumber < 0 ? 0 : iNumber;
     char szOwn[32];
     snprintf(szOwn, sizeof(szOwn), "Levels/Level%03d.txt", giLevel);

@@ -81,6 +81,18 @@ FILE* OpenLevelFile(const char* szFileName, ELevelOpen& reResult)
     return fh;
 }
 
+int RetLevelNumberOf(const std::string& sPath)
+{
+    size_t iSlash = sPath.find_last_of('/');
+    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
+    int iNumber = -1;
+    char szTail[8] = {};
+    if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&
+        strcmp(szTail, ".txt") == 0 && sName[5] >= '0' && sName[5] <= '9')
+        return iNumber;
+    return -1;
+}
+
 bool RetLevelFileExists(const char* szFileName)
 {
     ELevelOpen eResult;

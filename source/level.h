@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 class CGameObject;
 class CLink;
@@ -46,6 +47,8 @@ enum ELevelOpen
 FILE* OpenLevelFile(const char* szFileName, ELevelOpen& reResult);
 // Whether a level stands under that name (a regular file that can be opened).
 bool RetLevelFileExists(const char* szFileName);
+// The number NNN of a file named LevelNNN.txt (whatever folder it is in), or -1.
+int RetLevelNumberOf(const std::string& sPath);
 // Length of the longest decimal number at the start of szToken (sign, digits, point, exponent), 0 when
 // there is none: the part of a token the reader reads.
 size_t LevelNumberLength(const char* szToken);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,19 +26,6 @@ static bool ProgressLine(const std::string& sName, const std::string& sValue, vo
         return false;
     *static_cast<int*>(pContext) = atoi(sValue.c_str());
     return true;
-}
-
-// The number in a file name of the form LevelNNN.txt, or 0.
-static int NumberFromName(const std::string& sPath)
-{
-    size_t iSlash = sPath.find_last_of('/');
-    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
-    int iNumber = 0;
-    char szRest[8] = "";
-    if (sscanf(sName.c_str(), "Level%3d%7s", &iNumber, szRest) == 2 && strcmp(szRest, ".txt") == 0 &&
-        iNumber >= 0)
-        return iNumber;
-    return 0;
 }
 
 bool Progress_Init()
@@ -79,7 +67,7 @@ bool Progress_Init()
     else
     {
         gsSingleLevelFile = KivRetStartPath(sChosen);
-        giLevel = NumberFromName(gsSingleLevelFile);
+        giLevel = std::max(RetLevelNumberOf(gsSingleLevelFile), 0);
     }
     if (!Progress_LevelExists(giLevel))
     {

@@ -58,7 +58,7 @@ TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
     ASSERT_NE(pDir, nullptr);
     while (dirent* pEntry = readdir(pDir))
     {
-        int iNumber = zublevel::LevelNumberOf(pEntry->d_name);
+        int iNumber = RetLevelNumberOf(pEntry->d_name);
         if (iNumber >= 0)
         {
             EXPECT_LT(iNumber, static_cast<int>(aiLevels.size())) << pEntry->d_name << " follows a gap";

@@ -4,6 +4,8 @@
 #include "kivharness.h"
 #include "kivtest.h"
 
+#include "../tools/levelrun.h"
+
 #include "ckivwindow.h"
 #include "game.h"
 #include "ingame.h"
@@ -108,21 +110,9 @@ static void ResumeWithEscapeOnThirdSleep(int iSleep)
 TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
 {
     // Level 0's witness, paused with P in the middle of play and resumed with Escape.
-    std::vector<int> aiArrows;
-    std::ifstream cWitness("Levels/witness/Level000.txt");
-    std::string sLine;
-    while (std::getline(cWitness, sLine))
-    {
-        int iCount = 0;
-        char szKeys[8] = "";
-        if (sLine[0] != '#' && sscanf(sLine.c_str(), "%d %7s", &iCount, szKeys) == 2)
-        {
-            int iArrows = 0;
-            for (const char* p = szKeys; *p; ++p)
-                iArrows |= *p == 'L' ? 1 : *p == 'R' ? 2 : *p == 'U' ? 4 : *p == 'D' ? 8 : 0;
-            aiArrows.insert(aiArrows.end(), iCount, iArrows);
-        }
-    }
+    std::vector<uint8_t> aiArrows;
+    std::string sError;
+    ASSERT_TRUE(zublevel::ReadWitness("Levels/witness/Level000.txt", aiArrows, sError)) << sError;
     ASSERT_GT(aiArrows.size(), 100u);
 
     kivplat::SetClockHooks({FakeCounter, FakeSleep});
@@ -135,16 +125,11 @@ TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
     PlayFromIntro(cGame);
     ASSERT_EQ(geGameState, EGS_InGame);
 
-    static const int32_t aiKeys[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
     int iHeld = 0;
     int iPauses = 0, iResumes = 0;
     for (int iStep = 0; giInGamePhase != EIGP_Won && iStep < 4000; ++iStep)
     {
-        int iArrows = iStep < static_cast<int>(aiArrows.size()) ? aiArrows[iStep] : 0;
-        for (int i = 0; i < 4; ++i)
-            if (((iArrows ^ iHeld) >> i) & 1)
-                EngineHarness::PushKey(aiKeys[i], (iArrows >> i) & 1);
-        iHeld = iArrows;
+        Headless_HoldArrows(iStep < static_cast<int>(aiArrows.size()) ? aiArrows[iStep] : 0, iHeld);
         if (iStep == 1000)
         {
             CKivVector2 cBefore = gpcPlayer->RetPosition();
@@ -164,11 +149,10 @@ TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
             cGame.Frame();
             EXPECT_LT(LitAroundCentre(), 20) << "and goes with the pause";
         }
-        else
-            kivplat::PumpMessages(WindowProc);
         cGame.Step();
         ASSERT_NE(giInGamePhase, EIGP_Dead) << "hit at step " << iStep;
     }
+    Headless_HoldArrows(0, iHeld);
     gpfnOnSleep = nullptr;
     EXPECT_EQ(giInGamePhase, EIGP_Won);
     EXPECT_EQ(cReports.Count(), 0);

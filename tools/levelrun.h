@@ -9,7 +9,6 @@
 #include "level.h"
 #include "zubrules.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -136,19 +135,6 @@ inline bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& a
         i = j;
     }
     return fclose(fh) == 0;
-}
-
-// The number NNN of a file named LevelNNN.txt, or -1.
-inline int LevelNumberOf(const std::string& sPath)
-{
-    size_t iSlash = sPath.find_last_of('/');
-    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
-    int iNumber = -1;
-    char szTail[8] = {};
-    if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&
-        strcmp(szTail, ".txt") == 0 && isdigit(static_cast<unsigned char>(sName[5])))
-        return iNumber;
-    return -1;
 }
 
 // Presses and releases arrows as a player's keyboard would.

@@ -844,6 +844,10 @@ std::vector<uint8_t> SolveHuman(const CSolver& cOwn, const SRecording& sRec, dou
                                               kdHitDistance + dMargin, true);
     static const int kaiDX[9] = {0, -1, 1, 0, 0, -1, -1, 1, 1};
     static const int kaiDY[9] = {0, 0, 0, -1, 1, -1, 1, -1, 1};
+    // The arrows that make move c.
+    auto MoveArrows = [](int c) {
+        return ArrowsOf(kaiDX[c] < 0 ? 1 : kaiDX[c] > 0 ? 2 : 0, kaiDY[c] < 0 ? 1 : kaiDY[c] > 0 ? 2 : 0);
+    };
     std::vector<CGrid> acReached(1, cOwn.Empty());
     cOwn.Set(acReached[0], cOwn.mcX.iStart, cOwn.mcY.iStart);
     CGrid cWay = cOwn.Empty(), cNext = cOwn.Empty(), cUnion = cOwn.Empty();
@@ -901,12 +905,7 @@ std::vector<uint8_t> SolveHuman(const CSolver& cOwn, const SRecording& sRec, dou
             }
             if (!bSafe)
                 continue;
-            int iArrows = ArrowsOf(kaiDX[c] < 0   ? 1
-                                   : kaiDX[c] > 0 ? 2
-                                                  : 0,
-                                   kaiDY[c] < 0   ? 1
-                                   : kaiDY[c] > 0 ? 2
-                                                  : 0);
+            int iArrows = MoveArrows(c);
             double dScore = (dClear >= dComfort ? 1e6 : 0.0) + (c == cAfter ? 1e4 : 0.0) -
                             100.0 * CountBits(static_cast<uint64_t>(iArrows)) + std::min(dClear, 50.0);
             if (dScore > dBestScore)
@@ -914,12 +913,7 @@ std::vector<uint8_t> SolveHuman(const CSolver& cOwn, const SRecording& sRec, dou
         }
         if (cBest < 0) // cannot be: every reached place was reached from one
             return {};
-        int iArrows = ArrowsOf(kaiDX[cBest] < 0   ? 1
-                               : kaiDX[cBest] > 0 ? 2
-                                                  : 0,
-                               kaiDY[cBest] < 0   ? 1
-                               : kaiDY[cBest] > 0 ? 2
-                                                  : 0);
+        int iArrows = MoveArrows(cBest);
         for (int i = 0; i < kiHumanHold; ++i)
             aiArrows[static_cast<size_t>(k * kiHumanHold + i)] = static_cast<uint8_t>(iArrows);
         iX -= kaiDX[cBest] * kiHumanHold;

@@ -13,28 +13,12 @@
 static const int kiSteps = 300;
 static const int kiMaxBullets = 5000;
 
-// The engine goes down before the statics it keeps its records in.
-static void ShutDown()
-{
-    delete gpcBulletManager;
-    delete gpcSystem;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zubfuzz::Prepare();
-    atexit(ShutDown);
-    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
-    gpcRenderTree = gpcSystem->CreateRenderTree();
-    gpcSystem->SetActiveRenderTree(gpcRenderTree);
-    gpcBulletManager = new CBulletManager();
-    // Textures and sounds stay loaded for the whole run, once each: load them before the first input,
-    // so that no input is charged with them as leaks.
-    for (const char* sz : {"Gfx/Bullet.bmp", "Gfx/GOTurret.bmp", "Gfx/GOTimer.bmp", "Gfx/GOTimerBlip0.bmp",
-                           "Gfx/GOTimerBlip1.bmp", "Gfx/GOReverse.bmp"})
-        gpcSystem->LoadTexture(sz);
-    for (const char* sz : {"Audio/Fire.wav", "Audio/Reverse.wav"})
-        gpcSystem->LoadSound(sz);
+    zubfuzz::StartGame({"Gfx/Bullet.bmp", "Gfx/GOTurret.bmp", "Gfx/GOTimer.bmp", "Gfx/GOTimerBlip0.bmp",
+                        "Gfx/GOTimerBlip1.bmp", "Gfx/GOReverse.bmp"},
+                       {"Audio/Fire.wav", "Audio/Reverse.wav"});
     return 0;
 }
 

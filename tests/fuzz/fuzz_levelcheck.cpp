@@ -5,28 +5,12 @@
 
 #include "../../tools/levelcheck.h"
 
-#include "bulletmanager.h"
-#include "ckivsystem.h"
-#include "game.h"
-
-// The engine goes down before the statics it keeps its records in.
-static void ShutDown()
-{
-    delete gpcBulletManager;
-    delete gpcSystem;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zubfuzz::Prepare();
-    atexit(ShutDown);
-    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
-    gpcRenderTree = gpcSystem->CreateRenderTree();
-    gpcSystem->SetActiveRenderTree(gpcRenderTree);
-    gpcBulletManager = new CBulletManager();
-    for (const char* sz : {"Gfx/GOTurret.bmp", "Gfx/GOTimer.bmp", "Gfx/GOTimerBlip0.bmp",
-                           "Gfx/GOTimerBlip1.bmp", "Gfx/GOReverse.bmp"})
-        gpcSystem->LoadTexture(sz);
+    zubfuzz::StartGame({"Gfx/GOTurret.bmp", "Gfx/GOTimer.bmp", "Gfx/GOTimerBlip0.bmp", "Gfx/GOTimerBlip1.bmp",
+                        "Gfx/GOReverse.bmp"},
+                       {});
     return 0;
 }
 

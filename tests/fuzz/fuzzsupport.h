@@ -4,6 +4,9 @@
 #ifndef FUZZSUPPORT_H
 #define FUZZSUPPORT_H
 
+#include "bulletmanager.h"
+#include "ckivsystem.h"
+#include "game.h"
 #include "kivlog.h"
 
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace zubfuzz
@@ -31,6 +35,30 @@ inline void Prepare()
         perror("chdir");
     KivSetAssertHandler(IgnoreReport);
     KivSetLogHandler(DropLogLine);
+}
+
+// The engine goes down before the statics it keeps its records in.
+inline void StopGame()
+{
+    delete gpcBulletManager;
+    delete gpcSystem;
+}
+
+// The engine with the game's tree and bullet manager, up before the first input and down at exit. The
+// textures and sounds the inputs will load stay loaded for the whole run: loaded now, once, so that no
+// input is charged with them as leaks.
+inline void StartGame(std::initializer_list<const char*> aszTextures,
+                      std::initializer_list<const char*> aszSounds)
+{
+    atexit(StopGame);
+    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
+    gpcRenderTree = gpcSystem->CreateRenderTree();
+    gpcSystem->SetActiveRenderTree(gpcRenderTree);
+    gpcBulletManager = new CBulletManager();
+    for (const char* sz : aszTextures)
+        gpcSystem->LoadTexture(sz);
+    for (const char* sz : aszSounds)
+        gpcSystem->LoadSound(sz);
 }
 
 // A file of this process's own, rewritten with each input.
