@@ -374,8 +374,9 @@ TEST_F(Player, ScaledWindowsShowTheFieldAsOnePicture)
     kivplat::SetFullScreen(true);
     cEngine.Frame();
     SDL_GetWindowSize(static_cast<SDL_Window*>(kivplat::RetMainWindowHandle()), &iW, &iH);
-    int iLeft = 0, iTop = 0, iScale = 0;
-    kivplat::RetAreaOnScreen(iLeft, iTop, iScale);
+    int iLeft = 0, iTop = 0, iShownW = 0, iShownH = 0;
+    kivplat::RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
+    int iScale = iShownW / 480;
     EXPECT_TRUE(kivplat::RetIsFullScreen());
     EXPECT_EQ(iScale, std::min(iW / 480, iH / 640));
     EXPECT_EQ(RedRunInColumn(iLeft + 200 * iScale, iH, iFirst), 4 * iScale);

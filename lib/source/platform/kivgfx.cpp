@@ -235,22 +235,10 @@ void GfxDevice::PresentScaled()
     SDL_SetRenderTarget(pRenderer, nullptr);
     int iW = 0, iH = 0;
     SDL_GetRendererOutputSize(pRenderer, &iW, &iH);
-    // The largest whole factor that fits, centred on black; smooth scaling only when even one does not fit.
-    int iScale = std::min(iW / miWidth, iH / miHeight);
-    SDL_Rect sDst;
-    if (iScale >= 1)
-    {
-        SDL_SetTextureScaleMode(pTarget, SDL_ScaleModeNearest);
-        sDst = {(iW - miWidth * iScale) / 2, (iH - miHeight * iScale) / 2, miWidth * iScale,
-                miHeight * iScale};
-    }
-    else
-    {
-        SDL_SetTextureScaleMode(pTarget, SDL_ScaleModeLinear);
-        float fFit = std::min(static_cast<float>(iW) / miWidth, static_cast<float>(iH) / miHeight);
-        int iDstW = static_cast<int>(miWidth * fFit), iDstH = static_cast<int>(miHeight * fFit);
-        sDst = {(iW - iDstW) / 2, (iH - iDstH) / 2, iDstW, iDstH};
-    }
+    // Centred on black; smooth scaling only when even one whole factor does not fit.
+    SDL_Rect sDst = PlaceArea(iW, iH, miWidth, miHeight);
+    bool bWhole = sDst.w % miWidth == 0 && sDst.h % miHeight == 0;
+    SDL_SetTextureScaleMode(pTarget, bWhole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(pRenderer);
     SDL_SetTextureBlendMode(pTarget, SDL_BLENDMODE_NONE);

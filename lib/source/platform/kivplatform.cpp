@@ -188,19 +188,20 @@ void RetClientSize(int& iWidth, int& iHeight)
     iHeight = gpWindow ? giAreaHeight : 0;
 }
 
-void RetAreaOnScreen(int& iX, int& iY, int& iScale)
+void RetAreaOnScreen(int& iX, int& iY, int& iWidth, int& iHeight)
 {
-    // The area is shown at the largest whole scale that fits the window, centred; when even one does
-    // not fit, at one, from the top left.
-    int iW = 0, iH = 0;
     iX = iY = 0;
-    iScale = 1;
+    iWidth = giAreaWidth;
+    iHeight = giAreaHeight;
     if (!gpWindow || giAreaWidth <= 0 || giAreaHeight <= 0)
         return;
+    int iW = 0, iH = 0;
     SDL_GetWindowSize(gpWindow, &iW, &iH);
-    iScale = std::max(1, std::min(iW / giAreaWidth, iH / giAreaHeight));
-    iX = std::max(0, (iW - giAreaWidth * iScale) / 2);
-    iY = std::max(0, (iH - giAreaHeight * iScale) / 2);
+    SDL_Rect sArea = PlaceArea(iW, iH, giAreaWidth, giAreaHeight);
+    iX = sArea.x;
+    iY = sArea.y;
+    iWidth = sArea.w;
+    iHeight = sArea.h;
 }
 
 static bool RetHasInputFocus()
@@ -474,12 +475,13 @@ void PumpMessages(MessageProc pfnProc)
             break;
         case SDL_MOUSEMOTION:
         {
-            int iW = 0, iH = 0, iLeft = 0, iTop = 0, iScale = 1;
+            int iW = 0, iH = 0, iLeft = 0, iTop = 0, iShownW = 1, iShownH = 1;
             RetClientSize(iW, iH);
-            RetAreaOnScreen(iLeft, iTop, iScale);
-            int iX = (sEvent.motion.x - iLeft) / iScale, iY = (sEvent.motion.y - iTop) / iScale;
-            if (sEvent.motion.x < iLeft || sEvent.motion.y < iTop)
+            RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
+            if (sEvent.motion.x < iLeft || sEvent.motion.y < iTop || iShownW <= 0 || iShownH <= 0)
                 break;
+            // Back to the area's own pixels, however it is scaled on screen.
+            int iX = (sEvent.motion.x - iLeft) * iW / iShownW, iY = (sEvent.motion.y - iTop) * iH / iShownH;
             // Only movement over the client area is reported.
             if (iX >= 0 && iY >= 0 && iX < iW && iY < iH)
                 pfnProc(EM_MouseMove, (static_cast<uint32_t>(iX) & 0xFFFFu) |

@@ -28,8 +28,8 @@ struct WindowOptions
 bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions);
 void SetFullScreen(bool bFullScreen);
 bool RetIsFullScreen();
-// Where the drawing area shows in the window: its top left corner and its whole scale.
-void RetAreaOnScreen(int& iX, int& iY, int& iScale);
+// Where the drawing area shows in the window: its top left corner and its size on screen.
+void RetAreaOnScreen(int& iX, int& iY, int& iWidth, int& iHeight);
 bool RetHasMainWindow();
 // Opaque handle of the main window, null when there is none.
 void* RetMainWindowHandle();

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kivplat
@@ -16,6 +17,19 @@ SDL_Window* RetSDLWindow();
 
 // Every failing platform call records why here, for LastError(), and returns false or null.
 void SetLastError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+// Where a drawing area of iAreaW by iAreaH shows in an output of iOutW by iOutH: the largest whole
+// factor that fits, centred; fitted to the output, keeping its shape, only when even one does not fit.
+inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
+{
+    int iScale = std::min(iOutW / iAreaW, iOutH / iAreaH);
+    if (iScale >= 1)
+        return {(iOutW - iAreaW * iScale) / 2, (iOutH - iAreaH * iScale) / 2, iAreaW * iScale,
+                iAreaH * iScale};
+    float fFit = std::min(static_cast<float>(iOutW) / iAreaW, static_cast<float>(iOutH) / iAreaH);
+    int iW = std::max(1, static_cast<int>(iAreaW * fFit)), iH = std::max(1, static_cast<int>(iAreaH * fFit));
+    return {(iOutW - iW) / 2, (iOutH - iH) / 2, iW, iH};
+}
+
 // A little-endian 32-bit number, as file headers hold them.
 inline uint32_t Read32(const uint8_t* p)
 {
