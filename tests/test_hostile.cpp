@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -155,6 +156,47 @@ TEST(HostileBitmap, HeaderMustFitTheFile)
     EXPECT_EQ(piPixels[2], 0xFF123456u);
     EXPECT_EQ(piPixels[3], 0x00000000u);
     kivplat::FreeImage(piPixels);
+}
+
+// Plain 24-bit bitmaps take a direct path; it must give what SDL's general decoder gives, key and all.
+TEST(HostileBitmap, DirectDecodingMatchesSDL)
+{
+    // Rows of 1 to 5 pixels exercise every row padding; the bytes run through every value.
+    auto Rows = [](int32_t iW, int32_t iH) {
+        size_t iRow = ((static_cast<size_t>(iW) * 24 + 31) / 32) * 4;
+        CBytes a(iRow * static_cast<size_t>(iH < 0 ? -iH : iH));
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = static_cast<uint8_t>(i * 37 + 11);
+        // A magenta pixel at the start of the first row in the file.
+        a[0] = 0xFF, a[1] = 0x00, a[2] = 0xFF;
+        return a;
+    };
+    std::vector<std::pair<std::string, CBytes>> aFiles;
+    for (int32_t iW = 1; iW <= 5; ++iW)
+        for (int32_t iH : {3, -3})
+            aFiles.emplace_back("24-bit " + std::to_string(iW) + " by " + std::to_string(iH),
+                                Bitmap(iW, iH, 24, 0, Rows(iW, iH)));
+    for (const char* szName : {"Overlay", "GameLogo", "Bullet", "GOTimer", "Player", "Icon"})
+    {
+        std::ifstream cFile(SourcePath((std::string("Gfx/") + szName + ".bmp").c_str()), std::ios::binary);
+        aFiles.emplace_back(szName, CBytes(std::istreambuf_iterator<char>(cFile), {}));
+    }
+    for (const auto& [sWhat, aFile] : aFiles)
+    {
+        int iW = 0, iH = 0, iRefW = 0, iRefH = 0;
+        uint32_t *piPixels = nullptr, *piRef = nullptr;
+        ASSERT_TRUE(kivplat::LoadImageARGBFromMemory(aFile.data(), aFile.size(), iW, iH, &piPixels)) << sWhat;
+        ASSERT_TRUE(kivplat::DecodeWithSDL(aFile.data(), aFile.size(), iRefW, iRefH, &piRef)) << sWhat;
+        ASSERT_EQ(iW, iRefW) << sWhat;
+        ASSERT_EQ(iH, iRefH) << sWhat;
+        EXPECT_TRUE(std::equal(piPixels, piPixels + iW * iH, piRef)) << sWhat;
+        if (sWhat.rfind("24-bit", 0) == 0)
+        {
+            EXPECT_EQ(std::count(piPixels, piPixels + iW * iH, 0u), 1) << sWhat << ": the magenta pixel";
+        }
+        kivplat::FreeImage(piPixels);
+        kivplat::FreeImage(piRef);
+    }
 }
 
 // Every chunk up to the data must lie in the file, and the sound must stay a sane size once converted.

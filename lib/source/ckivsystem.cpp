@@ -10,6 +10,7 @@
 #include "kivlog.h"
 #include "kivplayer.h"
 #include "platform/kivaudio.h"
+#include "platform/kivfont.h"
 #include "platform/kivplatform.h"
 
 #include <strings.h>
@@ -56,6 +57,8 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     sWindow.szIcon = KivRetIconBitmap();
     kivplat::audio::SetMuted(sSettings.bMuted);
 
+    // The font look-up runs on another core while the window and the device are made.
+    kivplat::PrepareFonts();
     // A failed start is reported with its cause and ends the process with a non-zero code.
     if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))
     {

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 namespace kivplat
@@ -38,11 +40,11 @@ static bool gbFontResolved = false;
 static bool gbFontPreferred = false;
 static bool gbTTFUp = false;
 
-static void ResolveFontFile()
+// The look-up started early, if any: the results above are read only once it is over.
+static std::future<void> gcResolving;
+
+static void LookUpFont()
 {
-    if (gbFontResolved)
-        return;
-    gbFontResolved = true;
     if (!FcInit())
         return;
     FcPattern* pPattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial:bold"));
@@ -67,6 +69,31 @@ static void ResolveFontFile()
         FcPatternDestroy(pMatch);
     }
     FcPatternDestroy(pPattern);
+}
+
+void PrepareFonts()
+{
+    if (gbFontResolved || gcResolving.valid())
+        return;
+    try
+    {
+        gcResolving = std::async(std::launch::async, LookUpFont);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the look-up happens on first use instead.
+    }
+}
+
+static void ResolveFontFile()
+{
+    if (gbFontResolved)
+        return;
+    gbFontResolved = true;
+    if (gcResolving.valid())
+        gcResolving.get();
+    else
+        LookUpFont();
 }
 
 const char* RetFontFile()

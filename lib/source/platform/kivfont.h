@@ -10,6 +10,10 @@ namespace kivplat
 class GfxDevice;
 class FontFace;
 
+// Starts looking the face up on another thread: the first look reads the system's whole font
+// configuration, which can pass while the window and renderer are made. Optional; safe to call once
+// or more.
+void PrepareFonts();
 // The face of that cell height (ascent + descent, pixels), shared by every font of that height;
 // null when no face can be made.
 FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight);

@@ -82,20 +82,70 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
 {
     *ppiPixels = nullptr;
     iWidth = iHeight = 0;
-    std::vector<uint8_t> aiBytes;
-    if (!ReadRegularFile(szFileName, aiBytes, kiMaxImageFileBytes))
+    MappedFile cFile;
+    if (!cFile.Open(szFileName, kiMaxImageFileBytes))
     {
         SetLastError("'%s' is missing, not a regular file or too large", szFileName);
         return false;
     }
-    if (LoadImageARGBFromMemory(aiBytes.data(), aiBytes.size(), iWidth, iHeight, ppiPixels))
+    if (LoadImageARGBFromMemory(cFile.RetBytes(), cFile.RetSize(), iWidth, iHeight, ppiPixels))
         return true;
     SetLastError("'%s' is not a bitmap the game can use", szFileName);
     return false;
 }
 
+static uint32_t Keyed(uint32_t iPixel)
+{
+    return iPixel == 0xFFFF00FFu ? 0x00000000u : iPixel;
+}
+
+// Plain 24-bit rows under the common 40-byte header, the form of every bitmap the game ships, go
+// straight from the file to the pixels in one pass: the general decoder makes two more copies of a
+// picture, and fresh memory is what a large one costs most. The result is the same, pixel for pixel.
+static bool DecodePlain24(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
+                          uint32_t** ppiPixels)
+{
+    if (iSize < 54 || Read32(piBytes + 14) != 40 || (piBytes[28] | (piBytes[29] << 8)) != 24 ||
+        Read32(piBytes + 30) != 0)
+        return false;
+    // The header check has bounded both sides and made sure every row is in the file.
+    int32_t iW = static_cast<int32_t>(Read32(piBytes + 18));
+    int32_t iH = static_cast<int32_t>(Read32(piBytes + 22));
+    bool bTopDown = iH < 0;
+    if (bTopDown)
+        iH = -iH;
+    size_t iRowBytes = ((static_cast<size_t>(iW) * 24 + 31) / 32) * 4;
+    const uint8_t* piData = piBytes + Read32(piBytes + 10);
+    uint32_t* piPixels = static_cast<uint32_t*>(malloc(static_cast<size_t>(iW) * iH * sizeof(uint32_t)));
+    if (!piPixels)
+        return false;
+    for (int32_t y = 0; y < iH; ++y)
+    {
+        const uint8_t* pi = piData + static_cast<size_t>(bTopDown ? y : iH - 1 - y) * iRowBytes;
+        uint32_t* piOut = piPixels + static_cast<size_t>(y) * iW;
+        for (int32_t x = 0; x < iW; ++x, pi += 3)
+            piOut[x] = Keyed(0xFF000000u | (static_cast<uint32_t>(pi[2]) << 16) |
+                             (static_cast<uint32_t>(pi[1]) << 8) | pi[0]);
+    }
+    iWidth = iW;
+    iHeight = iH;
+    *ppiPixels = piPixels;
+    return true;
+}
+
 bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
                              uint32_t** ppiPixels)
+{
+    *ppiPixels = nullptr;
+    iWidth = iHeight = 0;
+    if (!RetIsSaneBitmap(piBytes, iSize))
+        return false;
+    if (DecodePlain24(piBytes, iSize, iWidth, iHeight, ppiPixels))
+        return true;
+    return DecodeWithSDL(piBytes, iSize, iWidth, iHeight, ppiPixels);
+}
+
+bool DecodeWithSDL(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight, uint32_t** ppiPixels)
 {
     *ppiPixels = nullptr;
     iWidth = iHeight = 0;
@@ -127,7 +177,7 @@ bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, 
             static_cast<const uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
         uint32_t* piOut = piPixels + static_cast<size_t>(y) * pSurface->w;
         for (int x = 0; x < pSurface->w; ++x)
-            piOut[x] = piRow[x] == 0xFFFF00FFu ? 0x00000000u : piRow[x];
+            piOut[x] = Keyed(piRow[x]);
     }
     SDL_UnlockSurface(pSurface);
     iWidth = pSurface->w;

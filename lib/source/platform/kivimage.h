@@ -15,6 +15,9 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
 // The same from a whole file's bytes.
 bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
                              uint32_t** ppiPixels);
+// Always through SDL's general decoder, even where the direct one would serve: the reference the
+// direct decoder is held to.
+bool DecodeWithSDL(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight, uint32_t** ppiPixels);
 // The header check alone.
 bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iSize);
 void FreeImage(uint32_t* piPixels);

@@ -3,6 +3,7 @@
 #include "kivplatform_internal.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -605,33 +606,78 @@ std::string UserDataFolder(const char* szApp)
     return sFolder;
 }
 
+// An open descriptor of a regular file of at most iMaxBytes, with its size; -1 otherwise. The mode is
+// checked before the open, so that a FIFO is never opened for reading, and again on what was opened.
+static int OpenRegularFile(const char* szFile, long iMaxBytes, size_t& iSize)
+{
+    struct stat sStat;
+    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
+        return -1;
+    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (iFd < 0)
+        return -1;
+    if (fstat(iFd, &sStat) != 0 || !S_ISREG(sStat.st_mode) || sStat.st_size > iMaxBytes)
+    {
+        close(iFd);
+        return -1;
+    }
+    iSize = static_cast<size_t>(sStat.st_size);
+    return iFd;
+}
+
 bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes)
 {
     aiBytes.clear();
-    struct stat sStat;
-    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-        return false;
-    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    size_t iSize = 0;
+    int iFd = OpenRegularFile(szFile, iMaxBytes, iSize);
     if (iFd < 0)
         return false;
-    bool bOk = fstat(iFd, &sStat) == 0 && S_ISREG(sStat.st_mode) && sStat.st_size <= iMaxBytes;
-    if (bOk)
+    aiBytes.resize(iSize);
+    size_t iDone = 0;
+    while (iDone < aiBytes.size())
     {
-        aiBytes.resize(static_cast<size_t>(sStat.st_size));
-        size_t iDone = 0;
-        while (iDone < aiBytes.size())
-        {
-            ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
-            if (iRead < 0 && errno == EINTR)
-                continue;
-            if (iRead <= 0)
-                break;
-            iDone += static_cast<size_t>(iRead);
-        }
-        aiBytes.resize(iDone);
+        ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead <= 0)
+            break;
+        iDone += static_cast<size_t>(iRead);
     }
+    aiBytes.resize(iDone);
     close(iFd);
-    return bOk;
+    return true;
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+void MappedFile::Close()
+{
+    if (mbMapped)
+        munmap(const_cast<uint8_t*>(mpiBytes), miSize);
+    mpiBytes = nullptr;
+    miSize = 0;
+    mbMapped = false;
+}
+
+bool MappedFile::Open(const char* szFile, long iMaxBytes)
+{
+    Close();
+    size_t iSize = 0;
+    int iFd = OpenRegularFile(szFile, iMaxBytes, iSize);
+    if (iFd < 0)
+        return false;
+    static const uint8_t kiNothing = 0;
+    void* p = iSize > 0 ? mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0) : nullptr;
+    close(iFd);
+    if (iSize > 0 && p == MAP_FAILED)
+        return false;
+    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
+    miSize = iSize;
+    mbMapped = iSize > 0;
+    return true;
 }
 
 bool PushKeyEvent(int iVirtualKey, bool bDown)

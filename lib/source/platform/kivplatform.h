@@ -87,6 +87,25 @@ void BreakIfDebugged();
 
 // A whole file of at most iMaxBytes, when it is a regular file: never blocks on a FIFO or a device.
 bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes);
+// The same file mapped read-only in place of copied: a large file costs no fresh memory, its pages
+// are the ones the system already holds. Empty after a failed Open.
+class MappedFile
+{
+  public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+    bool Open(const char* szFile, long iMaxBytes);
+    void Close();
+    const uint8_t* RetBytes() const { return mpiBytes; }
+    size_t RetSize() const { return miSize; }
+
+  private:
+    const uint8_t* mpiBytes = nullptr;
+    size_t miSize = 0;
+    bool mbMapped = false;
+};
 
 // The folder of the running executable, ending in '/'; empty when the platform cannot tell.
 std::string ExecutableFolder();
