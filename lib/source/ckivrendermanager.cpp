@@ -214,10 +214,35 @@ void CKivRenderManager::DestroyText(IKivText* pcText)
                    "[INTERNAL] Text count corrupted"});
 }
 
+// Whether the active tree's drawing reaches the object: it and every tree above it up to the active
+// one are visible.
+static bool RetWillShow(const CKivRenderObject* pcObject, const CKivRenderTree* pcActive)
+{
+    for (;;)
+    {
+        if (!pcObject->mbVisible)
+            return false;
+        if (pcObject == pcActive)
+            return true;
+        if (!pcObject->mpcTree)
+            return false;
+        pcObject = pcObject->mpcTree;
+    }
+}
+
 void CKivRenderManager::Render()
 {
     if (!gpDevice)
         return;
+    // The faces of the texts about to show are rasterised before drawing starts, never during it; a
+    // face whose texts all stay hidden is never rasterised.
+    if (mpcActiveTree)
+        for (SHandleNode* ps = mpsTexts; ps; ps = ps->mpsNext)
+        {
+            const CKivText* pcText = static_cast<IKivText*>(ps->mpcHandle)->mpcObject;
+            if (pcText->mpcFont && pcText->mszText && RetWillShow(pcText, mpcActiveTree->mpcObject))
+                kivplat::PrepareFontFace(pcText->mpcFont->mpcObject->mpFont);
+        }
     gpDevice->Clear(KivPackColour(mcClearColour));
     gpDevice->BeginScene();
     if (mpcActiveTree)

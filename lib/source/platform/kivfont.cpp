@@ -25,10 +25,20 @@ struct Glyph
     int iAdvance;
 };
 
+// A face is rasterised when it is first needed, so that one made for a text that stays hidden costs
+// nothing until it shows.
 class FontFace
 {
   public:
+    enum EState
+    {
+        ES_Waiting,
+        ES_Ready,
+        ES_Failed
+    };
     int miHeight;
+    EState meState;
+    GfxDevice* mpDevice;
     Texture* mpAtlas;
     Glyph masGlyphs[kiNumGlyphs];
     int miTabWidth;
@@ -137,24 +147,21 @@ static TTF_Font* OpenAtCellHeight(int iHeight)
     return pFont;
 }
 
-static FontFace* MakeFace(GfxDevice* pDevice, int iHeight)
+// Rasterises every glyph into the face's atlas; false when that cannot be done.
+static bool MakeFace(FontFace* pFace)
 {
-    ResolveFontFile();
-    if (!gszFontFile[0] || iHeight <= 0 || iHeight > 1000)
-        return nullptr;
+    int iHeight = pFace->miHeight;
     if (!gbTTFUp)
     {
         if (TTF_Init() != 0)
-            return nullptr;
+            return false;
         gbTTFUp = true;
     }
     TTF_Font* pFont = OpenAtCellHeight(iHeight);
     if (!pFont)
-        return nullptr;
+        return false;
 
-    FontFace* pFace = new FontFace();
-    pFace->miHeight = iHeight;
-    pFace->mpAtlas = nullptr;
+    GfxDevice* pDevice = pFace->mpDevice;
     SDL_Surface* apGlyphs[kiNumGlyphs] = {};
     const SDL_Color sWhite = {255, 255, 255, 255};
     const int kiAtlasWidth = 1024;
@@ -214,12 +221,7 @@ static FontFace* MakeFace(GfxDevice* pDevice, int iHeight)
     int iXAdvance = pFace->masGlyphs['x' - kiFirstGlyph].iAdvance;
     pFace->miTabWidth = 8 * (iXAdvance > 0 ? iXAdvance : iHeight / 2);
     TTF_CloseFont(pFont);
-    if (!pFace->mpAtlas)
-    {
-        delete pFace;
-        return nullptr;
-    }
-    return pFace;
+    return pFace->mpAtlas != nullptr;
 }
 
 FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight)
@@ -227,19 +229,32 @@ FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight)
     for (FontFace* pFace : gapFaces)
         if (pFace->miHeight == iHeight)
             return pFace;
-    if (!pDevice)
+    ResolveFontFile();
+    if (!pDevice || !gszFontFile[0] || iHeight <= 0 || iHeight > 1000)
         return nullptr;
-    FontFace* pFace = MakeFace(pDevice, iHeight);
-    if (pFace)
-        gapFaces.push_back(pFace);
+    FontFace* pFace = new FontFace();
+    pFace->miHeight = iHeight;
+    pFace->meState = FontFace::ES_Waiting;
+    pFace->mpDevice = pDevice;
+    pFace->mpAtlas = nullptr;
+    gapFaces.push_back(pFace);
     return pFace;
+}
+
+bool PrepareFontFace(FontFace* pFace)
+{
+    if (!pFace)
+        return false;
+    if (pFace->meState == FontFace::ES_Waiting)
+        pFace->meState = MakeFace(pFace) ? FontFace::ES_Ready : FontFace::ES_Failed;
+    return pFace->meState == FontFace::ES_Ready;
 }
 
 void FreeAllFontFaces(GfxDevice* pDevice)
 {
     for (FontFace* pFace : gapFaces)
     {
-        if (pDevice)
+        if (pDevice && pFace->mpAtlas)
             pDevice->ReleaseTexture(pFace->mpAtlas);
         delete pFace;
     }
@@ -269,10 +284,10 @@ static int NextTabStop(const FontFace* pFace, int iX)
     return (iX / pFace->miTabWidth + 1) * pFace->miTabWidth;
 }
 
-void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iHeight)
+void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight)
 {
     iWidth = iHeight = 0;
-    if (!pFace || !szText)
+    if (!szText || !PrepareFontFace(pFace))
         return;
     int iLines = 1, iX = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p; ++p)
@@ -292,10 +307,9 @@ void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iH
     iHeight = iLines * pFace->miHeight;
 }
 
-void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop,
-              uint32_t iColour)
+void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour)
 {
-    if (!pDevice || !pFace || !szText || !pFace->mpAtlas)
+    if (!pDevice || !szText || !PrepareFontFace(pFace))
         return;
     // Glyphs go to the device in batches, so that a renderer can draw many in one go.
     const int kiBatch = 64;

@@ -15,8 +15,12 @@ class FontFace;
 // or more.
 void PrepareFonts();
 // The face of that cell height (ascent + descent, pixels), shared by every font of that height;
-// null when no face can be made.
+// null when no face can be made. Its glyphs are rasterised when first needed: by PrepareFontFace,
+// or else by the first measure or draw.
 FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight);
+// Rasterises the face now if it is not yet; false when it cannot be (it then measures and draws
+// nothing). Called before a frame is drawn, so that drawing never has to.
+bool PrepareFontFace(FontFace* pFace);
 // Frees every face and its atlas; before the device goes.
 void FreeAllFontFaces(GfxDevice* pDevice);
 // The font file in use and whether it is the metric-compatible face (not a fallback).
@@ -25,10 +29,10 @@ bool RetFontIsPreferred();
 
 int RetCellHeight(const FontFace* pFace);
 // Width of the widest line and height of all lines; tabs expanded.
-void MeasureText(const FontFace* pFace, const char* szText, int& iWidth, int& iHeight);
-// The text's top-left corner at (iLeft, iTop), tinted by a packed ARGB colour. Allocates nothing.
-void DrawText(GfxDevice* pDevice, const FontFace* pFace, const char* szText, int iLeft, int iTop,
-              uint32_t iColour);
+void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight);
+// The text's top-left corner at (iLeft, iTop), tinted by a packed ARGB colour. Allocates nothing once
+// the face is prepared.
+void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour);
 } // namespace kivplat
 
 #endif
