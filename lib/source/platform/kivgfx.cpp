@@ -10,6 +10,15 @@
 
 namespace kivplat
 {
+// Rows of a quad that a renderer drawing triangles gets in one piece: whole-pixel rectangles, or runs
+// of rows along the same two edges of the quad, given as the trapezoid those edges bound.
+struct SpanPiece
+{
+    int iTop, iBottom;         // rows, the bottom one not included
+    int iLeft, iRight;         // a rectangle's columns, the right one not included
+    int iLeftEdge, iRightEdge; // a trapezoid's edges of the quad; -1 for a rectangle
+};
+
 class Texture
 {
   public:
@@ -80,6 +89,24 @@ static SDL_Renderer* R(void* p)
     return static_cast<SDL_Renderer*>(p);
 }
 
+// Whether the renderer is OpenGL placing vertices to 1/256 of a pixel or finer, as Mesa's CPU
+// rasteriser and today's graphics cards do: there a trapezoid of a quad's rows fills the same pixels
+// as their spans (see FillQuadPieces). The standard allows as coarse as 1/16.
+static bool RetPlacesFinely(SDL_Renderer* pRenderer)
+{
+    SDL_RendererInfo sInfo;
+    if (SDL_GetRendererInfo(pRenderer, &sInfo) != 0 || !sInfo.name ||
+        (strcmp(sInfo.name, "opengl") != 0 && strcmp(sInfo.name, "opengles2") != 0))
+        return false;
+    using GetIntegerv = void (*)(unsigned int, int*);
+    auto pGetIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    const unsigned int kiSubpixelBits = 0x0D50; // GL_SUBPIXEL_BITS
+    int iBits = 0;
+    if (pGetIntegerv)
+        pGetIntegerv(kiSubpixelBits, &iBits);
+    return iBits >= 8;
+}
+
 GfxDevice* GfxDevice::Create()
 {
     SDL_Window* pWindow = RetSDLWindow();
@@ -122,11 +149,13 @@ GfxDevice* GfxDevice::Create()
     SDL_RendererInfo sInfo;
     pDevice->mbSpansAsTriangles =
         !(SDL_GetRendererInfo(pRenderer, &sInfo) == 0 && (sInfo.flags & SDL_RENDERER_SOFTWARE));
+    pDevice->mbTrapezoids = pDevice->mbSpansAsTriangles && RetPlacesFinely(pRenderer);
     if (pDevice->mbSpansAsTriangles)
     {
         size_t iRows = static_cast<size_t>(pDevice->miHeight > 0 ? pDevice->miHeight : 1);
         pDevice->mpsSpanVertices = new SDL_Vertex[4 * iRows];
         pDevice->mpiSpanIndices = new int[6 * iRows];
+        pDevice->mpsPieces = new SpanPiece[iRows];
         static const int aiQuad[6] = {0, 1, 2, 0, 2, 3};
         for (size_t i = 0; i < 6 * iRows; ++i)
             pDevice->mpiSpanIndices[i] = static_cast<int>(4 * (i / 6)) + aiQuad[i % 6];
@@ -148,6 +177,7 @@ void GfxDevice::Release()
         SDL_DestroyTexture(static_cast<SDL_Texture*>(mpTarget));
     delete[] mpsSpanVertices;
     delete[] mpiSpanIndices;
+    delete[] mpsPieces;
     if (mpRenderer)
         SDL_DestroyRenderer(R(mpRenderer));
     delete this;
@@ -546,32 +576,43 @@ void GfxDevice::SetFillOpaque(bool bOpaque)
     SDL_SetRenderDrawBlendMode(R(mpRenderer), bOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColour)
+// A convex quad's edges, worked out once, and where they cross each row's centre line.
+struct QuadRows
 {
-    float fTop = afY[0], fBottom = afY[0];
-    for (int i = 1; i < 4; ++i)
-    {
-        fTop = std::min(fTop, afY[i]);
-        fBottom = std::max(fBottom, afY[i]);
-    }
-    int iFirstRow = std::max(SnapEdge(fTop), 0);
-    int iEndRow = std::min(SnapEdge(fBottom), miHeight);
-    // Each edge's reach and run, worked out once for all rows.
+    const float* afX;
+    const float* afY;
     float afLow[4], afHigh[4], afRun[4], afRise[4];
-    for (int i = 0; i < 4; ++i)
+    int iFirstRow, iEndRow; // rows whose centres the quad may cover, within the target
+
+    QuadRows(const float* afQuadX, const float* afQuadY, int iHeight) : afX(afQuadX), afY(afQuadY)
     {
-        int j = (i + 1) & 3;
-        afLow[i] = std::min(afY[i], afY[j]);
-        afHigh[i] = std::max(afY[i], afY[j]);
-        afRun[i] = afX[j] - afX[i];
-        afRise[i] = afY[j] - afY[i];
+        float fTop = afY[0], fBottom = afY[0];
+        for (int i = 1; i < 4; ++i)
+        {
+            fTop = std::min(fTop, afY[i]);
+            fBottom = std::max(fBottom, afY[i]);
+        }
+        iFirstRow = std::max(SnapEdge(fTop), 0);
+        iEndRow = std::min(SnapEdge(fBottom), iHeight);
+        for (int i = 0; i < 4; ++i)
+        {
+            int j = (i + 1) & 3;
+            afLow[i] = std::min(afY[i], afY[j]);
+            afHigh[i] = std::max(afY[i], afY[j]);
+            afRun[i] = afX[j] - afX[i];
+            afRise[i] = afY[j] - afY[i];
+        }
     }
-    int iSpans = 0;
-    for (int y = iFirstRow; y < iEndRow; ++y)
+    // Where slanting edge i crosses the line y.
+    float EdgeX(int i, float fY) const { return afX[i] + afRun[i] * ((fY - afY[i]) / afRise[i]); }
+    // The interval the edges cut from row y's centre line, and the slanting edges that bound it (-1
+    // where none does); true when a level edge lies on the line.
+    bool Cross(int y, float& rfLeft, float& rfRight, int& riLeftEdge, int& riRightEdge) const
     {
-        // The quad is convex: its edges cut the row's centre line in one interval.
         float fCentre = static_cast<float>(y) + 0.5f;
-        float fLeft = 1e30f, fRight = -1e30f;
+        rfLeft = 1e30f, rfRight = -1e30f;
+        riLeftEdge = riRightEdge = -1;
+        bool bLevel = false;
         for (int i = 0; i < 4; ++i)
         {
             if (fCentre < afLow[i] || fCentre > afHigh[i])
@@ -579,14 +620,35 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
             if (afRise[i] == 0.0f)
             {
                 int j = (i + 1) & 3;
-                fLeft = std::min(fLeft, std::min(afX[i], afX[j]));
-                fRight = std::max(fRight, std::max(afX[i], afX[j]));
+                rfLeft = std::min(rfLeft, std::min(afX[i], afX[j]));
+                rfRight = std::max(rfRight, std::max(afX[i], afX[j]));
+                bLevel = true;
                 continue;
             }
-            float fX = afX[i] + afRun[i] * ((fCentre - afY[i]) / afRise[i]);
-            fLeft = std::min(fLeft, fX);
-            fRight = std::max(fRight, fX);
+            float fX = EdgeX(i, fCentre);
+            if (fX < rfLeft)
+                rfLeft = fX, riLeftEdge = i;
+            if (fX > rfRight)
+                rfRight = fX, riRightEdge = i;
         }
+        return bLevel;
+    }
+};
+
+void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColour)
+{
+    if (mbSpansAsTriangles)
+    {
+        FillQuadPieces(afX, afY, iColour);
+        return;
+    }
+    QuadRows cRows(afX, afY, miHeight);
+    int iSpans = 0;
+    for (int y = cRows.iFirstRow; y < cRows.iEndRow; ++y)
+    {
+        float fLeft, fRight;
+        int iLeftEdge, iRightEdge;
+        cRows.Cross(y, fLeft, fRight, iLeftEdge, iRightEdge);
         int iLeft = std::max(SnapEdge(fLeft), 0);
         int iRight = std::min(SnapEdge(fRight), miWidth);
         if (iRight <= iLeft)
@@ -604,30 +666,122 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
         return;
     SDL_Renderer* pRenderer = R(mpRenderer);
     // An opaque colour replaces what is there, as blending it would: the software renderer then skips
-    // the blend. OpenGL gains nothing from it, and a state more to compile code for at the first frame.
-    SetFillOpaque(!mbSpansAsTriangles && (iColour >> 24) == 0xFF);
+    // the blend.
+    SetFillOpaque((iColour >> 24) == 0xFF);
     SDL_SetRenderDrawColor(pRenderer, (iColour >> 16) & 0xFF, (iColour >> 8) & 0xFF, iColour & 0xFF,
                            (iColour >> 24) & 0xFF);
-    if (!mbSpansAsTriangles)
+    const int kiBatch = 7;
+    for (int i = 0; i < iSpans; i += kiBatch)
+        SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
+}
+
+// How far from a pixel's turn an edge must cross a row's centre for a trapezoid to give that row the
+// same pixels as its span. The renderer places the trapezoid's corners to 1/512 of a pixel (half its
+// 1/256 steps), and a float edge over the field strays far less than that; the margin here is four
+// times as much, widened for a nearly level edge, whose sideways error is its run per row times any
+// error across. A row within the margin goes as its own rectangle.
+static const float kfTurnClearance = 1.0f / 128.0f;
+static const float kfSubpixel = 1.0f / 256.0f;
+// Coordinates beyond this go as rectangles only: float edges far out are too coarse.
+static const float kfTrapezoidReach = 8192.0f;
+
+// Whether an edge crossing a row's centre at fEdge is further than fClearance from the point where
+// SnapEdge turns to the next pixel. Only for edges within the trapezoid reach.
+static bool RetClearOfTurn(float fEdge, float fClearance)
+{
+    float fShifted = fEdge - 0.5f - 1e-3f;
+    float fFraction = fShifted - static_cast<float>(static_cast<int>(fShifted));
+    if (fFraction < 0.0f)
+        fFraction += 1.0f;
+    return fFraction > fClearance && fFraction < 1.0f - fClearance;
+}
+
+// The same whole pixels as the spans, for a renderer that draws triangles. Where the renderer places
+// vertices finely enough, a row whose edges cross its centre clear of a pixel's turn joins the
+// trapezoid of the rows above it along the same two edges, which the renderer fills pixel for pixel as
+// the spans would be: two triangles where a slanting line has a span a row. Any other row is its
+// span's rectangle.
+void GfxDevice::FillQuadPieces(const float* afX, const float* afY, uint32_t iColour)
+{
+    QuadRows cRows(afX, afY, miHeight);
+    bool bNear = mbTrapezoids;
+    float afClearance[4];
+    for (int i = 0; i < 4; ++i)
     {
-        const int kiBatch = 7;
-        for (int i = 0; i < iSpans; i += kiBatch)
-            SDL_RenderFillRectsF(pRenderer, mpsSpans + i, std::min(kiBatch, iSpans - i));
-        return;
+        bNear = bNear && std::fabs(afX[i]) < kfTrapezoidReach && std::fabs(afY[i]) < kfTrapezoidReach;
+        afClearance[i] = cRows.afRise[i] == 0.0f
+                             ? 1.0f
+                             : kfTurnClearance + kfSubpixel * std::fabs(cRows.afRun[i] / cRows.afRise[i]);
     }
+    int iPieces = 0;
+    for (int y = cRows.iFirstRow; y < cRows.iEndRow; ++y)
+    {
+        float fLeft, fRight;
+        int iLeftEdge, iRightEdge;
+        bool bLevel = cRows.Cross(y, fLeft, fRight, iLeftEdge, iRightEdge);
+        int iLeftPixel = SnapEdge(fLeft), iRightPixel = SnapEdge(fRight);
+        int iLeft = std::max(iLeftPixel, 0);
+        int iRight = std::min(iRightPixel, miWidth);
+        if (iRight <= iLeft)
+            continue;
+        SpanPiece* psLast = iPieces > 0 ? &mpsPieces[iPieces - 1] : nullptr;
+        bool bJoins = psLast && psLast->iBottom == y;
+        // A trapezoid's corners are where its edges cross its top and bottom lines: they must not have
+        // crossed each other there (near a corner of the quad, within the row's upper or lower half).
+        float fTop = static_cast<float>(y), fBottom = static_cast<float>(y + 1);
+        if (bNear && !bLevel && iLeftEdge >= 0 && iRightEdge >= 0 && iLeftEdge != iRightEdge &&
+            iLeft == iLeftPixel && iRight == iRightPixel && RetClearOfTurn(fLeft, afClearance[iLeftEdge]) &&
+            RetClearOfTurn(fRight, afClearance[iRightEdge]) &&
+            cRows.EdgeX(iLeftEdge, fBottom) <= cRows.EdgeX(iRightEdge, fBottom))
+        {
+            if (bJoins && psLast->iLeftEdge == iLeftEdge && psLast->iRightEdge == iRightEdge)
+            {
+                psLast->iBottom = y + 1;
+                continue;
+            }
+            if (cRows.EdgeX(iLeftEdge, fTop) <= cRows.EdgeX(iRightEdge, fTop))
+            {
+                mpsPieces[iPieces++] = SpanPiece{y, y + 1, 0, 0, iLeftEdge, iRightEdge};
+                continue;
+            }
+        }
+        if (bJoins && psLast->iLeftEdge < 0 && psLast->iLeft == iLeft && psLast->iRight == iRight)
+            psLast->iBottom = y + 1;
+        else
+            mpsPieces[iPieces++] = SpanPiece{y, y + 1, iLeft, iRight, -1, -1};
+    }
+    if (iPieces == 0)
+        return;
+    // Blending stays on whatever the colour: a renderer of triangles gains nothing from turning it off,
+    // and it would be one more state to compile code for at the first frame.
+    SetFillOpaque(false);
     SDL_Color sColour = {static_cast<Uint8>((iColour >> 16) & 0xFF),
                          static_cast<Uint8>((iColour >> 8) & 0xFF), static_cast<Uint8>(iColour & 0xFF),
                          static_cast<Uint8>((iColour >> 24) & 0xFF)};
-    for (int i = 0; i < iSpans; ++i)
+    for (int i = 0; i < iPieces; ++i)
     {
-        const SDL_FRect& r = mpsSpans[i];
+        const SpanPiece& r = mpsPieces[i];
+        float fT = static_cast<float>(r.iTop), fB = static_cast<float>(r.iBottom);
+        float afCorner[4]; // top left, top right, bottom right, bottom left
+        if (r.iLeftEdge < 0)
+        {
+            afCorner[0] = afCorner[3] = static_cast<float>(r.iLeft);
+            afCorner[1] = afCorner[2] = static_cast<float>(r.iRight);
+        }
+        else
+        {
+            afCorner[0] = cRows.EdgeX(r.iLeftEdge, fT);
+            afCorner[1] = cRows.EdgeX(r.iRightEdge, fT);
+            afCorner[2] = cRows.EdgeX(r.iRightEdge, fB);
+            afCorner[3] = cRows.EdgeX(r.iLeftEdge, fB);
+        }
         SDL_Vertex* ps = mpsSpanVertices + 4 * i;
-        ps[0] = SDL_Vertex{SDL_FPoint{r.x, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
-        ps[1] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y}, sColour, SDL_FPoint{0.0f, 0.0f}};
-        ps[2] = SDL_Vertex{SDL_FPoint{r.x + r.w, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
-        ps[3] = SDL_Vertex{SDL_FPoint{r.x, r.y + r.h}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[0] = SDL_Vertex{SDL_FPoint{afCorner[0], fT}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[1] = SDL_Vertex{SDL_FPoint{afCorner[1], fT}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[2] = SDL_Vertex{SDL_FPoint{afCorner[2], fB}, sColour, SDL_FPoint{0.0f, 0.0f}};
+        ps[3] = SDL_Vertex{SDL_FPoint{afCorner[3], fB}, sColour, SDL_FPoint{0.0f, 0.0f}};
     }
-    SDL_RenderGeometry(pRenderer, nullptr, mpsSpanVertices, 4 * iSpans, mpiSpanIndices, 6 * iSpans);
+    SDL_RenderGeometry(R(mpRenderer), nullptr, mpsSpanVertices, 4 * iPieces, mpiSpanIndices, 6 * iPieces);
 }
 
 void GfxDevice::DrawTextureRegion(Texture* pTexture, int iSrcX, int iSrcY, int iW, int iH, int iDstX,

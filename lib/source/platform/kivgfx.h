@@ -123,6 +123,8 @@ class GfxDevice
     void DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6], int iCount, uint32_t iColour);
 
     const DeviceStats& RetStats() const { return msStats; }
+    // Whether one-colour quads go to the renderer as triangles (every renderer but SDL's software one).
+    bool RetDrawsTriangles() const { return mbSpansAsTriangles; }
     void ResetStats();
 
     // Presents are paced to the refresh rate unless pacing is off (headless runs).
@@ -141,6 +143,7 @@ class GfxDevice
     // Fills without blending when their colour is opaque: the same pixels, less work.
     void SetFillOpaque(bool bOpaque);
     void FillQuadSpans(const float* afX, const float* afY, uint32_t iColour);
+    void FillQuadPieces(const float* afX, const float* afY, uint32_t iColour);
     void ChooseTarget();
     void PresentScaled();
 
@@ -168,6 +171,8 @@ class GfxDevice
     bool mbSpansAsTriangles = false;              // spans go as triangles rather than rectangles
     struct SDL_Vertex* mpsSpanVertices = nullptr; // four per row, when they do
     int* mpiSpanIndices = nullptr;                // two triangles per row
+    struct SpanPiece* mpsPieces = nullptr;        // one per row at most, when they do
+    bool mbTrapezoids = false;                    // rows along the same edges may go as one trapezoid
 };
 } // namespace kivplat
 
