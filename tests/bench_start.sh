@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
 # Start-up: the time from exec to the first presented frame, the game's (its title screen, sound on
-# SDL's dummy driver) against the plainest SDL program that opens the same window and presents one
-# cleared frame (tools/bench/plain_title.cpp without arguments), under one Xvfb, taking turns. A
-# preloaded shim (tools/bench/firstpresent.c) notes the first present in both and ends the process.
+# SDL's dummy driver) against the plainest SDL program (tools/bench/plain_title.cpp) opening the same
+# window and presenting one frame: a cleared one, and the title's first picture (the same bitmaps, texts
+# and lines, from build/bench_title), under one Xvfb, taking turns. A preloaded shim
+# (tools/bench/firstpresent.c) notes the first present in each and ends the process.
 #   tests/bench_start.sh [build folder] [rounds]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -17,6 +18,8 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -shared -fPIC -o "$work/firstpresent.so" "$here/../tools/bench/firstpresent.c" -ldl
 # shellcheck disable=SC2046
 c++ -O2 -o "$work/plain_title" "$here/../tools/bench/plain_title.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf)
+(cd "$build" && ./bench_title 1 > "$work/title.txt" 2> /dev/null)
+font=$(fc-match -f '%{file}' 'Arial:bold')
 
 # start COMMAND...: milliseconds from exec to the first present.
 start() {
@@ -24,18 +27,23 @@ start() {
         exec "$@" 2>&1 > /dev/null) | awk '/^first present after/ { print $4 }'
 }
 
-# One of each first, unmeasured, so that both find the files they read in the page cache.
+# One of each first, unmeasured, so that all find the files they read in the page cache.
 start ./zub > /dev/null
 start "$work/plain_title" > /dev/null
+start "$work/plain_title" "$work/title.txt" "$font" 1000 > /dev/null
 for ((round = 1; round <= rounds; ++round)); do
     echo "game $(start ./zub)"
     echo "plain $(start "$work/plain_title")"
+    echo "picture $(start "$work/plain_title" "$work/title.txt" "$font" 1000)"
 done > "$work/times"
 median() { grep "^$1 " "$work/times" | awk '{ print $2 }' | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 range() { grep "^$1 " "$work/times" | awk '{ print $2 }' | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo " to " hi }'; }
 game=$(median game)
 plain=$(median plain)
+picture=$(median picture)
 echo "exec to first presented frame under Xvfb, median of $rounds runs each, taking turns:"
-echo "game:      $game ms (range $(range game) ms)"
-echo "plain SDL: $plain ms (range $(range plain) ms)"
-awk -v g="$game" -v p="$plain" 'BEGIN { printf "ratio:     %.2f\n", g / p }'
+echo "game, its title:               $game ms (range $(range game) ms)"
+echo "plain SDL, the title's picture: $picture ms (range $(range picture) ms)"
+echo "plain SDL, a cleared frame:     $plain ms (range $(range plain) ms)"
+awk -v g="$game" -v p="$picture" -v c="$plain" \
+    'BEGIN { printf "ratio to the same picture: %.2f; to a cleared frame: %.2f\n", g / p, g / c }'
