@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -533,6 +535,48 @@ TEST_F(Render, TextsPlacedFromTheirMeasuredSize)
 
     // Fonts of one height share one face.
     EXPECT_EQ(mpcSystem->CreateFont(40)->mpcObject->mpFont, pcFont->mpcObject->mpFont);
+}
+
+// Glyphs go into a face's atlas as texts first show them: a text drawn before the atlas grew for
+// others looks the same after.
+TEST_F(Render, GlyphsArriveAsTextsShowThem)
+{
+    auto Picture = [&](int iTop, int iBottom) {
+        std::vector<uint32_t> ai;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = 0; x < 480; ++x)
+                ai.push_back(mcEngine.Pixel(x, y));
+        return ai;
+    };
+    std::string sAll;
+    for (int c = 32; c < 127; ++c)
+        sAll += static_cast<char>(c);
+    // At 90 pixels the atlas grows more than once on the way to all 95 glyphs.
+    IKivFont* pcFont = mpcSystem->CreateFont(90);
+    IKivText* pcFirst = mpcSystem->CreateText(CKivVector2(240, 60), 5, pcFont, "Zub");
+    mpcTree->AddRenderObject(pcFirst);
+    mcEngine.Frame();
+    std::vector<uint32_t> aiBefore = Picture(0, 120);
+    EXPECT_NE(std::count(aiBefore.begin(), aiBefore.end(), 0xFF000000u), static_cast<long>(aiBefore.size()));
+    IKivText* pcHidden = mpcSystem->CreateText(CKivVector2(240, 400), 5, pcFont, sAll.c_str());
+    pcHidden->SetVisible(false);
+    mpcTree->AddRenderObject(pcHidden);
+    for (int i = 0; i < 3; ++i)
+    {
+        // Every glyph, piece by piece, across several frames.
+        std::string sPart = sAll.substr(static_cast<size_t>(i) * 32, 32);
+        IKivText* pcMore = mpcSystem->CreateText(CKivVector2(240, 300), 5, pcFont, sPart.c_str());
+        mpcTree->AddRenderObject(pcMore);
+        mcEngine.Frame();
+        EXPECT_EQ(Picture(0, 120), aiBefore) << "after part " << i;
+        mpcSystem->DestroyText(pcMore);
+    }
+    // The hidden text never needed its glyphs; shown, it draws with the ones now in the atlas.
+    pcHidden->SetVisible(true);
+    mcEngine.Frame();
+    EXPECT_EQ(Picture(0, 120), aiBefore);
+    std::vector<uint32_t> aiAll = Picture(340, 460);
+    EXPECT_NE(std::count(aiAll.begin(), aiAll.end(), 0xFF000000u), static_cast<long>(aiAll.size()));
 }
 
 TEST_F(Render, TextureCacheAndBitmapDepths)

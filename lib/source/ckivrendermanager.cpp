@@ -234,14 +234,14 @@ void CKivRenderManager::Render()
 {
     if (!gpDevice)
         return;
-    // The faces of the texts about to show are rasterised before drawing starts, never during it; a
-    // face whose texts all stay hidden is never rasterised.
+    // The glyphs of the texts about to show are rasterised before drawing starts, never during it; a
+    // face whose texts all stay hidden is never opened.
     if (mpcActiveTree)
         for (SHandleNode* ps = mpsTexts; ps; ps = ps->mpsNext)
         {
             const CKivText* pcText = static_cast<IKivText*>(ps->mpcHandle)->mpcObject;
             if (pcText->mpcFont && pcText->mszText && RetWillShow(pcText, mpcActiveTree->mpcObject))
-                kivplat::PrepareFontFace(pcText->mpcFont->mpcObject->mpFont);
+                kivplat::PrepareText(pcText->mpcFont->mpcObject->mpFont, pcText->mszText);
         }
     gpDevice->Clear(KivPackColour(mcClearColour));
     gpDevice->BeginScene();

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -25,24 +27,32 @@ struct Glyph
     int iAdvance;
 };
 
-// A face is rasterised when it is first needed, so that one made for a text that stays hidden costs
-// nothing until it shows.
+// A face opens when first measured or drawn, and rasterises a glyph into its atlas when a text about
+// to show first has it: a face made for a text that stays hidden costs nothing, and one that shows
+// costs the glyphs its texts use.
 class FontFace
 {
   public:
     enum EState
     {
         ES_Waiting,
-        ES_Ready,
+        ES_Open,
         ES_Failed
     };
-    int miHeight;
-    EState meState;
-    GfxDevice* mpDevice;
-    Texture* mpAtlas;
-    Glyph masGlyphs[kiNumGlyphs];
-    int miTabWidth;
+    int miHeight = 0;
+    EState meState = ES_Waiting;
+    GfxDevice* mpDevice = nullptr;
+    TTF_Font* mpFont = nullptr;     // open for the glyphs still to come
+    Texture* mpAtlas = nullptr;     // made with the first glyph, as tall as the rows so far
+    std::vector<uint32_t> maiAtlas; // its pixels, kept so that it can grow
+    int miAtlasRows = 0;
+    int miPenX = 0, miPenY = 0, miRowH = 0; // where the next glyph goes
+    Glyph masGlyphs[kiNumGlyphs] = {};
+    bool mabPlaced[kiNumGlyphs] = {}; // rasterised, or known to have no image
+    int miTabWidth = 0;
 };
+
+static const int kiAtlasWidth = 1024;
 
 static std::vector<FontFace*> gapFaces;
 static char gszFontFile[1024] = "";
@@ -147,81 +157,129 @@ static TTF_Font* OpenAtCellHeight(int iHeight)
     return pFont;
 }
 
-// Rasterises every glyph into the face's atlas; false when that cannot be done.
-static bool MakeFace(FontFace* pFace)
+// Opens the face and takes every glyph's metrics; false when that cannot be done.
+static bool OpenFace(FontFace* pFace)
 {
-    int iHeight = pFace->miHeight;
     if (!gbTTFUp)
     {
         if (TTF_Init() != 0)
             return false;
         gbTTFUp = true;
     }
-    TTF_Font* pFont = OpenAtCellHeight(iHeight);
+    TTF_Font* pFont = OpenAtCellHeight(pFace->miHeight);
     if (!pFont)
         return false;
-
-    GfxDevice* pDevice = pFace->mpDevice;
-    SDL_Surface* apGlyphs[kiNumGlyphs] = {};
-    const SDL_Color sWhite = {255, 255, 255, 255};
-    const int kiAtlasWidth = 1024;
-    int iX = 0, iY = 0, iRowH = 0;
+    pFace->mpFont = pFont;
     for (int i = 0; i < kiNumGlyphs; ++i)
     {
         Glyph& g = pFace->masGlyphs[i];
-        memset(&g, 0, sizeof(g));
         Uint16 iChar = static_cast<Uint16>(kiFirstGlyph + i);
         int iMinX = 0, iMaxX = 0, iMinY = 0, iMaxY = 0, iAdvance = 0;
+        // A glyph without metrics, and the space, have no image.
         if (TTF_GlyphMetrics(pFont, iChar, &iMinX, &iMaxX, &iMinY, &iMaxY, &iAdvance) != 0)
+        {
+            pFace->mabPlaced[i] = true;
             continue;
+        }
         g.iAdvance = iAdvance;
-        if (iChar == ' ')
-            continue;
-        SDL_Surface* pGlyph = TTF_RenderGlyph_Blended(pFont, iChar, sWhite);
-        if (!pGlyph)
-            continue;
-        apGlyphs[i] = pGlyph;
         // The glyph image starts at the leftmost of the pen and the ink.
         g.iOriginX = iMinX < 0 ? iMinX : 0;
-        g.iW = pGlyph->w;
-        g.iH = pGlyph->h;
-        if (iX + g.iW > kiAtlasWidth)
+        pFace->mabPlaced[i] = iChar == ' ';
+    }
+    int iXAdvance = pFace->masGlyphs['x' - kiFirstGlyph].iAdvance;
+    pFace->miTabWidth = 8 * (iXAdvance > 0 ? iXAdvance : pFace->miHeight / 2);
+    return true;
+}
+
+static bool RetIsReady(FontFace* pFace)
+{
+    if (!pFace)
+        return false;
+    if (pFace->meState == FontFace::ES_Waiting)
+        pFace->meState = OpenFace(pFace) ? FontFace::ES_Open : FontFace::ES_Failed;
+    return pFace->meState == FontFace::ES_Open;
+}
+
+static int GlyphIndex(unsigned char c)
+{
+    return (c < kiFirstGlyph || c > kiLastGlyph ? '?' : c) - kiFirstGlyph;
+}
+
+// Makes the atlas at least iRows tall, its pixels kept; false when no texture that size can be had.
+static bool GrowAtlas(FontFace* pFace, int iRows)
+{
+    if (iRows <= pFace->miAtlasRows && pFace->mpAtlas)
+        return true;
+    int iNewRows = std::max(iRows, pFace->miAtlasRows * 2);
+    pFace->maiAtlas.resize(static_cast<size_t>(kiAtlasWidth) * iNewRows, 0);
+    Texture* pAtlas = pFace->mpDevice->CreateTexture(kiAtlasWidth, iNewRows, pFace->maiAtlas.data());
+    if (!pAtlas)
+    {
+        pFace->maiAtlas.resize(static_cast<size_t>(kiAtlasWidth) * pFace->miAtlasRows);
+        return false;
+    }
+    if (pFace->mpAtlas)
+        pFace->mpDevice->ReleaseTexture(pFace->mpAtlas);
+    pFace->mpAtlas = pAtlas;
+    pFace->miAtlasRows = iNewRows;
+    return true;
+}
+
+// Rasterises into the atlas the glyphs of the text that it does not hold yet, row after row across it.
+static void PlaceGlyphs(FontFace* pFace, const char* szText)
+{
+    const SDL_Color sWhite = {255, 255, 255, 255};
+    int iDirtyTop = INT_MAX, iDirtyBottom = 0;
+    Texture* pBefore = pFace->mpAtlas;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p; ++p)
+    {
+        if (*p == '\n' || *p == '\r' || *p == '\t')
+            continue;
+        int i = GlyphIndex(*p);
+        if (pFace->mabPlaced[i])
+            continue;
+        pFace->mabPlaced[i] = true;
+        Glyph& g = pFace->masGlyphs[i];
+        SDL_Surface* pGlyph = TTF_RenderGlyph_Blended(pFace->mpFont, static_cast<Uint16>(kiFirstGlyph + i), sWhite);
+        if (!pGlyph)
+            continue;
+        int iX = pFace->miPenX, iY = pFace->miPenY, iRowH = pFace->miRowH;
+        if (iX + pGlyph->w > kiAtlasWidth)
         {
             iX = 0;
             iY += iRowH + 1;
             iRowH = 0;
         }
-        g.iAtlasX = iX;
-        g.iAtlasY = iY;
-        iX += g.iW + 1;
-        if (g.iH > iRowH)
-            iRowH = g.iH;
-    }
-    int iAtlasHeight = iY + iRowH + 1;
-    SDL_Surface* pAtlas =
-        SDL_CreateRGBSurfaceWithFormat(0, kiAtlasWidth, iAtlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (pAtlas)
-    {
-        SDL_FillRect(pAtlas, nullptr, 0);
-        for (int i = 0; i < kiNumGlyphs; ++i)
+        SDL_Surface* pAtlas = nullptr;
+        if (GrowAtlas(pFace, iY + std::max(iRowH, pGlyph->h) + 1))
+            pAtlas = SDL_CreateRGBSurfaceWithFormatFrom(pFace->maiAtlas.data(), kiAtlasWidth, pFace->miAtlasRows,
+                                                        32, kiAtlasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (pAtlas)
         {
-            if (!apGlyphs[i])
-                continue;
-            SDL_SetSurfaceBlendMode(apGlyphs[i], SDL_BLENDMODE_NONE);
-            SDL_Rect sDst = {pFace->masGlyphs[i].iAtlasX, pFace->masGlyphs[i].iAtlasY, 0, 0};
-            SDL_BlitSurface(apGlyphs[i], nullptr, pAtlas, &sDst);
+            SDL_SetSurfaceBlendMode(pGlyph, SDL_BLENDMODE_NONE);
+            SDL_Rect sDst = {iX, iY, 0, 0};
+            SDL_BlitSurface(pGlyph, nullptr, pAtlas, &sDst);
+            SDL_FreeSurface(pAtlas);
+            g.iAtlasX = iX;
+            g.iAtlasY = iY;
+            g.iW = pGlyph->w;
+            g.iH = pGlyph->h;
+            pFace->miPenX = iX + g.iW + 1;
+            pFace->miPenY = iY;
+            pFace->miRowH = std::max(iRowH, g.iH);
+            iDirtyTop = std::min(iDirtyTop, iY);
+            iDirtyBottom = std::max(iDirtyBottom, std::min(iY + g.iH, pFace->miAtlasRows));
         }
-        pFace->mpAtlas =
-            pDevice->CreateTexture(kiAtlasWidth, iAtlasHeight, static_cast<const uint32_t*>(pAtlas->pixels));
-        SDL_FreeSurface(pAtlas);
+        SDL_FreeSurface(pGlyph);
     }
-    for (int i = 0; i < kiNumGlyphs; ++i)
-        if (apGlyphs[i])
-            SDL_FreeSurface(apGlyphs[i]);
-    int iXAdvance = pFace->masGlyphs['x' - kiFirstGlyph].iAdvance;
-    pFace->miTabWidth = 8 * (iXAdvance > 0 ? iXAdvance : iHeight / 2);
-    TTF_CloseFont(pFont);
-    return pFace->mpAtlas != nullptr;
+    // A grown atlas was made from the pixels as they stood; otherwise only the rows written go up.
+    if (pFace->mpAtlas && pFace->mpAtlas == pBefore && iDirtyTop < iDirtyBottom)
+        pFace->mpDevice->UpdateTexture(pFace->mpAtlas, 0, iDirtyTop, kiAtlasWidth, iDirtyBottom - iDirtyTop,
+                                       pFace->maiAtlas.data() + static_cast<size_t>(iDirtyTop) * kiAtlasWidth,
+                                       kiAtlasWidth);
+    else if (pFace->mpAtlas && iDirtyTop < iDirtyBottom)
+        pFace->mpDevice->UpdateTexture(pFace->mpAtlas, 0, 0, kiAtlasWidth, pFace->miAtlasRows,
+                                       pFace->maiAtlas.data(), kiAtlasWidth);
 }
 
 FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight)
@@ -234,20 +292,18 @@ FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight)
         return nullptr;
     FontFace* pFace = new FontFace();
     pFace->miHeight = iHeight;
-    pFace->meState = FontFace::ES_Waiting;
     pFace->mpDevice = pDevice;
-    pFace->mpAtlas = nullptr;
     gapFaces.push_back(pFace);
     return pFace;
 }
 
-bool PrepareFontFace(FontFace* pFace)
+bool PrepareText(FontFace* pFace, const char* szText)
 {
-    if (!pFace)
+    if (!RetIsReady(pFace))
         return false;
-    if (pFace->meState == FontFace::ES_Waiting)
-        pFace->meState = MakeFace(pFace) ? FontFace::ES_Ready : FontFace::ES_Failed;
-    return pFace->meState == FontFace::ES_Ready;
+    if (szText)
+        PlaceGlyphs(pFace, szText);
+    return true;
 }
 
 void FreeAllFontFaces(GfxDevice* pDevice)
@@ -256,6 +312,8 @@ void FreeAllFontFaces(GfxDevice* pDevice)
     {
         if (pDevice && pFace->mpAtlas)
             pDevice->ReleaseTexture(pFace->mpAtlas);
+        if (pFace->mpFont)
+            TTF_CloseFont(pFace->mpFont);
         delete pFace;
     }
     gapFaces.clear();
@@ -274,9 +332,7 @@ int RetCellHeight(const FontFace* pFace)
 
 static const Glyph& GlyphOf(const FontFace* pFace, unsigned char c)
 {
-    if (c < kiFirstGlyph || c > kiLastGlyph)
-        c = '?';
-    return pFace->masGlyphs[c - kiFirstGlyph];
+    return pFace->masGlyphs[GlyphIndex(c)];
 }
 
 static int NextTabStop(const FontFace* pFace, int iX)
@@ -287,7 +343,7 @@ static int NextTabStop(const FontFace* pFace, int iX)
 void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight)
 {
     iWidth = iHeight = 0;
-    if (!szText || !PrepareFontFace(pFace))
+    if (!szText || !RetIsReady(pFace))
         return;
     int iLines = 1, iX = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p; ++p)
@@ -309,7 +365,7 @@ void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight)
 
 void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour)
 {
-    if (!pDevice || !szText || !PrepareFontFace(pFace))
+    if (!pDevice || !szText || !PrepareText(pFace, szText) || !pFace->mpAtlas)
         return;
     // Glyphs go to the device in batches, so that a renderer can draw many in one go.
     const int kiBatch = 64;

@@ -15,12 +15,13 @@ class FontFace;
 // or more.
 void PrepareFonts();
 // The face of that cell height (ascent + descent, pixels), shared by every font of that height;
-// null when no face can be made. Its glyphs are rasterised when first needed: by PrepareFontFace,
-// or else by the first measure or draw.
+// null when no face can be made. It opens when first needed, and rasterises each glyph when a text
+// first needs it: by PrepareText, or else by the first draw.
 FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight);
-// Rasterises the face now if it is not yet; false when it cannot be (it then measures and draws
-// nothing). Called before a frame is drawn, so that drawing never has to.
-bool PrepareFontFace(FontFace* pFace);
+// Opens the face if it is not yet and rasterises the text's glyphs it lacks; false when the face
+// cannot be opened (it then measures and draws nothing). Called before a frame is drawn, so that
+// drawing never has to.
+bool PrepareText(FontFace* pFace, const char* szText);
 // Frees every face and its atlas; before the device goes.
 void FreeAllFontFaces(GfxDevice* pDevice);
 // The font file in use and whether it is the metric-compatible face (not a fallback).
@@ -31,7 +32,7 @@ int RetCellHeight(const FontFace* pFace);
 // Width of the widest line and height of all lines; tabs expanded.
 void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight);
 // The text's top-left corner at (iLeft, iTop), tinted by a packed ARGB colour. Allocates nothing once
-// the face is prepared.
+// the text is prepared.
 void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour);
 } // namespace kivplat
 

@@ -227,6 +227,15 @@ Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPix
     return pTexture;
 }
 
+void GfxDevice::UpdateTexture(Texture* pTexture, int iX, int iY, int iW, int iH, const uint32_t* piPixels,
+                              int iStride)
+{
+    if (!pTexture)
+        return;
+    SDL_Rect sRect = {iX, iY, iW, iH};
+    SDL_UpdateTexture(pTexture->mpTexture, &sRect, piPixels, iStride * 4);
+}
+
 void GfxDevice::ReleaseTexture(Texture* pTexture)
 {
     if (!pTexture)
