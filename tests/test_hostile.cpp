@@ -162,7 +162,8 @@ TEST(HostileBitmap, HeaderMustFitTheFile)
 TEST(HostileBitmap, DirectDecodingMatchesSDL)
 {
     // Rows of 1 to 5 pixels exercise every row padding; the bytes run through every value.
-    auto Rows = [](int32_t iW, int32_t iH) {
+    auto Rows = [](int32_t iW, int32_t iH)
+    {
         size_t iRow = ((static_cast<size_t>(iW) * 24 + 31) / 32) * 4;
         CBytes a(iRow * static_cast<size_t>(iH < 0 ? -iH : iH));
         for (size_t i = 0; i < a.size(); ++i)

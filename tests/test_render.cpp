@@ -541,7 +541,8 @@ TEST_F(Render, TextsPlacedFromTheirMeasuredSize)
 // others looks the same after.
 TEST_F(Render, GlyphsArriveAsTextsShowThem)
 {
-    auto Picture = [&](int iTop, int iBottom) {
+    auto Picture = [&](int iTop, int iBottom)
+    {
         std::vector<uint32_t> ai;
         for (int y = iTop; y < iBottom; ++y)
             for (int x = 0; x < 480; ++x)

@@ -37,7 +37,8 @@ struct SLine
 };
 
 // Frames of lines, each frame every pixel of the field, drawn by the renderer the engine picks.
-std::vector<std::vector<uint32_t>> DrawFrames(const std::vector<std::vector<SLine>>& aaFrames, bool& rbTriangles)
+std::vector<std::vector<uint32_t>> DrawFrames(const std::vector<std::vector<SLine>>& aaFrames,
+                                              bool& rbTriangles)
 {
     std::vector<std::vector<uint32_t>> aaPixels;
     EngineHarness cEngine;
@@ -82,9 +83,8 @@ TEST(Renderers, LinesCoverTheSamePixels)
     if (!RetHasDisplay())
         GTEST_SKIP() << "needs a display (ctest runs this under Xvfb as renderers_xvfb)";
     std::mt19937 cRandom(20261215);
-    auto Uniform = [&](float fLow, float fHigh) {
-        return std::uniform_real_distribution<float>(fLow, fHigh)(cRandom);
-    };
+    auto Uniform = [&](float fLow, float fHigh)
+    { return std::uniform_real_distribution<float>(fLow, fHigh)(cRandom); };
     std::vector<std::vector<SLine>> aaFrames;
     for (int iFrame = 0; iFrame < 40; ++iFrame)
     {
@@ -150,8 +150,9 @@ TEST(Renderers, LinesCoverTheSamePixels)
             {
                 iFirst = iDiffering++ == 0 ? static_cast<int>(i) : iFirst;
             }
-        EXPECT_EQ(iDiffering, 0) << "frame " << iFrame << ", first at (" << iFirst % 480 << ", " << iFirst / 480
-                                 << "): " << std::hex << (iFirst < 0 ? 0 : aaDisplayed[iFrame][iFirst])
+        EXPECT_EQ(iDiffering, 0) << "frame " << iFrame << ", first at (" << iFirst % 480 << ", "
+                                 << iFirst / 480 << "): " << std::hex
+                                 << (iFirst < 0 ? 0 : aaDisplayed[iFrame][iFirst])
                                  << " where the software renderer has "
                                  << (iFirst < 0 ? 0 : aaSoftware[iFrame][iFirst]);
     }

@@ -240,7 +240,8 @@ static void PlaceGlyphs(FontFace* pFace, const char* szText)
             continue;
         pFace->mabPlaced[i] = true;
         Glyph& g = pFace->masGlyphs[i];
-        SDL_Surface* pGlyph = TTF_RenderGlyph_Blended(pFace->mpFont, static_cast<Uint16>(kiFirstGlyph + i), sWhite);
+        SDL_Surface* pGlyph =
+            TTF_RenderGlyph_Blended(pFace->mpFont, static_cast<Uint16>(kiFirstGlyph + i), sWhite);
         if (!pGlyph)
             continue;
         int iX = pFace->miPenX, iY = pFace->miPenY, iRowH = pFace->miRowH;
@@ -252,8 +253,9 @@ static void PlaceGlyphs(FontFace* pFace, const char* szText)
         }
         SDL_Surface* pAtlas = nullptr;
         if (GrowAtlas(pFace, iY + std::max(iRowH, pGlyph->h) + 1))
-            pAtlas = SDL_CreateRGBSurfaceWithFormatFrom(pFace->maiAtlas.data(), kiAtlasWidth, pFace->miAtlasRows,
-                                                        32, kiAtlasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+            pAtlas =
+                SDL_CreateRGBSurfaceWithFormatFrom(pFace->maiAtlas.data(), kiAtlasWidth, pFace->miAtlasRows,
+                                                   32, kiAtlasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
         if (pAtlas)
         {
             SDL_SetSurfaceBlendMode(pGlyph, SDL_BLENDMODE_NONE);

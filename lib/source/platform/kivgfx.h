@@ -96,7 +96,8 @@ class GfxDevice
     // 32-bit ARGB pixels, row after row; null on failure.
     Texture* CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels);
     // Replaces a rectangle of the texture's pixels; iStride is the source's pixels per row.
-    void UpdateTexture(Texture* pTexture, int iX, int iY, int iW, int iH, const uint32_t* piPixels, int iStride);
+    void UpdateTexture(Texture* pTexture, int iX, int iY, int iW, int iH, const uint32_t* piPixels,
+                       int iStride);
     void ReleaseTexture(Texture* pTexture);
 
     void Clear(uint32_t iColour);
