@@ -615,7 +615,8 @@ struct QuadRows
     // Where slanting edge i crosses the line y.
     float EdgeX(int i, float fY) const { return afX[i] + afRun[i] * ((fY - afY[i]) / afRise[i]); }
     // The interval the edges cut from row y's centre line, and the slanting edges that bound it (-1
-    // where none does); true when a level edge lies on the line.
+    // where none does, and always when not asked for); true when a level edge lies on the line.
+    template <bool kbEdges>
     bool Cross(int y, float& rfLeft, float& rfRight, int& riLeftEdge, int& riRightEdge) const
     {
         float fCentre = static_cast<float>(y) + 0.5f;
@@ -635,10 +636,18 @@ struct QuadRows
                 continue;
             }
             float fX = EdgeX(i, fCentre);
-            if (fX < rfLeft)
-                rfLeft = fX, riLeftEdge = i;
-            if (fX > rfRight)
-                rfRight = fX, riRightEdge = i;
+            if constexpr (kbEdges)
+            {
+                if (fX < rfLeft)
+                    rfLeft = fX, riLeftEdge = i;
+                if (fX > rfRight)
+                    rfRight = fX, riRightEdge = i;
+            }
+            else
+            {
+                rfLeft = std::min(rfLeft, fX);
+                rfRight = std::max(rfRight, fX);
+            }
         }
         return bLevel;
     }
@@ -657,7 +666,7 @@ void GfxDevice::FillQuadSpans(const float* afX, const float* afY, uint32_t iColo
     {
         float fLeft, fRight;
         int iLeftEdge, iRightEdge;
-        cRows.Cross(y, fLeft, fRight, iLeftEdge, iRightEdge);
+        cRows.Cross<false>(y, fLeft, fRight, iLeftEdge, iRightEdge);
         int iLeft = std::max(SnapEdge(fLeft), 0);
         int iRight = std::min(SnapEdge(fRight), miWidth);
         if (iRight <= iLeft)
@@ -727,7 +736,7 @@ void GfxDevice::FillQuadPieces(const float* afX, const float* afY, uint32_t iCol
     {
         float fLeft, fRight;
         int iLeftEdge, iRightEdge;
-        bool bLevel = cRows.Cross(y, fLeft, fRight, iLeftEdge, iRightEdge);
+        bool bLevel = cRows.Cross<true>(y, fLeft, fRight, iLeftEdge, iRightEdge);
         int iLeftPixel = SnapEdge(fLeft), iRightPixel = SnapEdge(fRight);
         int iLeft = std::max(iLeftPixel, 0);
         int iRight = std::min(iRightPixel, miWidth);
