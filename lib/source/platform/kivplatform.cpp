@@ -660,6 +660,7 @@ void MappedFile::Close()
     mpiBytes = nullptr;
     miSize = 0;
     mbMapped = false;
+    maiRead.clear();
 }
 
 bool MappedFile::Open(const char* szFile, long iMaxBytes)
@@ -673,7 +674,14 @@ bool MappedFile::Open(const char* szFile, long iMaxBytes)
     void* p = iSize > 0 ? mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0) : nullptr;
     close(iFd);
     if (iSize > 0 && p == MAP_FAILED)
-        return false;
+    {
+        // Some file systems cannot map: the file is read instead.
+        if (!ReadRegularFile(szFile, maiRead, iMaxBytes))
+            return false;
+        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
+        miSize = maiRead.size();
+        return true;
+    }
     mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
     miSize = iSize;
     mbMapped = iSize > 0;

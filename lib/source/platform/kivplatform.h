@@ -88,7 +88,8 @@ void BreakIfDebugged();
 // A whole file of at most iMaxBytes, when it is a regular file: never blocks on a FIFO or a device.
 bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes);
 // The same file mapped read-only in place of copied: a large file costs no fresh memory, its pages
-// are the ones the system already holds. Empty after a failed Open.
+// are the ones the system already holds (a file system that cannot map gets it read). Empty after a
+// failed Open.
 class MappedFile
 {
   public:
@@ -105,6 +106,7 @@ class MappedFile
     const uint8_t* mpiBytes = nullptr;
     size_t miSize = 0;
     bool mbMapped = false;
+    std::vector<uint8_t> maiRead; // the bytes, where the file could not be mapped
 };
 
 // The folder of the running executable, ending in '/'; empty when the platform cannot tell.
