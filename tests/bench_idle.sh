@@ -15,13 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
     exec "$here/bench_xvfb.sh" "$0" "$build" "$seconds" "$rounds"
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cc -O2 -shared -fPIC -o "$work/firstpresent.so" "$here/../tools/bench/firstpresent.c" -ldl
-# shellcheck disable=SC2046
-c++ -O2 -o "$work/plain_title" "$here/../tools/bench/plain_title.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf)
-(cd "$build" && ./bench_title 60 > "$work/title.txt" 2> /dev/null)
-font=$(fc-match -f '%{file}' 'Arial:bold')
+# shellcheck source=tests/bench_plain.sh
+. "$here/bench_plain.sh"
+plain_prepare 60
 ticks=$(getconf CLK_TCK)
 
 # CPU ticks (user and system, all threads) of a process.

@@ -178,10 +178,7 @@ TEST(HostileBitmap, DirectDecodingMatchesSDL)
             aFiles.emplace_back("24-bit " + std::to_string(iW) + " by " + std::to_string(iH),
                                 Bitmap(iW, iH, 24, 0, Rows(iW, iH)));
     for (const char* szName : {"Overlay", "GameLogo", "Bullet", "GOTimer", "Player", "Icon"})
-    {
-        std::ifstream cFile(SourcePath((std::string("Gfx/") + szName + ".bmp").c_str()), std::ios::binary);
-        aFiles.emplace_back(szName, CBytes(std::istreambuf_iterator<char>(cFile), {}));
-    }
+        aFiles.emplace_back(szName, ReadFile(SourcePath(std::string("Gfx/") + szName + ".bmp")));
     for (const auto& [sWhat, aFile] : aFiles)
     {
         int iW = 0, iH = 0, iRefW = 0, iRefH = 0;

@@ -147,9 +147,7 @@ TEST(Renderers, LinesCoverTheSamePixels)
         int iDiffering = 0, iFirst = -1;
         for (size_t i = 0; i < aaSoftware[iFrame].size(); ++i)
             if (aaDisplayed[iFrame][i] != aaSoftware[iFrame][i])
-            {
                 iFirst = iDiffering++ == 0 ? static_cast<int>(i) : iFirst;
-            }
         EXPECT_EQ(iDiffering, 0) << "frame " << iFrame << ", first at (" << iFirst % 480 << ", "
                                  << iFirst / 480 << "): " << std::hex
                                  << (iFirst < 0 ? 0 : aaDisplayed[iFrame][iFirst])

@@ -367,7 +367,7 @@ void MeasureText(FontFace* pFace, const char* szText, int& iWidth, int& iHeight)
 
 void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft, int iTop, uint32_t iColour)
 {
-    if (!pDevice || !szText || !PrepareText(pFace, szText) || !pFace->mpAtlas)
+    if (!pDevice || !szText || !RetIsReady(pFace))
         return;
     // Glyphs go to the device in batches, so that a renderer can draw many in one go.
     const int kiBatch = 64;
@@ -389,6 +389,10 @@ void DrawText(GfxDevice* pDevice, FontFace* pFace, const char* szText, int iLeft
             iX = NextTabStop(pFace, iX);
             continue;
         }
+        // Drawn without PrepareText first: the rest of the text's glyphs come in here. A grown atlas
+        // keeps every glyph where it was, so regions already gathered stay right.
+        if (!pFace->mabPlaced[GlyphIndex(*p)])
+            PlaceGlyphs(pFace, reinterpret_cast<const char*>(p));
         const Glyph& g = GlyphOf(pFace, *p);
         if (g.iW > 0)
         {
