@@ -57,8 +57,6 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     sWindow.szIcon = KivRetIconBitmap();
     kivplat::audio::SetMuted(sSettings.bMuted);
 
-    // The font look-up runs on another core while the window and the device are made.
-    kivplat::PrepareFonts();
     // A failed start is reported with its cause and ends the process with a non-zero code.
     if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))
     {
@@ -67,6 +65,9 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         giKivExitCode = 1;
         return;
     }
+    // The font look-up runs on another core while the device is made. Not before the window: SDL's
+    // start may fork a helper (D-Bus), and a fork must not meet a second thread mid-allocation.
+    kivplat::PrepareFonts();
     if (!CreateGraphicsDevice())
     {
         SetLogChannel("System");

@@ -11,8 +11,8 @@ class GfxDevice;
 class FontFace;
 
 // Starts looking the face up on another thread: the first look reads the system's whole font
-// configuration, which can pass while the window and renderer are made. Optional; safe to call once
-// or more.
+// configuration, which can pass while the renderer is made. Call it after SDL's video has started,
+// which may fork. Optional; safe to call once or more.
 void PrepareFonts();
 // The face of that cell height (ascent + descent, pixels), shared by every font of that height;
 // null when no face can be made. It opens when first needed, and rasterises each glyph when a text
