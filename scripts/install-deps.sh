@@ -2,7 +2,7 @@
 # Installs the Debian/Ubuntu packages the build, the game and the tests need, when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
           fonts-liberation2 fonts-dejavu-core libgtest-dev)
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)

@@ -12,7 +12,8 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_INSTALL_BINDIR=games > /dev/null
+    -DCMAKE_INSTALL_BINDIR=games -DZUB_FONT_LINK=/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf \
+    > /dev/null
 cmake --build "$out" -j"$(nproc)"
 (cd "$out" && cpack -G DEB > /dev/null)
 ls "$PWD/$out"/zub_*.deb

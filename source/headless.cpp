@@ -12,8 +12,8 @@
 #include "kivlog.h"
 #include "level.h"
 #include "player.h"
+#include "platform/kivplatform.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,16 +44,11 @@ EKivAssertAction IgnoreReport(const char*)
 
 void DropLogLine(const char*, const char*) {}
 
-bool SameFile(const std::string& sA, const std::string& sB)
-{
-    char szA[PATH_MAX], szB[PATH_MAX];
-    return realpath(sA.c_str(), szA) && realpath(sB.c_str(), szB) && strcmp(szA, szB) == 0;
-}
 } // namespace
 
-void Headless_ChooseWorkingFolder()
+void Headless_ChooseDataFolder()
 {
-    KivChooseWorkingFolder();
+    KivChooseDataFolder();
 }
 
 void Headless_Quiet()
@@ -71,8 +66,8 @@ std::vector<SHeadlessReport> Headless_TakeReports()
 
 bool Headless_Start()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    kivplat::SetEnvironment("SDL_VIDEODRIVER", "dummy", false);
+    kivplat::SetEnvironment("SDL_AUDIODRIVER", "dummy", false);
     ResetInputState();
     giHeld = 0;
     giLevel = 0;
@@ -108,7 +103,7 @@ void Headless_EnterLevel(const std::string& sPath, bool bGhost)
     // The reader's reports are Headless_ReadLevel's to give, not the run's.
     KivAssertHandler pfnPrevious = KivSetAssertHandler(IgnoreReport);
     GameState_Change(EGS_InGame);
-    if (!SameFile(szOwn, sPath))
+    if (!kivplat::RetIsSameFile(KivRetDataPath(szOwn), sPath))
     {
         delete gpcLevel;
         gpcLevel = new CLevel(sPath.c_str());

@@ -39,7 +39,7 @@ struct SHeadlessReport
 };
 
 // The working folder the game reads Gfx/, Audio/ and Levels/ from, as the game's own entry point chooses it.
-void Headless_ChooseWorkingFolder();
+void Headless_ChooseDataFolder();
 // Engine log lines are dropped; reports are kept for Headless_TakeReports instead of asked about.
 void Headless_Quiet();
 std::vector<SHeadlessReport> Headless_TakeReports();

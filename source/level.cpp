@@ -6,17 +6,16 @@
 #include "gameobject_reverse.h"
 #include "gameobject_timer.h"
 #include "gameobject_turret.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
+#include "kivstring.h"
 #include "link.h"
+#include "platform/kivplatform.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 SMessage CLevel::sMessageQueue[MESSAGE_QUEUE_SIZE];
 int CLevel::iNumMessagesInQueue = 0;
@@ -51,40 +50,17 @@ static void ReaderReport(const char* szCondition, int iLine, const char* szMessa
 
 FILE* OpenLevelFile(const char* szFileName, ELevelOpen& reResult)
 {
-    reResult = ELO_Missing;
-    // Only a regular file is a level: look before opening, so that no device is ever opened, and
-    // open without blocking, so that a FIFO put there in between cannot hold the game.
-    struct stat sStat;
-    if (stat(szFileName, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-        return nullptr;
-    int iFd = open(szFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (iFd < 0)
-        return nullptr;
-    if (fstat(iFd, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-    {
-        close(iFd);
-        return nullptr;
-    }
-    if (sStat.st_size > LEVEL_MAX_FILE_BYTES)
-    {
-        close(iFd);
-        reResult = ELO_TooLarge;
-        return nullptr;
-    }
-    FILE* fh = fdopen(iFd, "r");
-    if (!fh)
-    {
-        close(iFd);
-        return nullptr;
-    }
-    reResult = ELO_Opened;
+    // Only a regular file is a level: no device is ever opened, and a FIFO put there in between
+    // cannot hold the game.
+    kivplat::EFileResult eResult;
+    FILE* fh = kivplat::OpenRegularFile(KivRetDataPath(szFileName).c_str(), LEVEL_MAX_FILE_BYTES, eResult);
+    reResult = fh ? ELO_Opened : eResult == kivplat::EFR_TooLarge ? ELO_TooLarge : ELO_Missing;
     return fh;
 }
 
 int RetLevelNumberOf(const std::string& sPath)
 {
-    size_t iSlash = sPath.find_last_of('/');
-    std::string sName = iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
+    std::string sName = sPath.substr(kivplat::RetFileNameStart(sPath));
     int iNumber = -1;
     char szTail[8] = {};
     if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&
@@ -235,18 +211,24 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
         // Command and up to five arguments; anything after them is ignored.
         const char* aszTokens[6] = {};
         int iNumTokens = 0;
-        char* szSave = nullptr;
-        for (char* szToken = strtok_r(szText, szSeparators, &szSave); szToken && iNumTokens < 6;
-             szToken = strtok_r(nullptr, szSeparators, &szSave))
-            aszTokens[iNumTokens++] = szToken;
+        for (char* p = szText; iNumTokens < 6;)
+        {
+            p += strspn(p, szSeparators);
+            if (!*p)
+                break;
+            aszTokens[iNumTokens++] = p;
+            p += strcspn(p, szSeparators);
+            if (*p)
+                *p++ = 0;
+        }
         if (iNumTokens == 0)
             continue;
 
         const char* szCommand = aszTokens[0];
-        bool bReverse = strcasecmp(szCommand, "reverse") == 0;
-        bool bTimer = !bReverse && strcasecmp(szCommand, "timer") == 0;
-        bool bTurret = !bReverse && !bTimer && strcasecmp(szCommand, "turret") == 0;
-        bool bLink = !bReverse && !bTimer && !bTurret && strcasecmp(szCommand, "link") == 0;
+        bool bReverse = KivCompareNoCase(szCommand, "reverse") == 0;
+        bool bTimer = !bReverse && KivCompareNoCase(szCommand, "timer") == 0;
+        bool bTurret = !bReverse && !bTimer && KivCompareNoCase(szCommand, "turret") == 0;
+        bool bLink = !bReverse && !bTimer && !bTurret && KivCompareNoCase(szCommand, "link") == 0;
         if (!bReverse && !bTimer && !bTurret && !bLink)
         {
             READER_ASSERT(0, "Unknown command in level file");
@@ -323,7 +305,7 @@ void CLevel::AddGameObject(const char* szName, CGameObject* pcGameObject)
 CGameObject* CLevel::RetGameObject(const char* szName) const
 {
     for (SGameObjectNode* ps = mpsGameObjects; ps; ps = ps->psNext)
-        if (strcasecmp(ps->szName, szName) == 0)
+        if (KivCompareNoCase(ps->szName, szName) == 0)
             return ps->pcGameObject;
     return nullptr;
 }

@@ -6,8 +6,6 @@
 #include "kivplayer.h"
 #include "level.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +37,7 @@ bool Progress_Init()
     {
         // A first game has none: said only when asked for; one that cannot be read, always.
         SetLogChannel("Game");
-        if (access(sPath.c_str(), F_OK) != 0)
+        if (!KivRetPathExists(sPath))
             LogVerbose("No saved progress in '%s'", sPath.c_str());
         else
             LogMessage("Progress file '%s' cannot be read: it is ignored", sPath.c_str());

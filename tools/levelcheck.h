@@ -5,10 +5,9 @@
 #define LEVELCHECK_H
 
 #include "headless.h"
+#include "kivstring.h"
 #include "level.h"
 #include "zubrules.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -170,10 +169,11 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         char szCommand[16], szName[1024], szLast[2];
         const char* szFormat = nullptr;
         if (sscanf(asLines[i].c_str(), "%15s", szCommand) == 1)
-            szFormat = strcasecmp(szCommand, "reverse") == 0 ? "%15s %1023s %*s %1s"
-                       : strcasecmp(szCommand, "timer") == 0 || strcasecmp(szCommand, "turret") == 0
-                           ? "%15s %1023s %*s %*s %*s %1s"
-                           : nullptr;
+            szFormat =
+                KivCompareNoCase(szCommand, "reverse") == 0 ? "%15s %1023s %*s %1s"
+                : KivCompareNoCase(szCommand, "timer") == 0 || KivCompareNoCase(szCommand, "turret") == 0
+                    ? "%15s %1023s %*s %*s %*s %1s"
+                    : nullptr;
         if (szFormat && sscanf(asLines[i].c_str(), szFormat, szCommand, szName, szLast) == 3 &&
             !cDefinedOn.count(Lower(szName)))
             cDefinedOn[Lower(szName)] = static_cast<int>(i + 1);
@@ -229,7 +229,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         };
         int iCommand = -1;
         for (int c = 0; c < 4; ++c)
-            if (strcasecmp(sCommand.c_str(), asCommands[c].szWord) == 0)
+            if (KivCompareNoCase(sCommand.c_str(), asCommands[c].szWord) == 0)
                 iCommand = c;
         if (iCommand < 0)
         {

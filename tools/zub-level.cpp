@@ -3,8 +3,7 @@
 #include "levelcheck.h"
 #include "levelrun.h"
 #include "pngwrite.h"
-
-#include <unistd.h>
+#include "platform/kivplatform.h"
 
 #include <array>
 #include <chrono>
@@ -1366,6 +1365,14 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
 
 int main(int argc, char** argv)
 {
+    // UTF-8 words on every system.
+    std::vector<std::string> asArguments = kivplat::RetArguments(argc, argv);
+    std::vector<char*> apszArguments;
+    for (std::string& s : asArguments)
+        apszArguments.push_back(&s[0]);
+    apszArguments.push_back(nullptr);
+    argc = static_cast<int>(asArguments.size());
+    argv = apszArguments.data();
     SOptions sOpt;
     std::vector<std::string> asFiles;
     for (int i = 1; i < argc; ++i)
@@ -1397,14 +1404,8 @@ int main(int argc, char** argv)
         fputs(kszUsage, stderr);
         return 2;
     }
-    // Paths as given, resolved before the working folder changes.
-    auto Absolute = [](const std::string& s)
-    {
-        if (!s.empty() && s[0] == '/')
-            return s;
-        char szCwd[PATH_MAX];
-        return getcwd(szCwd, sizeof(szCwd)) ? std::string(szCwd) + "/" + s : s;
-    };
+    // Paths as given, from the folder the tool was started in, whatever data folder it chooses.
+    auto Absolute = [](const std::string& s) { return kivplat::AbsolutePath(s); };
     std::vector<std::string> asPaths;
     for (const std::string& s : asFiles)
         asPaths.push_back(Absolute(s));
@@ -1414,7 +1415,7 @@ int main(int argc, char** argv)
         sOpt.sWitnessDir = Absolute(sOpt.sWitnessDir);
     if (!sOpt.sPlot.empty())
         sOpt.sPlot = Absolute(sOpt.sPlot);
-    Headless_ChooseWorkingFolder();
+    Headless_ChooseDataFolder();
 
     // The engine's own log lines are not this tool's output; standard error stays open for whatever
     // else may need to say something there (a sanitizer's report above all).

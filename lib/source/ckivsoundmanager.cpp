@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #define KIV_SOURCE_PATH "lib/source/ckivsoundmanager"
 #include "ckivsoundmanager.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
 #include "platform/kivaudio.h"
 
@@ -241,7 +242,7 @@ IKivSound* CKivSoundManager::LoadSound(const char* szName, int iNumChannels)
         if (RetIsSameName(psEntry->mszName, szName))
             return psEntry->mpcSound->mpcHandle;
 
-    uint32_t hSample = kivplat::audio::LoadSample(szName, kMaxSamplePlaybacks);
+    uint32_t hSample = kivplat::audio::LoadSample(KivRetDataPath(szName).c_str(), kMaxSamplePlaybacks);
     SetLogChannel("SoundManager");
     if (hSample)
         LogVerbose("Loaded sound '%s'", szName);

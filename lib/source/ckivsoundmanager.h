@@ -7,8 +7,8 @@
 
 struct SChannelInfo
 {
-    int miChannelId;     // playback id, -1 when the slot is free
-    uint32_t mhChannel;  // the audio service's channel, 0 when free
+    int miChannelId;    // playback id, -1 when the slot is free
+    uint32_t mhChannel; // the audio service's channel, 0 when free
 };
 
 class CKivSound;

@@ -9,11 +9,10 @@
 #include "kivcommandline.h"
 #include "kivlog.h"
 #include "kivplayer.h"
+#include "kivstring.h"
 #include "platform/kivaudio.h"
 #include "platform/kivfont.h"
 #include "platform/kivplatform.h"
-
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +39,9 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     SKivSettings sSettings = KivLoadSettings();
     if (const char* szScale = KivRetCommandValue("scale"))
     {
-        int iScale = strcasecmp(szScale, "auto") == 0 ? 0 : atoi(szScale);
-        bool bNumber = strcasecmp(szScale, "auto") == 0 || strspn(szScale, "0123456789") == strlen(szScale);
+        int iScale = KivCompareNoCase(szScale, "auto") == 0 ? 0 : atoi(szScale);
+        bool bNumber =
+            KivCompareNoCase(szScale, "auto") == 0 || strspn(szScale, "0123456789") == strlen(szScale);
         if (bNumber && iScale >= 0 && iScale <= 16 && *szScale)
         {
             sSettings.iScale = iScale;
@@ -54,7 +54,8 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     kivplat::WindowOptions sWindow;
     sWindow.iScale = sSettings.iScale;
     sWindow.bFullScreen = sSettings.bFullScreen;
-    sWindow.szIcon = KivRetIconBitmap();
+    std::string sIcon = KivRetIconBitmap() ? KivRetDataPath(KivRetIconBitmap()) : std::string();
+    sWindow.szIcon = sIcon.empty() ? nullptr : sIcon.c_str();
     kivplat::audio::SetMuted(sSettings.bMuted);
 
     // A failed start is reported with its cause and ends the process with a non-zero code.
@@ -65,9 +66,6 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         giKivExitCode = 1;
         return;
     }
-    // The font look-up runs on another core while the device is made. Not before the window: SDL's
-    // start may fork a helper (D-Bus), and a fork must not meet a second thread mid-allocation.
-    kivplat::PrepareFonts();
     if (!CreateGraphicsDevice())
     {
         SetLogChannel("System");

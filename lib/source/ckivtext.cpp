@@ -2,27 +2,36 @@
 #include "ckivtext.h"
 #include "ckivrendermanager.h"
 #include "ckivwindow.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
+#include "platform/kivplatform.h"
 #include "platform/kivfont.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+static std::string gsFontFile = "Fonts/LiberationSans-Bold.ttf";
+
+void KivSetFontFile(const char* szFile)
+{
+    gsFontFile = szFile ? szFile : "";
+}
 
 CKivFont::CKivFont(int iHeight)
 {
-    // Say once which file stands for the bold "Arial": a fallback changes every text's width.
-    static bool bReported = false;
-    if (!bReported)
+    // Every text comes from the one face shipped with the data, so that it measures and looks the
+    // same on every machine.
+    std::string sFile = KivRetDataPath(gsFontFile);
+    if (sFile != kivplat::RetFontFile())
     {
-        bReported = true;
+        kivplat::SetFontFile(sFile.c_str());
         SetLogChannel("RenderManager");
-        if (!kivplat::RetFontFile()[0])
-            LogMessage("No font found for 'Arial' bold: texts will not be drawn");
-        else if (kivplat::RetFontIsPreferred())
-            LogVerbose("Font 'Arial' bold is '%s'", kivplat::RetFontFile());
+        if (!kivplat::RetPathExists(sFile.c_str()))
+            LogMessage("No font file '%s': texts will not be drawn", sFile.c_str());
         else
-            LogMessage("Font 'Arial' bold not installed, using '%s'", kivplat::RetFontFile());
+            LogVerbose("Font file '%s'", sFile.c_str());
     }
     mpFont = kivplat::AcquireFontFace(gpDevice, iHeight);
 }

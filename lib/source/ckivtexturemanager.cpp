@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
+#include "kivstring.h"
 #include "platform/kivimage.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 CKivTexture::CKivTexture(int iWidth, int iHeight, kivplat::Texture* pTexture)
     : miWidth(iWidth), miHeight(iHeight), mpTexture(pTexture), mpcHandle(nullptr)
@@ -56,13 +57,13 @@ CKivTextureManager::~CKivTextureManager()
 IKivTexture* CKivTextureManager::LoadTexture(const char* szName)
 {
     for (STextureEntry* ps = mpsTextures; ps; ps = ps->mpsNext)
-        if (strcasecmp(ps->mszName, szName) == 0)
+        if (KivCompareNoCase(ps->mszName, szName) == 0)
             return ps->mpcTexture->mpcHandle;
 
     int iWidth = 0, iHeight = 0;
     uint32_t* piPixels = nullptr;
     kivplat::Texture* pTexture = nullptr;
-    if (gpDevice && kivplat::LoadImageARGB(szName, iWidth, iHeight, &piPixels))
+    if (gpDevice && kivplat::LoadImageARGB(KivRetDataPath(szName).c_str(), iWidth, iHeight, &piPixels))
     {
         pTexture = gpDevice->CreateTexture(iWidth, iHeight, piPixels);
         kivplat::FreeImage(piPixels);

@@ -7,11 +7,11 @@
 #include "ckivsprite.h"
 #include "ckivtext.h"
 #include "kivlog.h"
+#include "platform/kivplatform.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/mman.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
@@ -351,41 +351,41 @@ int IKivText::RetAlignment()
 }
 
 // Handle storage. Slots are handed out in address order from regions of reserved address space and
-// never handed out again. A region's first page counts the live handles of each of its other pages;
+// never handed out again. A region's first pages count the live handles of each of its other pages;
 // when the last handle of a full page is released, the page's memory goes back to the system and the
-// page reads as zeros from then on, so every stale handle in it meets a null mpcSelf.
-static const unsigned long kiPageSize = 4096;
+// page reads as zeros from then on, so every stale handle in it meets a null mpcSelf. Pages are the
+// system's own, whatever their size: returning one must never take a live neighbour with it.
 static const unsigned long kiRegionSize = 16ul << 20; // about half a million handles
-static const unsigned long kiPagesPerRegion = kiRegionSize / kiPageSize;
-static_assert(kiPagesPerRegion <= kiPageSize, "the counters fit in the region's first page");
-static_assert(kiPageSize / kiKivHandleSlotSize <= 255, "a page's live count fits in a byte");
 static_assert(sizeof(IKivSprite) <= kiKivHandleSlotSize && sizeof(IKivLine) <= kiKivHandleSlotSize &&
                   sizeof(IKivText) <= kiKivHandleSlotSize && sizeof(IKivRenderTree) <= kiKivHandleSlotSize,
               "handle slot size");
 
-static char* gpRegion = nullptr; // the region slots are taken from
+static unsigned long giPageSize = 0;     // the system's, asked once
+static unsigned long giCounterBytes = 0; // the pages at a region's start that hold the counters
+static char* gpRegion = nullptr;         // the region slots are taken from
 static unsigned long giRegionUsed = 0;
 
 static char* MapRegion()
 {
-    // Twice the size, then trimmed, so that the region is aligned to its size and any handle finds
-    // its region's counters from its own address.
-    void* p = mmap(nullptr, kiRegionSize * 2, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
+    if (giPageSize == 0)
+    {
+        giPageSize = static_cast<unsigned long>(kivplat::RetPageSize());
+        // Handles never straddle a page, and a page's count fits its counter.
+        if (giPageSize < kiKivHandleSlotSize || (giPageSize & (giPageSize - 1)) != 0 ||
+            giPageSize > kiRegionSize / 4 || giPageSize / kiKivHandleSlotSize > UINT16_MAX)
+            return nullptr;
+        unsigned long iCounters = kiRegionSize / giPageSize * sizeof(uint16_t);
+        giCounterBytes = (iCounters + giPageSize - 1) / giPageSize * giPageSize;
+    }
+    // Aligned to its size, so that any handle finds its region's counters from its own address.
+    char* p = static_cast<char*>(kivplat::ReservePages(kiRegionSize, kiRegionSize));
+    if (!p || !kivplat::CommitPages(p, giCounterBytes))
         return nullptr;
-    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
-    uintptr_t iAligned = (iStart + kiRegionSize - 1) & ~(uintptr_t)(kiRegionSize - 1);
-    if (iAligned > iStart)
-        munmap(p, iAligned - iStart);
-    uintptr_t iTail = iAligned + kiRegionSize;
-    if (iStart + kiRegionSize * 2 > iTail)
-        munmap(reinterpret_cast<void*>(iTail), iStart + kiRegionSize * 2 - iTail);
 #if KIV_HAVE_LSAN
     // Handles point at the objects they stand for: the leak checker must see them.
-    __lsan_register_root_region(reinterpret_cast<void*>(iAligned), kiRegionSize);
+    __lsan_register_root_region(p, kiRegionSize);
 #endif
-    return reinterpret_cast<char*>(iAligned);
+    return p;
 }
 
 void* KivAllocHandleStorage(unsigned long iSize)
@@ -404,12 +404,17 @@ void* KivAllocHandleStorage(unsigned long iSize)
             perror("Handle storage");
             abort();
         }
-        giRegionUsed = kiPageSize; // the first page holds the counters
+        giRegionUsed = giCounterBytes;
     }
     char* pSlot = gpRegion + giRegionUsed;
+    if (giRegionUsed % giPageSize == 0 && !kivplat::CommitPages(pSlot, giPageSize))
+    {
+        perror("Handle storage");
+        abort();
+    }
     giRegionUsed += kiKivHandleSlotSize;
-    unsigned char* pLive = reinterpret_cast<unsigned char*>(gpRegion);
-    ++pLive[(pSlot - gpRegion) / kiPageSize];
+    uint16_t* piLive = reinterpret_cast<uint16_t*>(gpRegion);
+    ++piLive[(pSlot - gpRegion) / giPageSize];
     return pSlot;
 }
 
@@ -417,23 +422,23 @@ void KivReleaseHandleStorage(void* pStorage)
 {
     uintptr_t iAddress = reinterpret_cast<uintptr_t>(pStorage);
     char* pRegion = reinterpret_cast<char*>(iAddress & ~(uintptr_t)(kiRegionSize - 1));
-    unsigned long iPage = (iAddress - reinterpret_cast<uintptr_t>(pRegion)) / kiPageSize;
-    unsigned char* pLive = reinterpret_cast<unsigned char*>(pRegion);
-    if (--pLive[iPage] != 0)
+    unsigned long iPage = (iAddress - reinterpret_cast<uintptr_t>(pRegion)) / giPageSize;
+    uint16_t* piLive = reinterpret_cast<uint16_t*>(pRegion);
+    if (--piLive[iPage] != 0)
         return;
     // Only a page with no slot left to hand out: a later handle would otherwise land on a freed page.
-    bool bFull = pRegion != gpRegion || (iPage + 1) * kiPageSize <= giRegionUsed;
+    bool bFull = pRegion != gpRegion || (iPage + 1) * giPageSize <= giRegionUsed;
     if (bFull)
-        madvise(pRegion + iPage * kiPageSize, kiPageSize, MADV_DONTNEED);
+        kivplat::ReturnPages(pRegion + iPage * giPageSize, giPageSize);
 }
 
 void KivFreeAllHandleStorage()
 {
     // Close the partly used page, so that its memory can go back once its handles are released.
-    if (!gpRegion || giRegionUsed % kiPageSize == 0)
+    if (!gpRegion || giRegionUsed % giPageSize == 0)
         return;
-    unsigned long iPage = giRegionUsed / kiPageSize;
-    giRegionUsed = (iPage + 1) * kiPageSize;
-    if (reinterpret_cast<unsigned char*>(gpRegion)[iPage] == 0)
-        madvise(gpRegion + iPage * kiPageSize, kiPageSize, MADV_DONTNEED);
+    unsigned long iPage = giRegionUsed / giPageSize;
+    giRegionUsed = (iPage + 1) * giPageSize;
+    if (reinterpret_cast<uint16_t*>(gpRegion)[iPage] == 0)
+        kivplat::ReturnPages(gpRegion + iPage * giPageSize, giPageSize);
 }

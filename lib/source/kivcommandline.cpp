@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: Zlib
 #include "kivcommandline.h"
 #include "kivlog.h"
+#include "kivstring.h"
 #include "platform/kivplatform.h"
 
-#include <strings.h>
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,35 +16,44 @@
 bool gbKivVersionAsked = false;
 
 static std::vector<std::pair<std::string, std::string>> gasValues;
-static std::string gsStartFolder;
+static std::string gsStartFolder; // ends in a separator
+static std::string gsDataFolder;  // empty: the working folder
 
 const char* KivRetCommandValue(const char* szName)
 {
     for (size_t i = gasValues.size(); i-- > 0;)
-        if (strcasecmp(gasValues[i].first.c_str(), szName) == 0)
+        if (KivCompareNoCase(gasValues[i].first.c_str(), szName) == 0)
             return gasValues[i].second.c_str();
     return nullptr;
 }
 
 std::string KivRetStartPath(const std::string& sPath)
 {
-    if (sPath.empty() || sPath[0] == '/' || gsStartFolder.empty())
+    if (sPath.empty() || kivplat::RetIsAbsolutePath(sPath) || gsStartFolder.empty())
         return sPath;
-    return gsStartFolder + "/" + sPath;
+    return gsStartFolder + sPath;
+}
+
+std::string KivRetDataPath(const std::string& sPath)
+{
+    if (gsDataFolder.empty() || sPath.empty() || kivplat::RetIsAbsolutePath(sPath))
+        return sPath;
+    return gsDataFolder + sPath;
 }
 
 static bool HoldsLevels(const std::string& sFolder)
 {
-    return access((sFolder + "Levels").c_str(), F_OK) == 0;
+    return kivplat::RetPathExists((sFolder + "Levels").c_str());
 }
 
-void KivChooseWorkingFolder()
+void KivChooseDataFolder()
 {
     SetLogChannel("System");
-    char szFolder[PATH_MAX];
+    gsDataFolder.clear();
     if (HoldsLevels(""))
     {
-        LogVerbose("Data folder: %s", getcwd(szFolder, sizeof(szFolder)) ? szFolder : ".");
+        std::string sHere = kivplat::CanonicalPath(".");
+        LogVerbose("Data folder: %s", sHere.empty() ? "." : sHere.c_str());
         return;
     }
     // Started from elsewhere (a desktop menu starts in the home folder): the build keeps the data beside
@@ -56,9 +62,11 @@ void KivChooseWorkingFolder()
     if (!sExe.empty())
         for (const std::string& sFolder : {sExe, sExe + KIV_DATA_FROM_BIN "/"})
         {
-            if (!HoldsLevels(sFolder) || chdir(sFolder.c_str()) != 0)
+            std::string sFound = HoldsLevels(sFolder) ? kivplat::CanonicalPath(sFolder) : std::string();
+            if (sFound.empty())
                 continue;
-            LogVerbose("Data folder: %s", getcwd(szFolder, sizeof(szFolder)) ? szFolder : sFolder.c_str());
+            LogVerbose("Data folder: %s", sFound.c_str());
+            gsDataFolder = sFound + sFolder.back();
             return;
         }
     if (sExe.empty())
@@ -72,12 +80,13 @@ void KivChooseWorkingFolder()
 static void HandleWord(const std::string& sWord)
 {
     SetLogChannel("System");
-    if (strcasecmp(sWord.c_str(), "verbose") == 0)
+    if (KivCompareNoCase(sWord.c_str(), "verbose") == 0)
     {
         gbVerbose = true;
         LogVerbose("Verbose debug output turned on");
     }
-    else if (strcasecmp(sWord.c_str(), "version") == 0 || strcasecmp(sWord.c_str(), "--version") == 0)
+    else if (KivCompareNoCase(sWord.c_str(), "version") == 0 ||
+             KivCompareNoCase(sWord.c_str(), "--version") == 0)
         gbKivVersionAsked = true;
     else if (sWord.find('=') != std::string::npos && sWord.find('=') > 0)
         gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
@@ -89,9 +98,7 @@ void KivReadCommandLine(int argc, const char* const* argv)
 {
     // What was read before is replaced.
     gasValues.clear();
-    char szFolder[PATH_MAX];
-    if (getcwd(szFolder, sizeof(szFolder)))
-        gsStartFolder = szFolder;
+    gsStartFolder = kivplat::CurrentFolder();
     for (int i = 1; i < argc; ++i)
     {
         std::string sWord;

@@ -14,11 +14,13 @@ extern bool gbKivVersionAsked;
 void KivReadCommandLine(int argc, const char* const* argv);
 // The value of the last "name=value" word with that name (in any letter case), or null.
 const char* KivRetCommandValue(const char* szName);
-// A path as given on the command line, made absolute from the folder the program was started in (the
-// data folder may have become the working folder since).
+// A path as given on the command line, made absolute from the folder the program was started in.
 std::string KivRetStartPath(const std::string& sPath);
-// Makes the data folder the working folder: the first of the working folder, the executable's own
-// folder and the installed data folder beside it that holds Levels/. Logs the folder it chose.
-void KivChooseWorkingFolder();
+// Chooses the data folder: the first of the working folder, the executable's own folder and the
+// installed data folder beside it that holds Levels/. Logs the folder it chose. The working folder
+// stays as it was.
+void KivChooseDataFolder();
+// A data file's path ("Gfx/Player.bmp") in the data folder; a rooted path stays as it is.
+std::string KivRetDataPath(const std::string& sPath);
 
 #endif

@@ -4,8 +4,11 @@
 #include "kivcommandline.h"
 #include "kivlog.h"
 #include "kivmain.h"
+#include "platform/kivplatform.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The build names the game and its version.
 #ifndef KIV_GAME_NAME
@@ -17,13 +20,18 @@
 
 int main(int argc, char** argv)
 {
-    KivReadCommandLine(argc, argv);
+    // UTF-8 words on every system.
+    std::vector<std::string> asArguments = kivplat::RetArguments(argc, argv);
+    std::vector<const char*> apszArguments;
+    for (const std::string& s : asArguments)
+        apszArguments.push_back(s.c_str());
+    KivReadCommandLine(static_cast<int>(apszArguments.size()), apszArguments.data());
     if (gbKivVersionAsked)
     {
         printf("%s %s\n", KIV_GAME_NAME, KIV_GAME_VERSION);
         return 0;
     }
-    KivChooseWorkingFolder();
+    KivChooseDataFolder();
     SetLogChannel("System");
     LogVerbose("Entering KIV_Main()");
     KIV_Main();

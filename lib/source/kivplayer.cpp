@@ -3,11 +3,6 @@
 #include "kivlog.h"
 #include "platform/kivplatform.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,41 +32,20 @@ std::string KivRetUserFilePath(const char* szName)
 
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
 {
-    if (sPath.empty())
-        return false;
-    std::string sTemp = sPath + ".new";
-    int iFile = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (iFile < 0)
-        return false;
-    const char* p = sText.data();
-    size_t iLeft = sText.size();
-    bool bOk = true;
-    while (iLeft > 0 && bOk)
-    {
-        ssize_t iWritten = write(iFile, p, iLeft);
-        if (iWritten < 0 && errno == EINTR)
-            continue;
-        bOk = iWritten > 0;
-        if (bOk)
-        {
-            p += iWritten;
-            iLeft -= static_cast<size_t>(iWritten);
-        }
-    }
-    // On disk before the rename, so that the rename never points at an empty file.
-    bOk = bOk && fsync(iFile) == 0;
-    bOk = close(iFile) == 0 && bOk;
-    if (bOk && rename(sTemp.c_str(), sPath.c_str()) == 0)
-        return true;
-    unlink(sTemp.c_str());
-    return false;
+    return !sPath.empty() && kivplat::ReplaceFileAtomically(sPath.c_str(), sText.data(), sText.size());
+}
+
+bool KivRetPathExists(const std::string& sPath)
+{
+    return !sPath.empty() && kivplat::RetPathExists(sPath.c_str());
 }
 
 bool KivReadSmallFile(const std::string& sPath, std::string& sText, unsigned long iMaxBytes)
 {
     sText.clear();
     std::vector<uint8_t> aiBytes;
-    if (sPath.empty() || !kivplat::ReadRegularFile(sPath.c_str(), aiBytes, static_cast<long>(iMaxBytes)))
+    if (sPath.empty() ||
+        kivplat::ReadRegularFile(sPath.c_str(), aiBytes, static_cast<long>(iMaxBytes)) != kivplat::EFR_Read)
         return false;
     sText.assign(aiBytes.begin(), aiBytes.end());
     return true;
@@ -148,7 +122,7 @@ SKivSettings KivLoadSettings()
         return sSettings;
     if (!KivReadSmallFile(sPath, sText, 4096))
     {
-        if (access(sPath.c_str(), F_OK) == 0)
+        if (KivRetPathExists(sPath))
         {
             SetLogChannel("System");
             LogMessage("Settings file '%s' could not be read; using the defaults", sPath.c_str());

@@ -16,6 +16,8 @@ std::string KivRetUserFilePath(const char* szName);
 // The whole text to a temporary file beside the path, then renamed over it: either the old file or
 // the new one, never half of one.
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText);
+// Anything of that name: a file, a folder or something else.
+bool KivRetPathExists(const std::string& sPath);
 // A small text file whole; false when missing, unreadable, not a regular file or over iMaxBytes.
 bool KivReadSmallFile(const std::string& sPath, std::string& sText, unsigned long iMaxBytes);
 

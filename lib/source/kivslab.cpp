@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -43,7 +44,8 @@ CKivSlab::CKivSlab(unsigned long iSlotSize)
 
 void CKivSlab::AddChunk()
 {
-    SKivSlabChunk* ps = static_cast<SKivSlabChunk*>(aligned_alloc(kiChunkBytes, kiChunkBytes));
+    SKivSlabChunk* ps = static_cast<SKivSlabChunk*>(
+        ::operator new(kiChunkBytes, std::align_val_t(kiChunkBytes), std::nothrow));
     if (!ps)
     {
         perror("Object storage");

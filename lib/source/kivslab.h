@@ -7,6 +7,7 @@
 #ifndef KIVSLAB_H
 #define KIVSLAB_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,7 @@ class CKivSlab
 
 // Storage that lives as long as the process, so that objects may go at any time.
 #define KIV_SLAB_ALLOCATED(Type)                                                                             \
-    static void* operator new(unsigned long iSize);                                                          \
+    static void* operator new(std::size_t iSize);                                                            \
     static void operator delete(void* p);
 
 #define KIV_SLAB_ALLOCATED_DEFINE(Type)                                                                      \
@@ -42,7 +43,7 @@ class CKivSlab
         static CKivSlab* pcSlab = new CKivSlab(sizeof(Type));                                                \
         return *pcSlab;                                                                                      \
     }                                                                                                        \
-    void* Type::operator new(unsigned long iSize)                                                            \
+    void* Type::operator new(std::size_t iSize)                                                              \
     {                                                                                                        \
         return Type##Slab().Alloc(iSize);                                                                    \
     }                                                                                                        \

@@ -338,7 +338,7 @@ uint32_t LoadSample(const char* szFile, int iMaxPlaybacks)
     if (!szFile || iMaxPlaybacks < 1)
         return FailHandle(KAE_BadArgument);
     std::vector<uint8_t> aiBytes;
-    if (!ReadRegularFile(szFile, aiBytes, kiMaxSoundFileBytes) ||
+    if (ReadRegularFile(szFile, aiBytes, kiMaxSoundFileBytes) != EFR_Read ||
         !RetIsSaneWave(aiBytes.data(), aiBytes.size()))
         return FailHandle(KAE_BadFile);
     Mix_Chunk* pChunk =

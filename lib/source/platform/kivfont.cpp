@@ -4,14 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <future>
-#include <system_error>
+#include <string>
 #include <vector>
 
 namespace kivplat
@@ -55,82 +53,22 @@ class FontFace
 static const int kiAtlasWidth = 1024;
 
 static std::vector<FontFace*> gapFaces;
-static char gszFontFile[1024] = "";
-static bool gbFontResolved = false;
-static bool gbFontPreferred = false;
+static std::string gsFontFile;
 static bool gbTTFUp = false;
 
-// The look-up started early, if any: the results above are read only once it is over.
-static std::future<void> gcResolving;
-
-static void LookUpFont()
+void SetFontFile(const char* szFile)
 {
-    if (!FcInit())
-        return;
-    FcPattern* pPattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial:bold"));
-    if (!pPattern)
-        return;
-    FcConfigSubstitute(nullptr, pPattern, FcMatchPattern);
-    FcDefaultSubstitute(pPattern);
-    FcResult eResult;
-    FcPattern* pMatch = FcFontMatch(nullptr, pPattern, &eResult);
-    if (pMatch)
-    {
-        FcChar8* szFile = nullptr;
-        FcChar8* szFamily = nullptr;
-        if (FcPatternGetString(pMatch, FC_FILE, 0, &szFile) == FcResultMatch)
-            snprintf(gszFontFile, sizeof(gszFontFile), "%s", reinterpret_cast<const char*>(szFile));
-        // fontconfig always answers with something: the family tells whether it is a real match.
-        if (FcPatternGetString(pMatch, FC_FAMILY, 0, &szFamily) == FcResultMatch)
-        {
-            const char* sz = reinterpret_cast<const char*>(szFamily);
-            gbFontPreferred = strcmp(sz, "Arial") == 0 || strcmp(sz, "Liberation Sans") == 0;
-        }
-        FcPatternDestroy(pMatch);
-    }
-    FcPatternDestroy(pPattern);
-}
-
-void PrepareFonts()
-{
-    if (gbFontResolved || gcResolving.valid())
-        return;
-    try
-    {
-        gcResolving = std::async(std::launch::async, LookUpFont);
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the look-up happens on first use instead.
-    }
-}
-
-static void ResolveFontFile()
-{
-    if (gbFontResolved)
-        return;
-    gbFontResolved = true;
-    if (gcResolving.valid())
-        gcResolving.get();
-    else
-        LookUpFont();
+    gsFontFile = szFile ? szFile : "";
 }
 
 const char* RetFontFile()
 {
-    ResolveFontFile();
-    return gszFontFile;
-}
-
-bool RetFontIsPreferred()
-{
-    ResolveFontFile();
-    return gbFontPreferred;
+    return gsFontFile.c_str();
 }
 
 static TTF_Font* OpenAtCellHeight(int iHeight)
 {
-    TTF_Font* pFont = TTF_OpenFont(gszFontFile, iHeight);
+    TTF_Font* pFont = TTF_OpenFont(gsFontFile.c_str(), iHeight);
     if (!pFont)
         return nullptr;
     // Whole point sizes miss some cell heights; the resolution is free to choose, so search it.
@@ -152,8 +90,6 @@ static TTF_Font* OpenAtCellHeight(int iHeight)
     }
     TTF_SetFontSizeDPI(pFont, iHeight, iBestDpi, iBestDpi);
     TTF_SetFontHinting(pFont, TTF_HINTING_NORMAL);
-    if (!gbFontPreferred && !(strstr(gszFontFile, "Bold") || strstr(gszFontFile, "bold")))
-        TTF_SetFontStyle(pFont, TTF_STYLE_BOLD);
     return pFont;
 }
 
@@ -289,8 +225,7 @@ FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight)
     for (FontFace* pFace : gapFaces)
         if (pFace->miHeight == iHeight)
             return pFace;
-    ResolveFontFile();
-    if (!pDevice || !gszFontFile[0] || iHeight <= 0 || iHeight > 1000)
+    if (!pDevice || gsFontFile.empty() || iHeight <= 0 || iHeight > 1000)
         return nullptr;
     FontFace* pFace = new FontFace();
     pFace->miHeight = iHeight;

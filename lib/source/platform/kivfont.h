@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Zlib
-// Bold "Arial" faces as the system resolves them, rasterised once per cell height into an atlas.
+// Faces of one bold TrueType file, rasterised once per cell height into an atlas.
 #ifndef KIVFONT_H
 #define KIVFONT_H
 
@@ -10,10 +10,9 @@ namespace kivplat
 class GfxDevice;
 class FontFace;
 
-// Starts looking the face up on another thread: the first look reads the system's whole font
-// configuration, which can pass while the renderer is made. Call it after SDL's video has started,
-// which may fork. Optional; safe to call once or more.
-void PrepareFonts();
+// The face every font is made from: a bold TrueType file. Set before the first font is made.
+void SetFontFile(const char* szFile);
+const char* RetFontFile();
 // The face of that cell height (ascent + descent, pixels), shared by every font of that height;
 // null when no face can be made. It opens when first needed, and rasterises each glyph when a text
 // first needs it: by PrepareText, or else by the first draw.
@@ -24,9 +23,6 @@ FontFace* AcquireFontFace(GfxDevice* pDevice, int iHeight);
 bool PrepareText(FontFace* pFace, const char* szText);
 // Frees every face and its atlas; before the device goes.
 void FreeAllFontFaces(GfxDevice* pDevice);
-// The font file in use and whether it is the metric-compatible face (not a fallback).
-const char* RetFontFile();
-bool RetFontIsPreferred();
 
 int RetCellHeight(const FontFace* pFace);
 // Width of the widest line and height of all lines; tabs expanded.

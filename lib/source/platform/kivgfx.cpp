@@ -468,7 +468,8 @@ void GfxDevice::MakePlan(VertexBuffer* pBuffer)
         if (bParallelogram && std::fabs(fDot) <= 1e-3f * fW * fH)
         {
             float fCross = fUX * fVY - fUY * fVX;
-            double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 / M_PI;
+            double dAngle = std::atan2(static_cast<double>(fUY), static_cast<double>(fUX)) * 180.0 /
+                            3.14159265358979323846;
             SDL_RendererFlip eFlip = fCross < 0.0f ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
             float fCX = (afX[0] + afX[2]) * 0.5f, fCY = (afY[0] + afY[2]) * 0.5f;
             if (std::fabs(dAngle) < 1e-4 && eFlip == SDL_FLIP_NONE)

@@ -2,18 +2,10 @@
 #include "kivplatform.h"
 #include "kivplatform_internal.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdarg>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 
 namespace kivplat
 {
@@ -88,11 +80,6 @@ void SetLastError(const char* szFormat, ...)
     va_start(pArgs, szFormat);
     vsnprintf(gszError, sizeof(gszError), szFormat, pArgs);
     va_end(pArgs);
-}
-
-void DebugOutput(const char* szText)
-{
-    fputs(szText, stderr);
 }
 
 bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions)
@@ -572,21 +559,6 @@ int ShowAssertBox(const char* szCaption, const char* szText)
     return iButton;
 }
 
-void BreakIfDebugged()
-{
-    FILE* pFile = fopen("/proc/self/status", "r");
-    if (!pFile)
-        return;
-    char szLine[256];
-    int iTracer = 0;
-    while (fgets(szLine, sizeof(szLine), pFile))
-        if (sscanf(szLine, "TracerPid: %d", &iTracer) == 1)
-            break;
-    fclose(pFile);
-    if (iTracer != 0)
-        raise(SIGTRAP);
-}
-
 std::string ExecutableFolder()
 {
     char* szBase = SDL_GetBasePath();
@@ -604,88 +576,6 @@ std::string UserDataFolder(const char* szApp)
     std::string sFolder(szPath);
     SDL_free(szPath);
     return sFolder;
-}
-
-// An open descriptor of a regular file of at most iMaxBytes, with its size; -1 otherwise. The mode is
-// checked before the open, so that a FIFO is never opened for reading, and again on what was opened.
-static int OpenRegularFile(const char* szFile, long iMaxBytes, size_t& iSize)
-{
-    struct stat sStat;
-    if (stat(szFile, &sStat) != 0 || !S_ISREG(sStat.st_mode))
-        return -1;
-    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (iFd < 0)
-        return -1;
-    if (fstat(iFd, &sStat) != 0 || !S_ISREG(sStat.st_mode) || sStat.st_size > iMaxBytes)
-    {
-        close(iFd);
-        return -1;
-    }
-    iSize = static_cast<size_t>(sStat.st_size);
-    return iFd;
-}
-
-bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes)
-{
-    aiBytes.clear();
-    size_t iSize = 0;
-    int iFd = OpenRegularFile(szFile, iMaxBytes, iSize);
-    if (iFd < 0)
-        return false;
-    aiBytes.resize(iSize);
-    size_t iDone = 0;
-    while (iDone < aiBytes.size())
-    {
-        ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
-        if (iRead < 0 && errno == EINTR)
-            continue;
-        if (iRead <= 0)
-            break;
-        iDone += static_cast<size_t>(iRead);
-    }
-    aiBytes.resize(iDone);
-    close(iFd);
-    return true;
-}
-
-MappedFile::~MappedFile()
-{
-    Close();
-}
-
-void MappedFile::Close()
-{
-    if (mbMapped)
-        munmap(const_cast<uint8_t*>(mpiBytes), miSize);
-    mpiBytes = nullptr;
-    miSize = 0;
-    mbMapped = false;
-    maiRead.clear();
-}
-
-bool MappedFile::Open(const char* szFile, long iMaxBytes)
-{
-    Close();
-    size_t iSize = 0;
-    int iFd = OpenRegularFile(szFile, iMaxBytes, iSize);
-    if (iFd < 0)
-        return false;
-    static const uint8_t kiNothing = 0;
-    void* p = iSize > 0 ? mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0) : nullptr;
-    close(iFd);
-    if (iSize > 0 && p == MAP_FAILED)
-    {
-        // Some file systems cannot map: the file is read instead.
-        if (!ReadRegularFile(szFile, maiRead, iMaxBytes))
-            return false;
-        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
-        miSize = maiRead.size();
-        return true;
-    }
-    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
-    miSize = iSize;
-    mbMapped = iSize > 0;
-    return true;
 }
 
 bool PushKeyEvent(int iVirtualKey, bool bDown)

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Zlib
-// The platform services under the engine: window and its messages, clock, sleep, debug output,
-// message box, cursor and relative mouse. Only files in this folder include SDL headers.
+// The platform services under the engine, the game and the tools: window and its messages, clock,
+// sleep, message box, cursor and relative mouse over SDL; files, folders, pages, environment and debug
+// output from the operating system. Only files in this folder include SDL or system headers.
 #ifndef KIVPLATFORM_H
 #define KIVPLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,6 @@ namespace kivplat
 void Shutdown();
 // Why the last failing platform call failed.
 const char* LastError();
-
-// Debug output: the text as it is, no decoration.
-void DebugOutput(const char* szText);
 
 // The window. One main window per process, showing a drawing area of iWidth by iHeight pixels.
 struct WindowOptions
@@ -83,10 +83,37 @@ void SetClockHooks(const ClockHooks& rsHooks);
 // The assertion box: caption, text, Abort / Retry / Ignore with a warning icon. Returns 0 Abort,
 // 1 Retry, 2 Ignore, 3 when no box could be shown.
 int ShowAssertBox(const char* szCaption, const char* szText);
+
+// ---- Services of the operating system. Each has one implementation per system (kivos_posix.cpp,
+// kivos_windows.cpp). Paths are UTF-8 everywhere; on Windows they go through the wide calls, and
+// either slash separates folders.
+
+// The program's arguments as UTF-8 words, the program's name first; called once by each entry point.
+std::vector<std::string> RetArguments(int argc, char** argv);
+
+// Debug output: the text as it is, no decoration, to standard error and, on Windows, to the debugger.
+void DebugOutput(const char* szText);
+bool RetIsDebuggerAttached();
+// Stops in the debugger when one is attached; nothing otherwise.
 void BreakIfDebugged();
 
-// A whole file of at most iMaxBytes, when it is a regular file: never blocks on a FIFO or a device.
-bool ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes);
+// Environment variables: null when unset. SetEnvironment keeps a value already set unless bReplace.
+const char* RetEnvironment(const char* szName);
+bool SetEnvironment(const char* szName, const char* szValue, bool bReplace);
+
+enum EFileResult
+{
+    EFR_Read,       // the whole file
+    EFR_Missing,    // nothing of that name
+    EFR_NotRegular, // a folder, FIFO or device: never opened, so never blocks
+    EFR_TooLarge,   // over the limit asked for
+    EFR_Failed,     // there, but it could not be opened or read
+};
+// A whole file of at most iMaxBytes, when it is a regular file.
+EFileResult ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes);
+// A regular file of at most iMaxBytes opened for reading in binary mode, without ever blocking; null
+// unless reResult is EFR_Read.
+FILE* OpenRegularFile(const char* szFile, long iMaxBytes, EFileResult& reResult);
 // The same file mapped read-only in place of copied: a large file costs no fresh memory, its pages
 // are the ones the system already holds (a file system that cannot map gets it read). Empty after a
 // failed Open.
@@ -105,15 +132,44 @@ class MappedFile
   private:
     const uint8_t* mpiBytes = nullptr;
     size_t miSize = 0;
-    bool mbMapped = false;
+    void* mpMapping = nullptr;    // the system's handle of the mapping, where it needs one
     std::vector<uint8_t> maiRead; // the bytes, where the file could not be mapped
 };
+// Anything of that name: file, folder or other.
+bool RetPathExists(const char* szPath);
+bool RetIsFolder(const char* szPath);
+// Replaces a small file whole: the bytes go to a new file of a unique name beside it, made
+// exclusively and never through a link, flushed to the disk and then moved over the old one, so that
+// the path holds the old file or the new one, never half of one.
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize);
 
-// The folder of the running executable, ending in '/'; empty when the platform cannot tell.
+// Folders and paths. Folders end in a separator.
+// The folder of the running executable; empty when the system cannot tell.
 std::string ExecutableFolder();
-// The user's own data folder for the application, made when missing, ending in '/'; empty when there is
-// none to be had.
+// The user's own data folder for the application, made when missing; empty when there is none to be
+// had.
 std::string UserDataFolder(const char* szApp);
+// The working folder; empty when it cannot be told.
+std::string CurrentFolder();
+// Rooted: "/x" here; "C:\x", "C:/x" and "\\server\x" on Windows.
+bool RetIsAbsolutePath(const std::string& sPath);
+// The path as it is when rooted, else from the working folder; names are not resolved.
+std::string AbsolutePath(const std::string& sPath);
+// The absolute path of an existing file or folder with links, "." and ".." resolved; empty when
+// there is none.
+std::string CanonicalPath(const std::string& sPath);
+// Both paths name the same existing file.
+bool RetIsSameFile(const std::string& sA, const std::string& sB);
+// Where a path's file name starts: after its last separator.
+size_t RetFileNameStart(const std::string& sPath);
+
+// Pages of address space. ReservePages takes iSize bytes aligned to iAlignment (a power of two, at
+// least a page) that cost nothing until committed; CommitPages makes whole pages usable, reading as
+// zeros; ReturnPages gives their memory back to the system, and they read as zeros from then on.
+size_t RetPageSize();
+void* ReservePages(size_t iSize, size_t iAlignment);
+bool CommitPages(void* pStart, size_t iSize);
+void ReturnPages(void* pStart, size_t iSize);
 } // namespace kivplat
 
 #endif

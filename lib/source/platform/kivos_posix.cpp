@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: Zlib
+// The operating system's services on POSIX systems (Linux and the like).
+#include "kivplatform.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kivplat
+{
+std::vector<std::string> RetArguments(int argc, char** argv)
+{
+    // Arguments arrive as the bytes the shell passed: UTF-8 on any current system.
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void DebugOutput(const char* szText)
+{
+    fputs(szText, stderr);
+}
+
+bool RetIsDebuggerAttached()
+{
+    FILE* pFile = fopen("/proc/self/status", "r");
+    if (!pFile)
+        return false;
+    char szLine[256];
+    int iTracer = 0;
+    while (fgets(szLine, sizeof(szLine), pFile))
+        if (sscanf(szLine, "TracerPid: %d", &iTracer) == 1)
+            break;
+    fclose(pFile);
+    return iTracer != 0;
+}
+
+void BreakIfDebugged()
+{
+    if (RetIsDebuggerAttached())
+        raise(SIGTRAP);
+}
+
+const char* RetEnvironment(const char* szName)
+{
+    return getenv(szName);
+}
+
+bool SetEnvironment(const char* szName, const char* szValue, bool bReplace)
+{
+    return setenv(szName, szValue, bReplace ? 1 : 0) == 0;
+}
+
+// An open descriptor of a regular file of at most iMaxBytes, with its size; -1 otherwise. The mode is
+// checked before the open, so that a FIFO is never opened for reading, and again on what was opened.
+static int OpenRegular(const char* szFile, long iMaxBytes, size_t& iSize, EFileResult& reResult)
+{
+    struct stat sStat;
+    if (stat(szFile, &sStat) != 0)
+    {
+        reResult = errno == ENOENT || errno == ENOTDIR ? EFR_Missing : EFR_Failed;
+        return -1;
+    }
+    reResult = EFR_NotRegular;
+    if (!S_ISREG(sStat.st_mode))
+        return -1;
+    int iFd = open(szFile, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    reResult = EFR_Failed;
+    if (iFd < 0)
+        return -1;
+    if (fstat(iFd, &sStat) != 0 || !S_ISREG(sStat.st_mode) || sStat.st_size > iMaxBytes)
+    {
+        // Swapped for something else after the look, or too large.
+        reResult = S_ISREG(sStat.st_mode) ? EFR_TooLarge : EFR_NotRegular;
+        close(iFd);
+        return -1;
+    }
+    iSize = static_cast<size_t>(sStat.st_size);
+    reResult = EFR_Read;
+    return iFd;
+}
+
+EFileResult ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes)
+{
+    aiBytes.clear();
+    size_t iSize = 0;
+    EFileResult eResult;
+    int iFd = OpenRegular(szFile, iMaxBytes, iSize, eResult);
+    if (iFd < 0)
+        return eResult;
+    aiBytes.resize(iSize);
+    size_t iDone = 0;
+    while (iDone < aiBytes.size())
+    {
+        ssize_t iRead = read(iFd, aiBytes.data() + iDone, aiBytes.size() - iDone);
+        if (iRead < 0 && errno == EINTR)
+            continue;
+        if (iRead < 0)
+        {
+            close(iFd);
+            aiBytes.clear();
+            return EFR_Failed;
+        }
+        if (iRead == 0)
+            break;
+        iDone += static_cast<size_t>(iRead);
+    }
+    aiBytes.resize(iDone);
+    close(iFd);
+    return EFR_Read;
+}
+
+FILE* OpenRegularFile(const char* szFile, long iMaxBytes, EFileResult& reResult)
+{
+    size_t iSize = 0;
+    int iFd = OpenRegular(szFile, iMaxBytes, iSize, reResult);
+    if (iFd < 0)
+        return nullptr;
+    FILE* fh = fdopen(iFd, "rb");
+    if (!fh)
+    {
+        close(iFd);
+        reResult = EFR_Failed;
+    }
+    return fh;
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+void MappedFile::Close()
+{
+    if (mpMapping)
+        munmap(mpMapping, miSize);
+    mpiBytes = nullptr;
+    miSize = 0;
+    mpMapping = nullptr;
+    maiRead.clear();
+}
+
+bool MappedFile::Open(const char* szFile, long iMaxBytes)
+{
+    Close();
+    size_t iSize = 0;
+    EFileResult eResult;
+    int iFd = OpenRegular(szFile, iMaxBytes, iSize, eResult);
+    if (iFd < 0)
+        return false;
+    static const uint8_t kiNothing = 0;
+    void* p = iSize > 0 ? mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0) : nullptr;
+    close(iFd);
+    if (iSize > 0 && p == MAP_FAILED)
+    {
+        // Some file systems cannot map: the file is read instead.
+        if (ReadRegularFile(szFile, maiRead, iMaxBytes) != EFR_Read)
+            return false;
+        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
+        miSize = maiRead.size();
+        return true;
+    }
+    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
+    miSize = iSize;
+    mpMapping = iSize > 0 ? p : nullptr;
+    return true;
+}
+
+bool RetPathExists(const char* szPath)
+{
+    struct stat sStat;
+    return lstat(szPath, &sStat) == 0;
+}
+
+bool RetIsFolder(const char* szPath)
+{
+    struct stat sStat;
+    return stat(szPath, &sStat) == 0 && S_ISDIR(sStat.st_mode);
+}
+
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
+{
+    // mkstemp makes the file exclusively, under a name nobody else holds, and follows no link.
+    std::string sTemp = std::string(szPath) + ".XXXXXX";
+    int iFile = mkstemp(&sTemp[0]);
+    if (iFile < 0)
+        return false;
+    fcntl(iFile, F_SETFD, FD_CLOEXEC);
+    bool bOk = fchmod(iFile, 0644) == 0;
+    const char* p = static_cast<const char*>(pData);
+    size_t iLeft = iSize;
+    while (iLeft > 0 && bOk)
+    {
+        ssize_t iWritten = write(iFile, p, iLeft);
+        if (iWritten < 0 && errno == EINTR)
+            continue;
+        bOk = iWritten > 0;
+        if (bOk)
+        {
+            p += iWritten;
+            iLeft -= static_cast<size_t>(iWritten);
+        }
+    }
+    // On disk before the rename, so that the rename never points at an empty file.
+    bOk = bOk && fsync(iFile) == 0;
+    bOk = close(iFile) == 0 && bOk;
+    if (bOk && rename(sTemp.c_str(), szPath) == 0)
+        return true;
+    unlink(sTemp.c_str());
+    return false;
+}
+
+std::string CurrentFolder()
+{
+    char szFolder[PATH_MAX];
+    if (!getcwd(szFolder, sizeof(szFolder)))
+        return std::string();
+    std::string s = szFolder;
+    return s.back() == '/' ? s : s + "/";
+}
+
+bool RetIsAbsolutePath(const std::string& sPath)
+{
+    return !sPath.empty() && sPath[0] == '/';
+}
+
+std::string AbsolutePath(const std::string& sPath)
+{
+    if (sPath.empty() || RetIsAbsolutePath(sPath))
+        return sPath;
+    std::string sFolder = CurrentFolder();
+    return sFolder.empty() ? sPath : sFolder + sPath;
+}
+
+std::string CanonicalPath(const std::string& sPath)
+{
+    char szPath[PATH_MAX];
+    return realpath(sPath.c_str(), szPath) ? std::string(szPath) : std::string();
+}
+
+bool RetIsSameFile(const std::string& sA, const std::string& sB)
+{
+    struct stat sStatA, sStatB;
+    return stat(sA.c_str(), &sStatA) == 0 && stat(sB.c_str(), &sStatB) == 0 &&
+           sStatA.st_dev == sStatB.st_dev && sStatA.st_ino == sStatB.st_ino;
+}
+
+size_t RetFileNameStart(const std::string& sPath)
+{
+    size_t i = sPath.find_last_of('/');
+    return i == std::string::npos ? 0 : i + 1;
+}
+
+size_t RetPageSize()
+{
+    long i = sysconf(_SC_PAGESIZE);
+    return i > 0 ? static_cast<size_t>(i) : 4096;
+}
+
+void* ReservePages(size_t iSize, size_t iAlignment)
+{
+    // Twice the size, then trimmed, so that the block is aligned.
+    void* p =
+        mmap(nullptr, iSize + iAlignment, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
+    uintptr_t iAligned = (iStart + iAlignment - 1) & ~static_cast<uintptr_t>(iAlignment - 1);
+    if (iAligned > iStart)
+        munmap(p, iAligned - iStart);
+    uintptr_t iTail = iAligned + iSize;
+    if (iStart + iSize + iAlignment > iTail)
+        munmap(reinterpret_cast<void*>(iTail), iStart + iSize + iAlignment - iTail);
+    return reinterpret_cast<void*>(iAligned);
+}
+
+bool CommitPages(void* pStart, size_t iSize)
+{
+    return mprotect(pStart, iSize, PROT_READ | PROT_WRITE) == 0;
+}
+
+void ReturnPages(void* pStart, size_t iSize)
+{
+    // A private anonymous page reads as zeros once its memory is gone.
+    madvise(pStart, iSize, MADV_DONTNEED);
+}
+} // namespace kivplat

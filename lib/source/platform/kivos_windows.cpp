@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: Zlib
+// The operating system's services on Windows. Paths are UTF-8 outside and UTF-16 at every call.
+#include "kivplatform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+
+namespace kivplat
+{
+static std::wstring Wide(const std::string& s)
+{
+    if (s.empty())
+        return std::wstring();
+    int iLength = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(iLength > 0 ? iLength : 0), L'\0');
+    if (iLength > 0)
+        MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], iLength);
+    return w;
+}
+
+static std::string Narrow(const wchar_t* w, size_t iLength)
+{
+    if (iLength == 0)
+        return std::string();
+    int iBytes = WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(iLength), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(iBytes > 0 ? iBytes : 0), '\0');
+    if (iBytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(iLength), &s[0], iBytes, nullptr, nullptr);
+    return s;
+}
+
+static std::string Narrow(const std::wstring& w)
+{
+    return Narrow(w.data(), w.size());
+}
+
+std::vector<std::string> RetArguments(int argc, char** argv)
+{
+    // argv holds the words in the ANSI code page, which cannot spell every name: take them again as
+    // UTF-16 from the system.
+    std::vector<std::string> as;
+    int iCount = 0;
+    LPWSTR* pszWords = CommandLineToArgvW(GetCommandLineW(), &iCount);
+    if (!pszWords)
+        return std::vector<std::string>(argv, argv + argc);
+    for (int i = 0; i < iCount; ++i)
+        as.push_back(Narrow(pszWords[i], wcslen(pszWords[i])));
+    LocalFree(pszWords);
+    return as;
+}
+
+void DebugOutput(const char* szText)
+{
+    fputs(szText, stderr);
+    OutputDebugStringA(szText);
+}
+
+bool RetIsDebuggerAttached()
+{
+    return IsDebuggerPresent() != 0;
+}
+
+void BreakIfDebugged()
+{
+    if (RetIsDebuggerAttached())
+        DebugBreak();
+}
+
+const char* RetEnvironment(const char* szName)
+{
+    return getenv(szName);
+}
+
+bool SetEnvironment(const char* szName, const char* szValue, bool bReplace)
+{
+    if (!bReplace && getenv(szName))
+        return true;
+    return _putenv_s(szName, szValue) == 0;
+}
+
+static DWORD Attributes(const char* szPath)
+{
+    return GetFileAttributesW(Wide(szPath).c_str());
+}
+
+// An open handle of a regular file of at most iMaxBytes, with its size; INVALID_HANDLE_VALUE otherwise.
+static HANDLE OpenRegular(const char* szFile, long iMaxBytes, size_t& iSize, EFileResult& reResult)
+{
+    DWORD iAttributes = Attributes(szFile);
+    if (iAttributes == INVALID_FILE_ATTRIBUTES)
+    {
+        DWORD iError = GetLastError();
+        reResult =
+            iError == ERROR_FILE_NOT_FOUND || iError == ERROR_PATH_NOT_FOUND || iError == ERROR_INVALID_NAME
+                ? EFR_Missing
+                : EFR_Failed;
+        return INVALID_HANDLE_VALUE;
+    }
+    reResult = EFR_NotRegular;
+    if (iAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return INVALID_HANDLE_VALUE;
+    HANDLE hFile = CreateFileW(Wide(szFile).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    reResult = EFR_Failed;
+    if (hFile == INVALID_HANDLE_VALUE)
+        return hFile;
+    LARGE_INTEGER iBytes;
+    if (GetFileType(hFile) != FILE_TYPE_DISK || !GetFileSizeEx(hFile, &iBytes) || iBytes.QuadPart > iMaxBytes)
+    {
+        reResult = GetFileType(hFile) != FILE_TYPE_DISK ? EFR_NotRegular : EFR_TooLarge;
+        CloseHandle(hFile);
+        return INVALID_HANDLE_VALUE;
+    }
+    iSize = static_cast<size_t>(iBytes.QuadPart);
+    reResult = EFR_Read;
+    return hFile;
+}
+
+EFileResult ReadRegularFile(const char* szFile, std::vector<uint8_t>& aiBytes, long iMaxBytes)
+{
+    aiBytes.clear();
+    size_t iSize = 0;
+    EFileResult eResult;
+    HANDLE hFile = OpenRegular(szFile, iMaxBytes, iSize, eResult);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return eResult;
+    aiBytes.resize(iSize);
+    size_t iDone = 0;
+    while (iDone < aiBytes.size())
+    {
+        DWORD iRead = 0;
+        if (!ReadFile(hFile, aiBytes.data() + iDone, static_cast<DWORD>(aiBytes.size() - iDone), &iRead,
+                      nullptr))
+        {
+            CloseHandle(hFile);
+            aiBytes.clear();
+            return EFR_Failed;
+        }
+        if (iRead == 0)
+            break;
+        iDone += iRead;
+    }
+    aiBytes.resize(iDone);
+    CloseHandle(hFile);
+    return EFR_Read;
+}
+
+FILE* OpenRegularFile(const char* szFile, long iMaxBytes, EFileResult& reResult)
+{
+    size_t iSize = 0;
+    HANDLE hFile = OpenRegular(szFile, iMaxBytes, iSize, reResult);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    int iFd = _open_osfhandle(reinterpret_cast<intptr_t>(hFile), _O_RDONLY | _O_BINARY);
+    FILE* fh = iFd >= 0 ? _fdopen(iFd, "rb") : nullptr;
+    if (!fh)
+    {
+        if (iFd >= 0)
+            _close(iFd);
+        else
+            CloseHandle(hFile);
+        reResult = EFR_Failed;
+    }
+    return fh;
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+void MappedFile::Close()
+{
+    if (mpMapping)
+    {
+        UnmapViewOfFile(mpiBytes);
+        CloseHandle(static_cast<HANDLE>(mpMapping));
+    }
+    mpiBytes = nullptr;
+    miSize = 0;
+    mpMapping = nullptr;
+    maiRead.clear();
+}
+
+bool MappedFile::Open(const char* szFile, long iMaxBytes)
+{
+    Close();
+    size_t iSize = 0;
+    EFileResult eResult;
+    HANDLE hFile = OpenRegular(szFile, iMaxBytes, iSize, eResult);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    static const uint8_t kiNothing = 0;
+    HANDLE hMapping = iSize > 0 ? CreateFileMappingW(hFile, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+    const void* p = hMapping ? MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, iSize) : nullptr;
+    CloseHandle(hFile);
+    if (iSize > 0 && !p)
+    {
+        if (hMapping)
+            CloseHandle(hMapping);
+        // Some file systems cannot map: the file is read instead.
+        if (ReadRegularFile(szFile, maiRead, iMaxBytes) != EFR_Read)
+            return false;
+        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
+        miSize = maiRead.size();
+        return true;
+    }
+    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
+    miSize = iSize;
+    mpMapping = iSize > 0 ? hMapping : nullptr;
+    return true;
+}
+
+bool RetPathExists(const char* szPath)
+{
+    return Attributes(szPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RetIsFolder(const char* szPath)
+{
+    DWORD iAttributes = Attributes(szPath);
+    return iAttributes != INVALID_FILE_ATTRIBUTES && (iAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
+{
+    std::wstring wPath = Wide(szPath);
+    // A new file under a name of this process and moment; CREATE_NEW fails on anything already
+    // there, a link included, so nothing else is ever written through.
+    std::wstring wTemp;
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    for (int iTry = 0; iTry < 100 && hFile == INVALID_HANDLE_VALUE; ++iTry)
+    {
+        wchar_t wszTail[64];
+        swprintf(wszTail, 64, L".%lu-%llu-%d.new", GetCurrentProcessId(),
+                 static_cast<unsigned long long>(GetTickCount64()), iTry);
+        wTemp = wPath + wszTail;
+        hFile =
+            CreateFileW(wTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    const char* p = static_cast<const char*>(pData);
+    size_t iLeft = iSize;
+    bool bOk = true;
+    while (iLeft > 0 && bOk)
+    {
+        DWORD iWritten = 0;
+        bOk = WriteFile(hFile, p, static_cast<DWORD>(iLeft), &iWritten, nullptr) && iWritten > 0;
+        p += iWritten;
+        iLeft -= iWritten;
+    }
+    // On disk before the move, so that the move never points at an empty file.
+    bOk = bOk && FlushFileBuffers(hFile);
+    bOk = CloseHandle(hFile) && bOk;
+    if (bOk && MoveFileExW(wTemp.c_str(), wPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(wTemp.c_str());
+    return false;
+}
+
+static bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+std::string CurrentFolder()
+{
+    DWORD iLength = GetCurrentDirectoryW(0, nullptr);
+    if (iLength == 0)
+        return std::string();
+    std::wstring w(iLength, L'\0');
+    iLength = GetCurrentDirectoryW(iLength, &w[0]);
+    w.resize(iLength);
+    std::string s = Narrow(w);
+    return s.empty() || IsSeparator(s.back()) ? s : s + "\\";
+}
+
+bool RetIsAbsolutePath(const std::string& sPath)
+{
+    // "C:\x" or "C:/x", "\\server\share" and "\x" (the current drive's root); "C:x" is relative.
+    if (sPath.size() >= 3 && sPath[1] == ':' && IsSeparator(sPath[2]))
+        return true;
+    return !sPath.empty() && IsSeparator(sPath[0]);
+}
+
+std::string AbsolutePath(const std::string& sPath)
+{
+    if (sPath.empty() || RetIsAbsolutePath(sPath))
+        return sPath;
+    std::string sFolder = CurrentFolder();
+    return sFolder.empty() ? sPath : sFolder + sPath;
+}
+
+std::string CanonicalPath(const std::string& sPath)
+{
+    if (!RetPathExists(sPath.c_str()))
+        return std::string();
+    std::wstring w = Wide(sPath);
+    DWORD iLength = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (iLength == 0)
+        return std::string();
+    std::wstring wFull(iLength, L'\0');
+    iLength = GetFullPathNameW(w.c_str(), iLength, &wFull[0], nullptr);
+    wFull.resize(iLength);
+    return Narrow(wFull);
+}
+
+static bool FileId(const std::string& sPath, BY_HANDLE_FILE_INFORMATION& rsInfo)
+{
+    HANDLE hFile = CreateFileW(Wide(sPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    bool bOk = GetFileInformationByHandle(hFile, &rsInfo) != 0;
+    CloseHandle(hFile);
+    return bOk;
+}
+
+bool RetIsSameFile(const std::string& sA, const std::string& sB)
+{
+    BY_HANDLE_FILE_INFORMATION sInfoA, sInfoB;
+    return FileId(sA, sInfoA) && FileId(sB, sInfoB) &&
+           sInfoA.dwVolumeSerialNumber == sInfoB.dwVolumeSerialNumber &&
+           sInfoA.nFileIndexHigh == sInfoB.nFileIndexHigh && sInfoA.nFileIndexLow == sInfoB.nFileIndexLow;
+}
+
+size_t RetFileNameStart(const std::string& sPath)
+{
+    size_t i = sPath.find_last_of("/\\");
+    if (i == std::string::npos)
+        return sPath.size() >= 2 && sPath[1] == ':' ? 2 : 0;
+    return i + 1;
+}
+
+size_t RetPageSize()
+{
+    SYSTEM_INFO sInfo;
+    GetSystemInfo(&sInfo);
+    return sInfo.dwPageSize > 0 ? sInfo.dwPageSize : 4096;
+}
+
+void* ReservePages(size_t iSize, size_t iAlignment)
+{
+    // A reservation cannot be trimmed: take the aligned block inside a larger one and leave the rest
+    // unused, which costs address space only.
+    void* p = VirtualAlloc(nullptr, iSize + iAlignment, MEM_RESERVE, PAGE_NOACCESS);
+    if (!p)
+        return nullptr;
+    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
+    return reinterpret_cast<void*>((iStart + iAlignment - 1) & ~static_cast<uintptr_t>(iAlignment - 1));
+}
+
+bool CommitPages(void* pStart, size_t iSize)
+{
+    return VirtualAlloc(pStart, iSize, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+void ReturnPages(void* pStart, size_t iSize)
+{
+    // Decommitted and committed again: fresh pages that read as zeros and hold no memory until touched.
+    VirtualFree(pStart, iSize, MEM_DECOMMIT);
+    VirtualAlloc(pStart, iSize, MEM_COMMIT, PAGE_READWRITE);
+}
+} // namespace kivplat
