@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
+# The platform seam holds: outside lib/source/platform/, the engine, the game and the tools include
+# nothing beyond the C++ standard library (and the sanitizers' interfaces, when built with them).
+# With a mingw-w64 compiler given, each of those files also compiles for Windows with no include
+# path but our own: nothing reaches SDL or the system around the seam.
+# Usage: tests/seam_check.sh [MINGW_CXX]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+std='algorithm|array|atomic|bitset|cassert|cctype|cerrno|cfloat|chrono|cinttypes|climits|cmath|condition_variable'
+std+='|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|deque|filesystem|functional|future|initializer_list'
+std+='|iomanip|iostream|iterator|limits|list|map|memory|mutex|new|numeric|optional|queue|random|set|sstream'
+std+='|stack|string|string_view|system_error|thread|tuple|type_traits|unordered_map|unordered_set|utility|vector'
+files=$(find lib/source source tools -path lib/source/platform -prune -o -path tools/bench -prune -o \
+    \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+bad=$(grep -nE '^\s*#\s*include\s*<' $files | grep -vE "<($std)>" | grep -vE '<sanitizer/(asan|lsan)_interface\.h>')
+status=0
+if [ -n "$bad" ]; then
+    echo "System headers outside lib/source/platform/:"
+    echo "$bad"
+    status=1
+fi
+if [ -n "${1:-}" ]; then
+    for f in $(echo "$files" | grep '\.cpp$'); do
+        "$1" -std=c++17 -fsyntax-only -Wall -Wextra -Ilib/source -Isource -Itools "$f" || { echo "FAIL: $f"; status=1; }
+    done
+fi
+[ $status -eq 0 ] && echo "seam check passed: $(echo "$files" | wc -l) files${1:+, each compiled for Windows}"
+exit $status
