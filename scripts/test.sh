@@ -23,6 +23,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
 tests/package_test.sh || status=1
 
+# ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
+# held to this build's (scripts/windows.sh, tests/windows_test.sh).
+scripts/windows.sh test || status=1
+
 # ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files, the seeds
 # tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
 # the ordinary tests.

@@ -172,6 +172,11 @@ bool MappedFile::Open(const char* szFile, long iMaxBytes)
     return true;
 }
 
+FILE* OpenFile(const char* szPath, const char* szMode)
+{
+    return fopen(szPath, szMode);
+}
+
 bool RetPathExists(const char* szPath)
 {
     struct stat sStat;

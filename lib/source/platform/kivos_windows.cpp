@@ -222,6 +222,14 @@ bool MappedFile::Open(const char* szFile, long iMaxBytes)
     return true;
 }
 
+FILE* OpenFile(const char* szPath, const char* szMode)
+{
+    std::wstring wMode = Wide(szMode);
+    if (wMode.find(L'b') == std::wstring::npos)
+        wMode += L'b';
+    return _wfopen(Wide(szPath).c_str(), wMode.c_str());
+}
+
 bool RetPathExists(const char* szPath)
 {
     return Attributes(szPath) != INVALID_FILE_ATTRIBUTES;

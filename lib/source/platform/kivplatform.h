@@ -135,6 +135,9 @@ class MappedFile
     void* mpMapping = nullptr;    // the system's handle of the mapping, where it needs one
     std::vector<uint8_t> maiRead; // the bytes, where the file could not be mapped
 };
+// fopen with a UTF-8 path, in binary mode whatever szMode says ("r", "w", "a"): the same bytes on
+// every system.
+FILE* OpenFile(const char* szPath, const char* szMode);
 // Anything of that name: file, folder or other.
 bool RetPathExists(const char* szPath);
 bool RetIsFolder(const char* szPath);
