@@ -68,14 +68,17 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
     apt_update
 fi
 
-# 3. The cache key: the source versions apt would fetch, and the recipe.
+# 3. The cache key: the newest source versions, and the recipe.
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
 declare -A ver
-src_versions() {
-    local s
+src_versions() {  # the newest of each (apt-cache is much quicker here than apt-get source)
+    local s v out
+    out=$(apt-cache showsrc "${sources[@]}" 2>/dev/null) || return 1
     for s in "${sources[@]}"; do
-        ver[$s]=$(apt-get source --print-uris -qq "$s" 2>/dev/null \
-                  | sed -n "s/^'[^']*' ${s}_\(.*\)\.dsc .*/\1/p" | head -n 1)
+        ver[$s]=""
+        for v in $(awk -v s="$s" '/^Package: / { p = $2 } /^Version: / && p == s { print $2 }' <<<"$out"); do
+            if [ -z "${ver[$s]}" ] || dpkg --compare-versions "$v" gt "${ver[$s]}"; then ver[$s]=$v; fi
+        done
         [ -n "${ver[$s]}" ] || return 1
     done
 }
@@ -133,20 +136,20 @@ sandbox=()
 for s in "${sources[@]}"; do
     log "fetching $s ${ver[$s]}"
     mkdir -p "$work/src/$s"
-    (cd "$work/src/$s" && logged "$s" apt-get source -q "${sandbox[@]}" "$s")
-    [ -e "$work/src/$s/${s}_${ver[$s]}.dsc" ] || die "apt-get source $s did not fetch ${ver[$s]}"
+    (cd "$work/src/$s" && logged "$s" apt-get source -q "${sandbox[@]}" "$s=${ver[$s]}")
     srcdir[$s]=$(find "$work/src/$s" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 done
 
 # -static on the DLL links takes libgcc, libstdc++ and winpthread in, so the DLLs a program
 # needs are ours alone. CMake names imported libraries by full path, which -static leaves be.
 cmake_build() {  # name source-dir cmake-options...
-    local name=$1 src=$2; shift 2
+    local name=$1 src=$2 t=$SECONDS; shift 2
     log "building $name"
     logged "$name" cmake -S "$src" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_SHARED_LINKER_FLAGS=-static "$@"
     logged "$name" cmake --build "$work/build-$name" -j"$(nproc)"
     logged "$name" cmake --install "$work/build-$name"
+    log "$name took $((SECONDS - t)) s"
 }
 
 # CMake rather than configure: both take about 100 s to configure SDL2 here, and CMake also

@@ -122,10 +122,10 @@ TEST(Vector, Arithmetic)
     EXPECT_NEAR(n.y, 0.8f, 1e-6f);
     EXPECT_EQ(r.x, n.x);
 
-    CKivVector2 b = CKivVector2(1.0f, 0.0f).Rotate(static_cast<float>(M_PI / 2));
+    CKivVector2 b = CKivVector2(1.0f, 0.0f).Rotate(static_cast<float>(kdPi / 2));
     EXPECT_NEAR(b.x, 0.0f, 1e-6f);
     EXPECT_NEAR(b.y, 1.0f, 1e-6f);
-    CKivVector2 up = CKivVector2(0.0f, -1.0f).Rotate(static_cast<float>(M_PI / 2));
+    CKivVector2 up = CKivVector2(0.0f, -1.0f).Rotate(static_cast<float>(kdPi / 2));
     EXPECT_NEAR(up.x, 1.0f, 1e-6f);
     EXPECT_NEAR(up.y, 0.0f, 1e-6f);
 

@@ -16,12 +16,10 @@
 #include "player.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 class Flow : public testing::Test
@@ -37,14 +35,13 @@ class Flow : public testing::Test
     }
     void SetUp() override
     {
-        char szCwd[PATH_MAX];
-        ASSERT_NE(getcwd(szCwd, sizeof(szCwd)), nullptr);
-        msOldDir = szCwd;
+        msOldDir = std::filesystem::current_path().string();
         std::string sDir = MakeTempDir();
-        ASSERT_EQ(symlink((msOldDir + "/Gfx").c_str(), (sDir + "/Gfx").c_str()), 0);
-        ASSERT_EQ(symlink((msOldDir + "/Audio").c_str(), (sDir + "/Audio").c_str()), 0);
+        ASSERT_TRUE(LinkFolder(msOldDir + "/Gfx", sDir + "/Gfx"));
+        ASSERT_TRUE(LinkFolder(msOldDir + "/Audio", sDir + "/Audio"));
+        ASSERT_TRUE(LinkFolder(msOldDir + "/Fonts", sDir + "/Fonts"));
         std::string sLevels = sDir + "/Levels";
-        mkdir(sLevels.c_str(), 0755);
+        std::filesystem::create_directory(sLevels);
         Write(sLevels + "/LevelFrontEnd.txt", "timer t 240 100 3 10\nturret g 240 200 0.5 4\nlink t g\n");
         Write(sLevels + "/LevelGameComplete.txt", "timer t 240 100 3 1\nturret g 240 200 -0.5 6\nlink t g\n");
         // Level 0 is empty; level 1 fires one bullet straight up at the ship's start; level 2 is
@@ -52,9 +49,9 @@ class Flow : public testing::Test
         Write(sLevels + "/Level000.txt", "# nothing\n");
         Write(sLevels + "/Level001.txt", "timer t 60 60 1 1\nturret g 240 600 0 1\nlink t g\n");
         Write(sLevels + "/Level003.txt", "# three\n");
-        ASSERT_EQ(chdir(sDir.c_str()), 0);
+        std::filesystem::current_path(sDir);
     }
-    void TearDown() override { ASSERT_EQ(chdir(msOldDir.c_str()), 0); }
+    void TearDown() override { std::filesystem::current_path(msOldDir); }
 
     static int Plays(const char* szSound)
     {
@@ -349,10 +346,11 @@ TEST_F(Flow, PictureOverlayAndShadow)
 
 TEST_F(Flow, MissingBitmapsAndSoundsAreLoggedAndTheGameGoesOn)
 {
-    ASSERT_EQ(unlink("Gfx"), 0);
-    ASSERT_EQ(unlink("Audio"), 0);
-    mkdir("Gfx", 0755);
-    mkdir("Audio", 0755);
+    // Links (copies on Windows) of the tree's folders: only they go.
+    ASSERT_GT(std::filesystem::remove_all("Gfx"), 0u);
+    ASSERT_GT(std::filesystem::remove_all("Audio"), 0u);
+    std::filesystem::create_directory("Gfx");
+    std::filesystem::create_directory("Audio");
     LogCapture cLog;
     {
         GameHarness cGame;

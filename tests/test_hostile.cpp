@@ -15,16 +15,17 @@
 #include "platform/kivimage.h"
 
 #include <SDL.h>
-#include <climits>
-#include <dirent.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,12 +110,12 @@ CBytes ReadFile(const std::string& sPath)
 std::vector<std::string> FilesIn(const std::string& sDir)
 {
     std::vector<std::string> as;
-    if (DIR* pDir = opendir(sDir.c_str()))
+    std::error_code cError;
+    for (const auto& cEntry : std::filesystem::directory_iterator(sDir, cError))
     {
-        while (dirent* p = readdir(pDir))
-            if (p->d_name[0] != '.')
-                as.push_back(sDir + "/" + p->d_name);
-        closedir(pDir);
+        std::string sName = cEntry.path().filename().string();
+        if (sName[0] != '.')
+            as.push_back(sDir + "/" + sName);
     }
     return as;
 }
@@ -228,10 +229,15 @@ TEST(HostileSound, ChunksMustFitTheFile)
 TEST(HostileFiles, NoFileIsNeverWaitedFor)
 {
     std::string sDir = MakeTempDir();
+    std::vector<std::string> asPaths = {sDir};
+#ifndef _WIN32
     std::string sFifo = sDir + "/fifo";
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    asPaths.push_back(sFifo);
+    asPaths.push_back("/dev/zero");
+#endif
     ASSERT_TRUE(kivplat::audio::Start());
-    for (const std::string& sPath : {sDir, sFifo, std::string("/dev/zero")})
+    for (const std::string& sPath : asPaths)
     {
         int iW = 0, iH = 0;
         uint32_t* piPixels = nullptr;
@@ -240,8 +246,10 @@ TEST(HostileFiles, NoFileIsNeverWaitedFor)
         EXPECT_EQ(kivplat::audio::LastErrorCode(), kivplat::audio::KAE_BadFile) << sPath;
     }
     kivplat::audio::Free();
-    unlink(sFifo.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs and no /dev/zero on Windows: only the folder was tried";
+#endif
 }
 
 // A turret fast enough to turn its angle to infinity: the reader refuses the speed with a report, and
@@ -259,28 +267,37 @@ TEST(HostileLevel, EveryLevelEnds)
     }
     EXPECT_TRUE(sRec.bReachedWin);
     EXPECT_GT(sRec.iPeakBullets, 0);
-    unlink(sPath.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // A FIFO or a folder named as the next level is no level: winning the one before it completes the game,
 // and nothing waits for a writer.
 TEST(HostileLevel, OnlyARegularFileIsANextLevel)
 {
-    char szCwd[PATH_MAX];
-    ASSERT_NE(getcwd(szCwd, sizeof(szCwd)), nullptr);
-    const std::string sOld = szCwd;
-    for (bool bFifo : {true, false})
+    const std::string sOld = std::filesystem::current_path().string();
+#ifdef _WIN32
+    const bool kabFifo[] = {false};
+#else
+    const bool kabFifo[] = {true, false};
+#endif
+    for (bool bFifo : kabFifo)
     {
         std::string sDir = MakeTempDir();
-        ASSERT_EQ(symlink((sOld + "/Gfx").c_str(), (sDir + "/Gfx").c_str()), 0);
-        ASSERT_EQ(symlink((sOld + "/Audio").c_str(), (sDir + "/Audio").c_str()), 0);
-        ASSERT_EQ(mkdir((sDir + "/Levels").c_str(), 0755), 0);
+        ASSERT_TRUE(LinkFolder(sOld + "/Gfx", sDir + "/Gfx"));
+        ASSERT_TRUE(LinkFolder(sOld + "/Audio", sDir + "/Audio"));
+        ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
         for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
             std::ofstream(sDir + "/Levels/" + szName) << "# nothing\n";
         std::string sNext = sDir + "/Levels/Level001.txt";
-        ASSERT_EQ(bFifo ? mkfifo(sNext.c_str(), 0600) : mkdir(sNext.c_str(), 0755), 0);
-        ASSERT_EQ(chdir(sDir.c_str()), 0);
+        if (bFifo)
+        {
+#ifndef _WIN32
+            ASSERT_EQ(mkfifo(sNext.c_str(), 0600), 0);
+#endif
+        }
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(sNext));
+        std::filesystem::current_path(sDir);
         {
             GameHarness cGame;
             giLevel = 0;
@@ -289,15 +306,13 @@ TEST(HostileLevel, OnlyARegularFileIsANextLevel)
                 cGame.Step();
             EXPECT_EQ(geGameState, EGS_GameComplete) << (bFifo ? "FIFO" : "folder");
         }
-        ASSERT_EQ(chdir(sOld.c_str()), 0);
-        bFifo ? unlink(sNext.c_str()) : rmdir(sNext.c_str());
-        for (const char* szName : {"LevelFrontEnd.txt", "LevelGameComplete.txt", "Level000.txt"})
-            unlink((sDir + "/Levels/" + szName).c_str());
-        rmdir((sDir + "/Levels").c_str());
-        unlink((sDir + "/Gfx").c_str());
-        unlink((sDir + "/Audio").c_str());
-        rmdir(sDir.c_str());
+        std::filesystem::current_path(sOld);
+        // Gfx and Audio are links (copies on Windows): the tree's folders stay.
+        std::filesystem::remove_all(sDir);
     }
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs on Windows: only the folder was tried";
+#endif
 }
 
 // With no box to show, a report still says why the game ended.
@@ -305,24 +320,27 @@ TEST(HostileLevel, ReportsReachStandardError)
 {
     const char* szExe = getenv("ZUB_EXE");
     ASSERT_NE(szExe, nullptr);
+    // Found from here, before the working folder changes (a build's path may name no drive on Windows).
+    const std::string sExe = std::filesystem::absolute(szExe).string();
     std::string sDir = MakeTempDir();
-    ASSERT_EQ(mkdir((sDir + "/Levels").c_str(), 0700), 0);
-    std::string sCommand =
-        "cd '" + sDir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + szExe + "' 2>&1";
-    FILE* fh = popen(sCommand.c_str(), "r");
-    ASSERT_NE(fh, nullptr);
+    ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
     std::string sOutput;
-    char szBuffer[512];
-    while (fgets(szBuffer, sizeof(szBuffer), fh))
-        sOutput += szBuffer;
-    int iStatus = pclose(fh);
-    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 3) << sOutput;
+    int iStatus = -1;
+    {
+        // cmd.exe takes no variables before a command: they go in this process's environment.
+        ScopedEnv cVideo("SDL_VIDEODRIVER", "dummy");
+        ScopedEnv cAudio("SDL_AUDIODRIVER", "dummy");
+        const std::string sOld = std::filesystem::current_path().string();
+        std::filesystem::current_path(sDir);
+        iStatus = RunCommand(ShellQuote(sExe), sOutput);
+        std::filesystem::current_path(sOld);
+    }
+    EXPECT_EQ(iStatus, 3) << sOutput;
     EXPECT_NE(sOutput.find("[System] Assertion failed: Failed to open script file for level (fhScript != 0, "
                            "source/level line "),
               std::string::npos)
         << sOutput;
-    rmdir((sDir + "/Levels").c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // Every input a fuzzer ever crashed on, kept under tests/fuzz/regressions/TARGET/, goes the same way

@@ -14,14 +14,14 @@
 #include "player.h"
 
 #include <SDL.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <climits>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ static std::string WitnessPath(int iLevel)
 static std::vector<int> ShippedLevels()
 {
     std::vector<int> aiLevels;
-    while (access(LevelPath(static_cast<int>(aiLevels.size())).c_str(), R_OK) == 0)
+    while (std::filesystem::exists(LevelPath(static_cast<int>(aiLevels.size()))))
         aiLevels.push_back(static_cast<int>(aiLevels.size()));
     return aiLevels;
 }
@@ -54,20 +54,18 @@ TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
     std::vector<int> aiLevels = ShippedLevels();
     ASSERT_FALSE(aiLevels.empty());
     // A level file after a gap would never be played.
-    DIR* pDir = opendir("Levels");
-    ASSERT_NE(pDir, nullptr);
-    while (dirent* pEntry = readdir(pDir))
+    for (const auto& cEntry : std::filesystem::directory_iterator("Levels"))
     {
-        int iNumber = RetLevelNumberOf(pEntry->d_name);
+        std::string sName = cEntry.path().filename().string();
+        int iNumber = RetLevelNumberOf(sName.c_str());
         if (iNumber >= 0)
         {
-            EXPECT_LT(iNumber, static_cast<int>(aiLevels.size())) << pEntry->d_name << " follows a gap";
+            EXPECT_LT(iNumber, static_cast<int>(aiLevels.size())) << sName << " follows a gap";
         }
     }
-    closedir(pDir);
     for (int iLevel : aiLevels)
     {
-        EXPECT_EQ(access(WitnessPath(iLevel).c_str(), R_OK), 0) << "no witness for " << LevelPath(iLevel);
+        EXPECT_TRUE(std::filesystem::exists(WitnessPath(iLevel))) << "no witness for " << LevelPath(iLevel);
         std::ifstream cFile(LevelPath(iLevel));
         std::string sFirst;
         std::getline(cFile, sFirst);
@@ -139,7 +137,7 @@ TEST_P(ShippedLevel, WitnessPlaysFromTheIntroToWin)
     // After "WIN!": the next level's intro, or the closing screen after the last level.
     for (int i = 0; i < 200 && geGameState == EGS_InGame; ++i)
         cGame.Step();
-    bool bLast = access(LevelPath(iLevel + 1).c_str(), R_OK) != 0;
+    bool bLast = !std::filesystem::exists(LevelPath(iLevel + 1));
     EXPECT_EQ(geGameState, bLast ? EGS_GameComplete : EGS_LevelIntro);
 }
 
@@ -227,9 +225,9 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         EXPECT_TRUE(bFound) << "script:\n"
                             << c.sScript << "expected on line " << c.iLine << ": " << c.szExpected
                             << "\nfound:" << Describe(asProblems);
-        unlink(sPath.c_str());
+        std::filesystem::remove(sPath);
     }
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 TEST(LevelChecker, SoundLevelHasNoProblem)
@@ -249,8 +247,7 @@ TEST(LevelChecker, SoundLevelHasNoProblem)
                                     "link swap LEFT");
     std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
     EXPECT_TRUE(asProblems.empty()) << Describe(asProblems);
-    unlink(sPath.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // What the game does is not reported as never happening.
@@ -273,9 +270,9 @@ TEST(LevelChecker, DoesNotCallWhatTheGameDoesImpossible)
         std::vector<zublevel::SProblem> asProblems = zublevel::CheckLevel(sPath);
         for (const zublevel::SProblem& p : asProblems)
             EXPECT_EQ(p.sMessage.find(c.szWrong), std::string::npos) << c.sScript << Describe(asProblems);
-        unlink(sPath.c_str());
+        std::filesystem::remove(sPath);
     }
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // The game's reader says what it says; the checker puts each report on the line that caused it.
@@ -305,8 +302,7 @@ TEST(LevelChecker, PlacesTheGameReadersReportsOnTheirLines)
     ASSERT_EQ(asProblems.size(), 1u);
     EXPECT_EQ(asProblems[0].iLine, 0);
     EXPECT_EQ(asProblems[0].sMessage, "Failed to open script file for level");
-    unlink(sPath.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
@@ -328,31 +324,18 @@ TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
         WriteScript(sDir, "bad.txt", szBad);
         EXPECT_FALSE(zublevel::ReadWitness(sDir + "/bad.txt", aiRead, sError)) << szBad;
     }
-    unlink((sDir + "/w.txt").c_str());
-    unlink((sDir + "/bad.txt").c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // ---- The tool, as a level writer runs it ---------------------------------------------------------
 
 // Runs zub-level (built beside this test) and returns its exit status, with what it printed.
-static int RunTool(const std::string& sArguments, std::string& sOutput, const std::string& sEnvironment = "")
+static int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
 {
-    char szExe[PATH_MAX];
-    ssize_t iLen = readlink("/proc/self/exe", szExe, sizeof(szExe) - 1);
-    if (iLen <= 0)
-        return -1;
-    std::string sDir(szExe, static_cast<size_t>(iLen));
-    sDir = sDir.substr(0, sDir.find_last_of('/'));
-    FILE* fh = popen((sEnvironment + " " + sDir + "/zub-level " + sArguments + " 2>&1").c_str(), "r");
-    if (!fh)
-        return -1;
-    sOutput.clear();
-    char szBuffer[512];
-    while (fgets(szBuffer, sizeof(szBuffer), fh))
-        sOutput += szBuffer;
-    int iStatus = pclose(fh);
-    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    std::string sCommand = ShellQuote(BuiltProgram("zub-level"));
+    for (const std::string& sArgument : asArguments)
+        sCommand += " " + ShellQuote(sArgument);
+    return RunCommand(sCommand, sOutput);
 }
 
 TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
@@ -365,14 +348,14 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
                                      "turret ring 240 400 0.3 24\n"
                                      "link clock ring\n");
     std::string sOutput;
-    ASSERT_EQ(RunTool("--witness-out " + sDir + "/ring.witness " + sLevel, sOutput), 0) << sOutput;
+    ASSERT_EQ(RunTool({"--witness-out", sDir + "/ring.witness", sLevel}, sOutput), 0) << sOutput;
     EXPECT_NE(sOutput.find("survivable"), std::string::npos) << sOutput;
     std::vector<uint8_t> aiArrows;
     std::string sError;
     ASSERT_TRUE(zublevel::ReadWitness(sDir + "/ring.witness", aiArrows, sError)) << sError;
     EXPECT_EQ(FirstHurriedChange(aiArrows), 0u);
     // The picture: a PNG of the field with the density strip below it.
-    ASSERT_EQ(RunTool("--quiet --plot " + sDir + "/ring.png " + sLevel, sOutput), 0) << sOutput;
+    ASSERT_EQ(RunTool({"--quiet", "--plot", sDir + "/ring.png", sLevel}, sOutput), 0) << sOutput;
     {
         std::ifstream cPng(sDir + "/ring.png", std::ios::binary);
         std::string sHead(24, '\0');
@@ -381,16 +364,14 @@ TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
         EXPECT_EQ(sHead.substr(12, 4), "IHDR");
         EXPECT_EQ(sHead.substr(16, 8), std::string("\0\0\x01\xe0\0\0\x02\xf8", 8)); // 480 by 760
     }
-    unlink((sDir + "/ring.png").c_str());
+    std::filesystem::remove(sDir + "/ring.png");
     {
         zublevel::CHeadlessGame cGame;
         EXPECT_EQ(cGame.Replay(sLevel, aiArrows), 0);
         // Standing still, the ring hits.
         EXPECT_GT(cGame.Replay(sLevel, {}), 0);
     }
-    unlink(sLevel.c_str());
-    unlink((sDir + "/ring.witness").c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // --json: one object a level with exactly the listed keys; a level that a ship survives by moving
@@ -410,7 +391,7 @@ TEST(LevelTool, JsonLinesTellParkingApart)
                                     "turret lane 240 300 0 2\n"
                                     "link clock lane\n");
     std::string sOutput;
-    ASSERT_EQ(RunTool("--json " + sRing + " " + sLane, sOutput), 0) << sOutput;
+    ASSERT_EQ(RunTool({"--json", sRing, sLane}, sOutput), 0) << sOutput;
     std::vector<std::string> asLines;
     for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
         asLines.push_back(sOutput.substr(i, j - i));
@@ -432,9 +413,7 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     EXPECT_NE(asLines[0].find("\"parkable\": false"), std::string::npos) << asLines[0];
     EXPECT_NE(asLines[1].find("\"parkable\": true"), std::string::npos) << asLines[1];
     EXPECT_NE(asLines[0].find("\"nearest\": \"" + sLane + "\""), std::string::npos) << asLines[0];
-    unlink(sRing.c_str());
-    unlink(sLane.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
@@ -452,23 +431,20 @@ TEST(LevelTool, FailsOnALevelWithNoWayThroughOrWithProblems)
                                       "timer clock 40 100 1 1\n"
                                       "fire clock\n");
     std::string sOutput;
-    EXPECT_EQ(RunTool("--quiet " + sDeadly, sOutput), 1) << sOutput;
+    EXPECT_EQ(RunTool({"--quiet", sDeadly}, sOutput), 1) << sOutput;
     EXPECT_NE(sOutput.find(sDeadly + ":1: not survivable"), std::string::npos) << sOutput;
-    EXPECT_EQ(RunTool("--quiet " + sBroken, sOutput), 1) << sOutput;
+    EXPECT_EQ(RunTool({"--quiet", sBroken}, sOutput), 1) << sOutput;
     EXPECT_NE(sOutput.find(sBroken + ":3: unknown command 'fire'"), std::string::npos) << sOutput;
-    EXPECT_EQ(RunTool("", sOutput), 2) << sOutput;
+    EXPECT_EQ(RunTool({}, sOutput), 2) << sOutput;
     // A turret on the start, firing as play begins: survivable, but not for a ship that waits.
     std::string sHome = WriteScript(sDir, "home.txt",
                                     "# fire at home\n"
                                     "timer clock 40 100 1 1\n"
                                     "turret home 240 480 0 8\n"
                                     "link clock home\n");
-    EXPECT_EQ(RunTool("--quiet " + sHome, sOutput), 1) << sOutput;
+    EXPECT_EQ(RunTool({"--quiet", sHome}, sOutput), 1) << sOutput;
     EXPECT_NE(sOutput.find(sHome + ":1: a ship that does not move is hit"), std::string::npos) << sOutput;
-    unlink(sHome.c_str());
-    unlink(sDeadly.c_str());
-    unlink(sBroken.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
 }
 
 // Files written to break it: the tool reports each and ends with 1, never crashes and never waits.
@@ -494,20 +470,29 @@ TEST(LevelTool, SurvivesHostileFiles)
     for (const auto& c : kaCases)
     {
         std::string sPath = WriteScript(sDir, c.szName, c.sScript);
-        EXPECT_EQ(RunTool("--quiet " + sPath, sOutput), 1) << c.szName << sOutput;
+        EXPECT_EQ(RunTool({"--quiet", sPath}, sOutput), 1) << c.szName << sOutput;
         EXPECT_NE(sOutput.find(c.szExpected), std::string::npos) << c.szName << sOutput;
-        unlink(sPath.c_str());
+        std::filesystem::remove(sPath);
     }
+    std::vector<std::string> asNoFiles = {sDir};
+#ifndef _WIN32
     std::string sFifo = sDir + "/fifo.txt";
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    for (const std::string& sPath : {sFifo, sDir})
+    asNoFiles.insert(asNoFiles.begin(), sFifo);
+#endif
+    for (const std::string& sPath : asNoFiles)
     {
-        EXPECT_EQ(RunTool("--quiet " + sPath, sOutput), 1) << sOutput;
+        EXPECT_EQ(RunTool({"--quiet", sPath}, sOutput), 1) << sOutput;
         EXPECT_NE(sOutput.find("cannot open the file"), std::string::npos) << sOutput;
     }
     // The tool's own failure is told apart from a level's.
-    EXPECT_EQ(RunTool("--quiet " + sFifo, sOutput, "SDL_VIDEODRIVER=none"), 3) << sOutput;
+    {
+        ScopedEnv cNoVideo("SDL_VIDEODRIVER", "none");
+        EXPECT_EQ(RunTool({"--quiet", asNoFiles.front()}, sOutput), 3) << sOutput;
+    }
     EXPECT_NE(sOutput.find("the engine did not start"), std::string::npos) << sOutput;
-    unlink(sFifo.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove_all(sDir);
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs on Windows: only the folder was tried";
+#endif
 }

@@ -11,12 +11,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,7 +68,7 @@ TEST(Mix, TheLoudestMomentOfTheShippedLevelsStaysBelowFullScale)
     {
         char szName[64];
         snprintf(szName, sizeof(szName), "Levels/Level%03d.txt", iLevel);
-        if (access(szName, R_OK) != 0)
+        if (!std::filesystem::exists(szName))
             break;
         asLevels.push_back(szName);
     }

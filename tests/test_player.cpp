@@ -33,7 +33,8 @@ class Player : public testing::Test
     void SetUp() override
     {
         msUserDir = MakeTempDir();
-        setenv("XDG_DATA_HOME", msUserDir.c_str(), 1);
+        KivTestSetEnv("XDG_DATA_HOME", msUserDir.c_str(), true);
+        KivTestSetEnv("APPDATA", msUserDir.c_str(), true); // the same folder on Windows
         KivSetApplication("zub", nullptr);
         const char* aszNone[] = {"zub"};
         KivReadCommandLine(1, aszNone);

@@ -17,10 +17,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -472,10 +474,14 @@ TEST_F(Playfield, ReaderCapsBarrels)
 TEST_F(Playfield, ReaderTakesOnlyRegularFiles)
 {
     std::string sDir = MakeTempDir();
+    std::vector<std::string> asPaths = {sDir, sDir + "/none.txt"};
+#ifndef _WIN32
     std::string sFifo = sDir + "/Level000.txt";
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    asPaths.insert(asPaths.begin() + 1, {sFifo, "/dev/zero"});
+#endif
     std::string sBig = Script("#" + std::string(LEVEL_MAX_FILE_BYTES, 'x') + "\n");
-    for (const std::string& sPath : {sDir, sFifo, std::string("/dev/zero"), sDir + "/none.txt"})
+    for (const std::string& sPath : asPaths)
     {
         AssertRecorder cAsserts;
         CLevel cLevel(sPath.c_str());
@@ -491,9 +497,11 @@ TEST_F(Playfield, ReaderTakesOnlyRegularFiles)
         EXPECT_TRUE(cAsserts.Has("Message: Level file is too large\n"));
     }
     EXPECT_TRUE(RetLevelFileExists(Script("").c_str()));
-    unlink(sFifo.c_str());
-    unlink(sBig.c_str());
-    rmdir(sDir.c_str());
+    std::filesystem::remove(sBig);
+    std::filesystem::remove_all(sDir);
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFOs and no /dev/zero on Windows: only the folder and a missing file were tried";
+#endif
 }
 
 // A bullet whose position is not a number is outside the field: it goes in its first step.

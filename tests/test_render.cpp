@@ -186,7 +186,7 @@ TEST_F(Render, RotationMirrorAlphaAndMagenta)
     IKivSprite* pcSprite = AddSprite(sFile, 100.0f, 50.0f, 5);
 
     // A quarter turn clockwise: 16 wide and 32 tall, the top edge facing right.
-    pcSprite->SetRotation(static_cast<float>(M_PI / 2));
+    pcSprite->SetRotation(static_cast<float>(kdPi / 2));
     mcEngine.Frame();
     int iL, iT, iR, iB;
     LitBox(iL, iT, iR, iB);
@@ -475,10 +475,7 @@ TEST_F(Render, TextsPlacedFromTheirMeasuredSize)
     int iW = 0, iH = 0;
     pcFont->mpcObject->MeasureString("Press ENTER to start", iW, iH);
     EXPECT_EQ(iH, 40);
-    if (kivplat::RetFontIsPreferred())
-    {
-        EXPECT_NEAR(iW, 350, 3);
-    }
+    EXPECT_NEAR(iW, 350, 3);
     pcFont->mpcObject->MeasureString("ab\nabc\tx", iW, iH);
     EXPECT_EQ(iH, 80);
 

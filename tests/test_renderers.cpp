@@ -10,8 +10,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -80,6 +83,9 @@ std::vector<std::vector<uint32_t>> DrawFrames(const std::vector<std::vector<SLin
 // last bit of rounding is each renderer's own.
 TEST(Renderers, LinesCoverTheSamePixels)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the software renderer draws in a forked child, and Windows has no fork";
+#endif
     if (!RetHasDisplay())
         GTEST_SKIP() << "needs a display (ctest runs this under Xvfb as renderers_xvfb)";
     std::mt19937 cRandom(20261215);
@@ -113,12 +119,14 @@ TEST(Renderers, LinesCoverTheSamePixels)
     }
 
     // SDL's X11 video does not come up twice in one process: the software renderer draws in a child.
+    std::vector<std::vector<uint32_t>> aaSoftware;
+#ifndef _WIN32
     std::string sFile = MakeTempDir() + "/software";
     pid_t iChild = fork();
     ASSERT_GE(iChild, 0);
     if (iChild == 0)
     {
-        setenv("KIV_RENDERER", "software", 1);
+        KivTestSetEnv("KIV_RENDERER", "software", true);
         bool bTriangles = true;
         std::vector<std::vector<uint32_t>> aaPixels = DrawFrames(aaFrames, bTriangles);
         FILE* pFile = fopen(sFile.c_str(), "wb");
@@ -131,12 +139,13 @@ TEST(Renderers, LinesCoverTheSamePixels)
     int iStatus = 0;
     ASSERT_EQ(waitpid(iChild, &iStatus, 0), iChild);
     ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "the software renderer's run failed";
-    std::vector<std::vector<uint32_t>> aaSoftware(aaFrames.size(), std::vector<uint32_t>(480 * 640));
+    aaSoftware.assign(aaFrames.size(), std::vector<uint32_t>(480 * 640));
     FILE* pFile = fopen(sFile.c_str(), "rb");
     ASSERT_NE(pFile, nullptr);
     for (std::vector<uint32_t>& ai : aaSoftware)
         ASSERT_EQ(fread(ai.data(), 4, ai.size(), pFile), ai.size());
     fclose(pFile);
+#endif
 
     bool bTriangles = false;
     std::vector<std::vector<uint32_t>> aaDisplayed = DrawFrames(aaFrames, bTriangles);

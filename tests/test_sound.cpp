@@ -27,7 +27,7 @@ void WriteWav(const std::string& sPath, int iRate, int iChannels, int iBits, int
     std::vector<unsigned char> vData;
     for (int i = 0; i < iFrames; ++i)
     {
-        double dValue = 0.5 * std::sin(2.0 * M_PI * dFrequency * i / iRate);
+        double dValue = 0.5 * std::sin(2.0 * kdPi * dFrequency * i / iRate);
         for (int c = 0; c < iChannels; ++c)
         {
             if (iBits == 8)
@@ -84,32 +84,6 @@ void SleepMs(int iMs)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(iMs));
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* szName, const std::string& sValue) : msName(szName)
-    {
-        const char* szOld = getenv(szName);
-        mbHadOld = szOld != nullptr;
-        if (szOld)
-            msOld = szOld;
-        setenv(szName, sValue.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (mbHadOld)
-            setenv(msName.c_str(), msOld.c_str(), 1);
-        else
-            unsetenv(msName.c_str());
-    }
-
-  private:
-    std::string msName;
-    std::string msOld;
-    bool mbHadOld;
-};
 
 // The service started for one scope, so that a failed assertion leaves no session behind.
 class ServiceSession

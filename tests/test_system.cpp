@@ -58,18 +58,21 @@ TEST(System, FailedStartIsReportedAndQuits)
         const char* szDriver; // null: not set
         const char* szReason;
     } asCases[] = {{"nonexistent", "[System] Failed to create the main window ("},
-                   {nullptr, "[System] Failed to create the main window (No display: "}};
+#ifndef _WIN32
+                   {nullptr, "[System] Failed to create the main window (No display: "}
+#endif
+    };
     const char* szDisplay = getenv("DISPLAY");
     std::string sDisplay = szDisplay ? szDisplay : "";
     for (const auto& c : asCases)
     {
         if (c.szDriver)
-            setenv("SDL_VIDEODRIVER", c.szDriver, 1);
+            KivTestSetEnv("SDL_VIDEODRIVER", c.szDriver, true);
         else
         {
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
+            KivTestUnsetEnv("SDL_VIDEODRIVER");
+            KivTestUnsetEnv("DISPLAY");
+            KivTestUnsetEnv("WAYLAND_DISPLAY");
         }
         std::string sLog;
         {
@@ -83,15 +86,18 @@ TEST(System, FailedStartIsReportedAndQuits)
             }
             sLog = cLog.Take();
         }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        KivTestSetEnv("SDL_VIDEODRIVER", "dummy", true);
         if (szDisplay)
-            setenv("DISPLAY", sDisplay.c_str(), 1);
+            KivTestSetEnv("DISPLAY", sDisplay.c_str(), true);
         EXPECT_NE(sLog.find(c.szReason), std::string::npos) << sLog;
         EXPECT_EQ(sLog.find("initialised successfully"), std::string::npos);
         EXPECT_NE(sLog.find("[System] Kiv engine freed successfully\n"), std::string::npos);
         EXPECT_NE(giKivExitCode, 0);
         giKivExitCode = 0;
     }
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has a display: only the unknown driver was tried";
+#endif
 }
 
 TEST(System, VirtualKeyTable)

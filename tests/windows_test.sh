@@ -19,6 +19,7 @@ cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
     [ -n "$wm" ] && kill "$wm" 2> /dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    wineserver -k 2> /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,8 +34,10 @@ done
 step "seam: every file outside the platform folder compiles for Windows on its own"
 tests/seam_check.sh x86_64-w64-mingw32-g++-posix || fail "the seam check"
 
-# The first wine start makes the prefix; later ones reuse it.
+# The first wine start makes the prefix; later ones reuse it, and one server serves them all.
 "$run" cmd /c exit > /dev/null 2>&1
+export WINEPREFIX="${ZUB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zub/wine}"
+wineserver -p
 
 step "the GoogleTest suites under wine"
 # SDL's headless drivers, as on Linux; wine itself wants a display for its window station.

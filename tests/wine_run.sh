@@ -14,4 +14,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init > /dev/null 2>&1
     wineserver --wait
 fi
+# A wine server that stays up between runs (windows_test.sh starts one) spares each run its start.
 exec wine "$@"

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     // Headless unless a test run says otherwise.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    KivTestSetEnv("SDL_VIDEODRIVER", "dummy", false);
+    KivTestSetEnv("SDL_AUDIODRIVER", "dummy", false);
     // The game's executable, for the tests that run it whole.
-    setenv("ZUB_EXE", KIV_ZUB_EXE_DEFAULT, 0);
+    KivTestSetEnv("ZUB_EXE", KIV_ZUB_EXE_DEFAULT, false);
     testing::InitGoogleTest(&argc, argv);
     KivSetAssertHandler(FailOnAssertion);
     return RUN_ALL_TESTS();

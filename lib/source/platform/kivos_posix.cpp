@@ -221,6 +221,31 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
     return false;
 }
 
+std::string UserDataFolder(const char* szApp)
+{
+    const char* szBase = getenv("XDG_DATA_HOME");
+    std::string sFolder;
+    if (szBase && *szBase)
+        sFolder = szBase;
+    else if (const char* szHome = getenv("HOME"))
+        sFolder = std::string(szHome) + "/.local/share";
+    else
+        return std::string();
+    if (sFolder.back() != '/')
+        sFolder += '/';
+    sFolder += szApp;
+    sFolder += '/';
+    // Each missing folder on the way, for the user alone.
+    for (size_t i = 1; i < sFolder.size(); ++i)
+        if (sFolder[i] == '/')
+        {
+            std::string sPart = sFolder.substr(0, i);
+            if (mkdir(sPart.c_str(), 0700) != 0 && errno != EEXIST)
+                return std::string();
+        }
+    return RetIsFolder(sFolder.c_str()) ? sFolder : std::string();
+}
+
 std::string CurrentFolder()
 {
     char szFolder[PATH_MAX];

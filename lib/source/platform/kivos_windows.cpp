@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,11 @@
 
 namespace kivplat
 {
+static bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
 static std::wstring Wide(const std::string& s)
 {
     if (s.empty())
@@ -280,9 +286,28 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
     return false;
 }
 
-static bool IsSeparator(char c)
+std::string UserDataFolder(const char* szApp)
 {
-    return c == '/' || c == '\\';
+    // %APPDATA%, the roaming application data folder, as the environment gives it; the shell's own
+    // answer where the environment has none.
+    std::string sFolder;
+    if (const wchar_t* wszAppData = _wgetenv(L"APPDATA"))
+        sFolder = Narrow(wszAppData, wcslen(wszAppData));
+    if (sFolder.empty())
+    {
+        wchar_t wszPath[MAX_PATH];
+        if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, wszPath) != S_OK)
+            return std::string();
+        sFolder = Narrow(wszPath, wcslen(wszPath));
+    }
+    if (!IsSeparator(sFolder.back()))
+        sFolder += '\\';
+    sFolder += szApp;
+    sFolder += '\\';
+    std::wstring w = Wide(sFolder);
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return std::string();
+    return sFolder;
 }
 
 std::string CurrentFolder()

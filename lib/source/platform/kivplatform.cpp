@@ -568,16 +568,6 @@ std::string ExecutableFolder()
     SDL_free(szBase);
     return sFolder;
 }
-std::string UserDataFolder(const char* szApp)
-{
-    char* szPath = SDL_GetPrefPath(nullptr, szApp);
-    if (!szPath)
-        return std::string();
-    std::string sFolder(szPath);
-    SDL_free(szPath);
-    return sFolder;
-}
-
 bool PushKeyEvent(int iVirtualKey, bool bDown)
 {
     // The SDL key that the window maps to this virtual key: letters, digits and F-keys by range, the

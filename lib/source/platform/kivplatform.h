@@ -150,7 +150,7 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize);
 // The folder of the running executable; empty when the system cannot tell.
 std::string ExecutableFolder();
 // The user's own data folder for the application, made when missing; empty when there is none to be
-// had.
+// had: $XDG_DATA_HOME/APP/ (or ~/.local/share/APP/) here, %APPDATA%\\APP\\ on Windows.
 std::string UserDataFolder(const char* szApp);
 // The working folder; empty when it cannot be told.
 std::string CurrentFolder();
