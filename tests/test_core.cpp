@@ -102,6 +102,9 @@ TEST(AssertDeathTest, AbortAndNoBoxEndWithCode3)
             ReportAssertion("0", "f", 1, "F", "m");
         },
         testing::ExitedWithCode(3), "");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has a desktop to show the box on: only Abort was tried";
+#else
     // No display: the box cannot be shown.
     EXPECT_EXIT(
         {
@@ -109,6 +112,7 @@ TEST(AssertDeathTest, AbortAndNoBoxEndWithCode3)
             ReportAssertion("0", "f", 1, "F", "m");
         },
         testing::ExitedWithCode(3), "");
+#endif
 }
 
 TEST(Vector, Arithmetic)

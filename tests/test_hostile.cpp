@@ -318,6 +318,9 @@ TEST(HostileLevel, OnlyARegularFileIsANextLevel)
 // With no box to show, a report still says why the game ended.
 TEST(HostileLevel, ReportsReachStandardError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has a desktop: the game's report would wait in its box for an answer";
+#endif
     const char* szExe = getenv("ZUB_EXE");
     ASSERT_NE(szExe, nullptr);
     // Found from here, before the working folder changes (a build's path may name no drive on Windows).
