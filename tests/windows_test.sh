@@ -34,23 +34,30 @@ done
 step "seam: every file outside the platform folder compiles for Windows on its own"
 tests/seam_check.sh x86_64-w64-mingw32-g++-posix || fail "the seam check"
 
-# The first wine start makes the prefix; later ones reuse it, and one server serves them all.
-"$run" cmd /c exit > /dev/null 2>&1
-export WINEPREFIX="${ZUB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zub/wine}"
-wineserver -p
-
 step "the GoogleTest suites under wine"
-# SDL's headless drivers, as on Linux; wine itself wants a display for its window station.
+# SDL's headless drivers, as on Linux. Wine's desktop is made with the first program and keeps the
+# display it found then: the display comes first.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" 2> /dev/null && break; sleep 0.1; done
 grep -q '^[0-9]' "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
+# The first wine start makes the prefix; later ones reuse it, and one server serves them all. A
+# server left from an earlier run without this display goes first.
+export WINEPREFIX="${ZUB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zub/wine}"
+wineserver -k 2> /dev/null
+"$run" cmd /c exit > /dev/null 2>&1 < /dev/null
+wineserver -p
 (cd "$win" && ctest -j"$(nproc)" --output-on-failure > "$work/ctest.log" 2>&1)
 ctest_status=$?
 grep -E "tests passed|tests failed" "$work/ctest.log"
-# Each skip is said with its reason.
-grep -E "Skipped|SKIPPED" -A0 "$work/ctest.log" | sort -u | head -n 40
+# Each skip is said with its reason, which the test gave.
+skipped=$(sed -n 's/^.* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log" | paste -sd '|')
+if [ -n "$skipped" ]; then
+    echo "skipped on Windows:"
+    (cd "$win" && ctest -V -R "^($skipped)\$" 2>&1) | grep -A1 ': Skipped$' | grep -vE ': Skipped$|^--$' \
+        | sed -E 's/^[0-9]+: /    /' | sort | uniq
+fi
 if [ $ctest_status -ne 0 ]; then
     grep -B1 -A25 "\*\*\*Failed\|Failed  " "$work/ctest.log" | tail -n 150
     fail "the cross-built tests"
@@ -72,6 +79,31 @@ if command -v openbox > /dev/null; then
     openbox > /dev/null 2>&1 &
     wm=$!
 fi
+# The Linux game first, alone in the same display, on the same renderer: the picture to hold the
+# Windows game's to. (A screenshot takes what the screen shows, so the two never overlap.)
+(cd "$linux" && KIV_RENDERER=software SDL_AUDIODRIVER=dummy HOME="$work/home" exec ./zub) > /dev/null 2>&1 &
+lpid=$!
+lwid=""
+for _ in $(seq 100); do
+    lwid=$(xdotool search --pid "$lpid" --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1) || true
+    [ -n "$lwid" ] && break
+    sleep 0.1
+done
+if [ -n "$lwid" ]; then
+    sleep 1.5
+    /usr/bin/import -window "$lwid" "$work/linux-title-1.png"
+    sleep 0.7
+    /usr/bin/import -window "$lwid" "$work/linux-title-2.png"
+else
+    fail "the Linux game showed no window"
+fi
+kill "$lpid" 2> /dev/null
+wait "$lpid" 2> /dev/null
+
+# A player's first start: no settings or progress in %APPDATA%\zub (the wine prefix's; wine sets
+# APPDATA itself, whatever the environment says).
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/zub"
+rm -rf "$appdata"
 # Started from another folder, as from a desktop: the game finds its data beside itself.
 (cd "$work/home" && KIV_RENDERER=software SDL_AUDIODRIVER=dummy exec "$run" "$exe" verbose) > "$work/zub.log" 2>&1 &
 pid=$!
@@ -90,22 +122,6 @@ else
     /usr/bin/import -window "$wid" "$work/win-title.png" || fail "no screenshot"
 fi
 if [ -n "$wid" ]; then
-    # The Linux game in the same display, on the same renderer, for the picture to hold it to.
-    (cd "$linux" && KIV_RENDERER=software SDL_AUDIODRIVER=dummy HOME="$work/home" exec ./zub) > /dev/null 2>&1 &
-    lpid=$!
-    lwid=""
-    for _ in $(seq 100); do
-        lwid=$(xdotool search --pid "$lpid" --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1) || true
-        [ -n "$lwid" ] && break
-        sleep 0.1
-    done
-    if [ -n "$lwid" ]; then
-        sleep 1.5
-        /usr/bin/import -window "$lwid" "$work/linux-title-1.png"
-        sleep 0.7
-        /usr/bin/import -window "$lwid" "$work/linux-title-2.png"
-    fi
-    kill "$lpid" 2> /dev/null
     # The title moves (turrets fire, hands turn): its still pixels are those two moments of the Linux
     # game share; the Windows game must match them but where its own bullets of that moment fly.
     python3 tests/still_match.py "$work/linux-title-1.png" "$work/linux-title-2.png" "$work/win-title.png" \
@@ -123,6 +139,13 @@ if [ -n "$wid" ]; then
     echo "intro text brightness $level, logo area $logo"
     awk -v a="$level" -v b="$logo" 'BEGIN { exit !(a > 0.8 && b < 0.3) }' || fail "Return did not start level 0"
     grep -q "Data folder: .*unzipped" "$work/zub.log" || { cat "$work/zub.log"; fail "the data folder is not the zip's"; }
+
+    step "settings are saved in %APPDATA%\\zub"
+    # M mutes, and the game remembers it.
+    xdotool key --window "$wid" m
+    sleep 1
+    grep -qx "mute = 1" "$appdata/settings.txt" 2> /dev/null && echo "settings.txt: $(grep -c = "$appdata/settings.txt") settings, mute = 1" \
+        || fail "no settings.txt with mute = 1 in $appdata"
     kill "$pid" 2> /dev/null
     wait "$pid" 2> /dev/null
     pid=""
@@ -141,5 +164,8 @@ else
     fail "zub-level.exe differs from zub-level"
 fi
 
+# The pictures stay for whoever looks into a failure.
+mkdir -p "$win/windows_test"
+cp "$work"/*.png "$work"/*.bmp "$win/windows_test/" 2> /dev/null
 [ $failed -eq 0 ] && echo "windows check passed"
 exit $failed

@@ -67,7 +67,9 @@ std::vector<std::string> RetArguments(int argc, char** argv)
 
 void DebugOutput(const char* szText)
 {
+    // The C library may buffer standard error when it is a file or a pipe: each line goes at once.
     fputs(szText, stderr);
+    fflush(stderr);
     OutputDebugStringA(szText);
 }
 
@@ -349,6 +351,9 @@ std::string CanonicalPath(const std::string& sPath)
     std::wstring wFull(iLength, L'\0');
     iLength = GetFullPathNameW(w.c_str(), iLength, &wFull[0], nullptr);
     wFull.resize(iLength);
+    // No separator at the end, but for a drive's root ("C:\\").
+    while (wFull.size() > 3 && (wFull.back() == L'\\' || wFull.back() == L'/'))
+        wFull.pop_back();
     return Narrow(wFull);
 }
 
