@@ -51,6 +51,7 @@ wineserver -p
 (cd "$win" && ctest -j"$(nproc)" --output-on-failure > "$work/ctest.log" 2>&1)
 ctest_status=$?
 grep -E "tests passed|tests failed" "$work/ctest.log"
+echo "shipped levels whose witness replayed to WIN under wine: $(grep -c 'WitnessPlaysFromTheIntroToWin.*Passed' "$work/ctest.log")"
 # Each skip is said with its reason, which the test gave.
 skipped=$(sed -n 's/^.* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log" | paste -sd '|')
 if [ -n "$skipped" ]; then
