@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 host=x86_64-w64-mingw32
+# The caches and wine's prefix live in the home folder, which a bare environment may not name.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 out=build-windows
 
 packages=(mingw-w64 zip unzip python3)

@@ -34,6 +34,19 @@ done
 step "seam: every file outside the platform folder compiles for Windows on its own"
 tests/seam_check.sh x86_64-w64-mingw32-g++-posix || fail "the seam check"
 
+step "the executables: a window program with icon and version, a console tool"
+objdump=x86_64-w64-mingw32-objdump
+# Whole outputs first: grep -q ending a pipe early would fail it under pipefail.
+game_pe=$("$objdump" -p "$win/zub.exe")
+tool_pe=$("$objdump" -p "$win/zub-level.exe")
+grep -q "^Subsystem.*(Windows GUI)" <<< "$game_pe" || fail "zub.exe is not a window program"
+grep -q "^Subsystem.*(Windows CUI)" <<< "$tool_pe" || fail "zub-level.exe is not a console program"
+sections=$("$objdump" -h "$win/zub.exe")
+grep -q '\.rsrc' <<< "$sections" || fail "zub.exe has no resources"
+texts=$(strings -el "$win/zub.exe")
+grep -qx "ZUB, a small 2D arcade game of dodging" <<< "$texts" || fail "zub.exe has no version text"
+echo "zub.exe: a window program with its icon and version; zub-level.exe: a console program"
+
 step "the GoogleTest suites under wine"
 # SDL's headless drivers, as on Linux. Wine's desktop is made with the first program and keeps the
 # display it found then: the display comes first.
@@ -152,6 +165,37 @@ if [ -n "$wid" ]; then
     pid=""
 fi
 
+step "log lines reach the debugger's output"
+debugstr=$(cd "$win" && WINEDEBUG=+debugstr "$run" ./title_frame.exe "$work/t.bmp" 1 2>&1)
+if grep -q 'OutputDebugStringA "\[System\] Kiv engine initialised successfully\\n"' <<< "$debugstr"; then
+    echo "each log line reaches OutputDebugStringA whole"
+else
+    fail "no log line in the debugger's output"
+fi
+
+step "an assertion report is a message box"
+# An empty Levels/ folder: the title's level is missing, which the game reports.
+mkdir -p "$work/broken/Levels"
+cp -r "$work"/unzipped/*/Gfx "$work"/unzipped/*/Audio "$work"/unzipped/*/Fonts "$work/broken/"
+(cd "$work/broken" && SDL_AUDIODRIVER=dummy exec "$run" "$exe") > "$work/broken.log" 2>&1 &
+pid=$!
+box=""
+for _ in $(seq 150); do
+    box=$(xdotool search --name '^Kiv Engine Assert$' 2> /dev/null | head -n 1) || true
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+if [ -n "$box" ]; then
+    /usr/bin/import -window "$box" "$work/assert-box.png"
+    echo "a box captioned 'Kiv Engine Assert' showed ($(xwininfo -id "$box" | sed -n 's/.*Width: //p')x$(xwininfo -id "$box" | sed -n 's/.*Height: //p'))"
+else
+    cat "$work/broken.log"
+    fail "no assertion box"
+fi
+kill "$pid" 2> /dev/null
+wait "$pid" 2> /dev/null
+pid=""
+
 step "zub-level.exe against zub-level on every shipped level"
 # CPU seconds differ by nature; every other figure must be the same.
 strip_seconds() { sed -E 's/"seconds": [0-9.]+, //'; }
@@ -164,6 +208,14 @@ else
     diff "$work/json-linux" "$work/json-windows" | head -n 20
     fail "zub-level.exe differs from zub-level"
 fi
+
+step "a level given by a Windows path: drive letter, backslashes, a name outside ASCII"
+mkdir -p "$work/Niveaux été"
+cp Levels/Level003.txt "$work/Niveaux été/"
+wpath="$(winepath -w "$work/Niveaux été/Level003.txt" 2> /dev/null)"
+verdict=$("$run" "$win/zub-level.exe" --json "$wpath" 2> /dev/null | tr -d '\r')
+echo "$wpath: $(echo "$verdict" | grep -o '"verdict": "[a-z ]*"')"
+echo "$verdict" | grep -q '"verdict": "survivable"' || fail "zub-level.exe could not take $wpath"
 
 # The pictures stay for whoever looks into a failure.
 mkdir -p "$win/windows_test"

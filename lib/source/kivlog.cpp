@@ -26,11 +26,11 @@ static void WriteLine(const char* szChannel, const char* szText)
         gpfnLogHandler(szChannel, szText);
         return;
     }
-    kivplat::DebugOutput("[");
-    kivplat::DebugOutput(szChannel);
-    kivplat::DebugOutput("] ");
-    kivplat::DebugOutput(szText);
-    kivplat::DebugOutput("\n");
+    // One call a line, so that a debugger shows each line whole. Channel and text are each held to
+    // their buffers' size, so the line always fits.
+    static char szLine[sizeof(gszLogChannel) + sizeof(gszLogText) + 8];
+    snprintf(szLine, sizeof(szLine), "[%s] %s\n", szChannel, szText);
+    kivplat::DebugOutput(szLine);
 }
 
 static void WriteLogLine()
