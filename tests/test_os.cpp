@@ -84,12 +84,9 @@ TEST(Os, PathsRootedOrNot)
         bool bPosix, bWindows;
     } asCases[] = {
         {"/usr/share/zub", true, true}, // on Windows: the root of the current drive
-        {"Levels/Level000.txt", false, false},
-        {"C:\\Games\\zub\\MyLevel.txt", false, true},
-        {"C:/Games/zub", false, true},
-        {"\\\\server\\share\\x.txt", false, true},
-        {"C:relative.txt", false, false},
-        {"", false, false},
+        {"Levels/Level000.txt", false, false}, {"C:\\Games\\zub\\MyLevel.txt", false, true},
+        {"C:/Games/zub", false, true},         {"\\\\server\\share\\x.txt", false, true},
+        {"C:relative.txt", false, false},      {"", false, false},
     };
     for (const auto& rs : asCases)
     {

@@ -547,7 +547,8 @@ TEST_F(SoundTest, WithoutAudioEverythingFailsQuietlyAndSafely)
     }
     char szStart[128];
     snprintf(szStart, sizeof(szStart),
-             "[SoundManager] Failed to initialise sound manager ( Error code: %d )\n", kivplat::audio::KAE_NoAudio);
+             "[SoundManager] Failed to initialise sound manager ( Error code: %d )\n",
+             kivplat::audio::KAE_NoAudio);
     EXPECT_EQ(sLog, std::string(szStart) + "[SoundManager] Failed to load sound '" + msLong +
                         "'\n"
                         "[Sound] Failed to get a channel for playing a sound on\n"
