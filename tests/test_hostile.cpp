@@ -316,6 +316,37 @@ TEST(HostileLevel, OnlyARegularFileIsANextLevel)
 }
 
 // With no box to show, a report still says why the game ended.
+// A level author's own Levels/ in the folder the game starts from (a home folder) does not take the
+// game over: the game's data is where it was built, and the log says why the other folder was not.
+TEST(HostileFiles, AFolderOfOwnLevelsIsNoDataFolder)
+{
+    const char* szExe = getenv("ZUB_EXE");
+    ASSERT_NE(szExe, nullptr);
+    const std::filesystem::path sExe = std::filesystem::absolute(szExe);
+    const std::string sDataDir = std::filesystem::canonical(sExe.parent_path()).string();
+    std::string sDir = MakeTempDir();
+    ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
+    std::ofstream(sDir + "/Levels/MyLevel.txt") << "# mine\n";
+    std::string sOutput;
+    int iStatus = -1;
+    {
+        // An unknown video driver: the game has chosen its data when it ends for want of a window.
+        ScopedEnv cVideo("SDL_VIDEODRIVER", "none");
+        ScopedEnv cAudio("SDL_AUDIODRIVER", "dummy");
+        const std::string sOld = std::filesystem::current_path().string();
+        std::filesystem::current_path(sDir);
+        iStatus = RunCommand(ShellQuote(sExe.string()) + " verbose", sOutput);
+        std::filesystem::current_path(sOld);
+    }
+    EXPECT_EQ(iStatus, 1) << sOutput;
+    const std::string sHere = std::filesystem::canonical(sDir).string();
+    EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (no Levels/Level000.txt)"),
+              std::string::npos)
+        << sOutput;
+    EXPECT_NE(sOutput.find("[System] Data folder: " + sDataDir), std::string::npos) << sOutput;
+    std::filesystem::remove_all(sDir);
+}
+
 TEST(HostileLevel, ReportsReachStandardError)
 {
 #ifdef _WIN32
@@ -325,8 +356,12 @@ TEST(HostileLevel, ReportsReachStandardError)
     ASSERT_NE(szExe, nullptr);
     // Found from here, before the working folder changes (a build's path may name no drive on Windows).
     const std::string sExe = std::filesystem::absolute(szExe).string();
+    // The game's data but for the title's level, which the game reports missing.
     std::string sDir = MakeTempDir();
     ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
+    std::filesystem::copy_file(SourcePath("Levels/Level000.txt"), sDir + "/Levels/Level000.txt");
+    ASSERT_TRUE(LinkFolder(SourcePath("Gfx"), sDir + "/Gfx"));
+    ASSERT_TRUE(LinkFolder(SourcePath("Audio"), sDir + "/Audio"));
     std::string sOutput;
     int iStatus = -1;
     {

@@ -174,9 +174,10 @@ else
 fi
 
 step "an assertion report is a message box"
-# An empty Levels/ folder: the title's level is missing, which the game reports.
+# The game's data but for the title's level, which the game reports missing.
 mkdir -p "$work/broken/Levels"
 cp -r "$work"/unzipped/*/Gfx "$work"/unzipped/*/Audio "$work"/unzipped/*/Fonts "$work/broken/"
+cp Levels/Level000.txt "$work/broken/Levels/"
 (cd "$work/broken" && SDL_AUDIODRIVER=dummy exec "$run" "$exe") > "$work/broken.log" 2>&1 &
 pid=$!
 box=""

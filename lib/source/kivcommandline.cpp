@@ -41,40 +41,55 @@ std::string KivRetDataPath(const std::string& sPath)
     return gsDataFolder + sPath;
 }
 
-static bool HoldsLevels(const std::string& sFolder)
+// Why a folder does not hold the game's data: the first level, the bitmaps and the sounds; null when
+// it does. A folder that merely has something named Levels (a level author's own) is not taken.
+static const char* WhyNoData(const std::string& sFolder)
 {
-    return kivplat::RetPathExists((sFolder + "Levels").c_str());
+    if (!kivplat::RetIsFolder((sFolder + "Levels").c_str()))
+        return "no Levels/ folder";
+    if (!kivplat::RetIsRegularFile((sFolder + "Levels/Level000.txt").c_str()))
+        return "no Levels/Level000.txt";
+    if (!kivplat::RetIsFolder((sFolder + "Gfx").c_str()))
+        return "no Gfx/ folder";
+    if (!kivplat::RetIsFolder((sFolder + "Audio").c_str()))
+        return "no Audio/ folder";
+    return nullptr;
 }
 
 void KivChooseDataFolder()
 {
     SetLogChannel("System");
     gsDataFolder.clear();
-    if (HoldsLevels(""))
-    {
-        std::string sHere = kivplat::CanonicalPath(".");
-        LogVerbose("Data folder: %s", sHere.empty() ? "." : sHere.c_str());
-        return;
-    }
-    // Started from elsewhere (a desktop menu starts in the home folder): the build keeps the data beside
-    // the executable, an installation in its share folder.
+    // The working folder, then, for a game started from elsewhere (a desktop menu starts in the home
+    // folder), the executable's folder, where a build keeps its data, and the installed share folder.
+    std::vector<std::string> asFolders = {""};
     const std::string sExe = kivplat::ExecutableFolder();
     if (!sExe.empty())
-        for (const std::string& sFolder : {sExe, sExe + KIV_DATA_FROM_BIN "/"})
+    {
+        asFolders.push_back(sExe);
+        asFolders.push_back(sExe + KIV_DATA_FROM_BIN "/");
+    }
+    std::string sRefused;
+    for (const std::string& sFolder : asFolders)
+    {
+        std::string sShown = kivplat::CanonicalPath(sFolder.empty() ? "." : sFolder);
+        if (sShown.empty())
+            sShown = sFolder.empty() ? "the working folder" : sFolder;
+        if (const char* szWhy = WhyNoData(sFolder))
         {
-            std::string sFound = HoldsLevels(sFolder) ? kivplat::CanonicalPath(sFolder) : std::string();
-            if (sFound.empty())
-                continue;
-            LogVerbose("Data folder: %s", sFound.c_str());
-            gsDataFolder = sFound + sFolder.back();
-            return;
+            LogVerbose("Not a data folder: %s (%s)", sShown.c_str(), szWhy);
+            sRefused += (sRefused.empty() ? "" : "; ") + sShown + ": " + szWhy;
+            continue;
         }
+        LogVerbose("Data folder: %s", sShown.c_str());
+        if (!sFolder.empty())
+            gsDataFolder = sShown + sFolder.back();
+        return;
+    }
     if (sExe.empty())
-        LogMessage(
-            "No data folder: no Levels/ in the working folder, and the executable's folder is unknown");
+        LogMessage("No data folder (%s), and the executable's folder is unknown", sRefused.c_str());
     else
-        LogMessage("No data folder: no Levels/ in the working folder, in %s or in %s%s", sExe.c_str(),
-                   sExe.c_str(), KIV_DATA_FROM_BIN);
+        LogMessage("No data folder: %s", sRefused.c_str());
 }
 
 static void HandleWord(const std::string& sWord)

@@ -189,6 +189,12 @@ bool RetIsFolder(const char* szPath)
     return stat(szPath, &sStat) == 0 && S_ISDIR(sStat.st_mode);
 }
 
+bool RetIsRegularFile(const char* szPath)
+{
+    struct stat sStat;
+    return stat(szPath, &sStat) == 0 && S_ISREG(sStat.st_mode);
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     // mkstemp makes the file exclusively, under a name nobody else holds, and follows no link.

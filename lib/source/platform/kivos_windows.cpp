@@ -50,8 +50,23 @@ static std::string Narrow(const std::wstring& w)
     return Narrow(w.data(), w.size());
 }
 
+// A window program has no console of its own: started from one, it writes its version and its log
+// lines there, unless its output already goes somewhere (a file, a pipe).
+static void UseParentConsole()
+{
+    HANDLE hOut = GetStdHandle(STD_OUTPUT_HANDLE), hErr = GetStdHandle(STD_ERROR_HANDLE);
+    bool bHasOut = hOut && hOut != INVALID_HANDLE_VALUE, bHasErr = hErr && hErr != INVALID_HANDLE_VALUE;
+    if ((bHasOut && bHasErr) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!bHasOut)
+        freopen("CONOUT$", "w", stdout);
+    if (!bHasErr)
+        freopen("CONOUT$", "w", stderr);
+}
+
 std::vector<std::string> RetArguments(int argc, char** argv)
 {
+    UseParentConsole();
     // argv holds the words in the ANSI code page, which cannot spell every name: take them again as
     // UTF-16 from the system.
     std::vector<std::string> as;
@@ -247,6 +262,13 @@ bool RetIsFolder(const char* szPath)
 {
     DWORD iAttributes = Attributes(szPath);
     return iAttributes != INVALID_FILE_ATTRIBUTES && (iAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RetIsRegularFile(const char* szPath)
+{
+    DWORD iAttributes = Attributes(szPath);
+    return iAttributes != INVALID_FILE_ATTRIBUTES &&
+           !(iAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)

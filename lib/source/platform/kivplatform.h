@@ -89,6 +89,7 @@ int ShowAssertBox(const char* szCaption, const char* szText);
 // either slash separates folders.
 
 // The program's arguments as UTF-8 words, the program's name first; called once by each entry point.
+// On Windows a window program started from a console also writes to that console from then on.
 std::vector<std::string> RetArguments(int argc, char** argv);
 
 // Debug output: the text as it is, no decoration, to standard error and, on Windows, to the debugger.
@@ -141,6 +142,7 @@ FILE* OpenFile(const char* szPath, const char* szMode);
 // Anything of that name: file, folder or other.
 bool RetPathExists(const char* szPath);
 bool RetIsFolder(const char* szPath);
+bool RetIsRegularFile(const char* szPath);
 // Replaces a small file whole: the bytes go to a new file of a unique name beside it, made
 // exclusively and never through a link, flushed to the disk and then moved over the old one, so that
 // the path holds the old file or the new one, never half of one.
