@@ -35,12 +35,13 @@ bool Progress_Init()
     std::string sText;
     if (!sPath.empty() && !KivReadSmallFile(sPath, sText, 4096))
     {
-        // A first game has none: said only when asked for; one that cannot be read, always.
+        // A first game has none: said only when asked for. One that cannot be read is kept aside,
+        // never overwritten.
         SetLogChannel("Game");
         if (!KivRetPathExists(sPath))
             LogVerbose("No saved progress in '%s'", sPath.c_str());
         else
-            LogMessage("Progress file '%s' cannot be read: it is ignored", sPath.c_str());
+            KivKeepAside(sPath, "The progress file cannot be read");
     }
     else if (!sPath.empty())
     {
@@ -48,10 +49,7 @@ bool Progress_Init()
         KivReadNameValueLines(sText, nullptr, ProgressLine, &iLevel);
         giSavedLevel = iLevel;
         if (iLevel < 0)
-        {
-            SetLogChannel("Game");
-            LogMessage("No progress in '%s': it is ignored", sPath.c_str());
-        }
+            KivKeepAside(sPath, "No progress in the progress file");
     }
 
     const char* szChosen = KivRetCommandValue("level");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,27 @@ TEST(Os, ReplacingAFileKeepsOnlyTheNewBytesAndNoTemporaryFile)
     std::string sNowhere = sDir + "/missing/settings.txt";
     EXPECT_FALSE(kivplat::ReplaceFileAtomically(sNowhere.c_str(), "x", 1));
 }
+
+#ifndef _WIN32
+// Whatever stands beside the file under a name a save might once have used, a FIFO or a link to
+// another file, is never opened, followed or written: the save makes a name of its own.
+TEST(Os, ReplacingNeverWritesThroughWhatStandsBeside)
+{
+    std::string sDir = MakeTempDir();
+    std::string sPath = sDir + "/settings.txt";
+    std::string sVictim = sDir + "/victim.txt";
+    std::ofstream(sVictim) << "mine\n";
+    std::filesystem::create_symlink(sVictim, sPath + ".new");
+    ASSERT_EQ(system(("mkfifo '" + sPath + ".tmp'").c_str()), 0);
+    ASSERT_TRUE(kivplat::ReplaceFileAtomically(sPath.c_str(), "mute = 1\n", 9));
+    EXPECT_EQ(ReadAll(sPath), "mute = 1\n");
+    EXPECT_EQ(ReadAll(sVictim), "mine\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(sPath + ".new"));
+    EXPECT_EQ(std::filesystem::status(sPath).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+#endif
 
 TEST(Os, ReadingSaysWhatItFound)
 {

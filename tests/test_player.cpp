@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -232,6 +233,60 @@ TEST_F(Player, ProgressIsKeptAndCContinuesFromIt)
     std::string sLog = cLog.Take();
     EXPECT_NE(sLog.find("No progress in"), std::string::npos);
     EXPECT_EQ(sLog.find("ignored"), sLog.rfind("ignored")) << "one line: " << sLog;
+}
+
+// A player's file the game cannot take is kept aside, never overwritten by the next save; a
+// byte-order mark and names in capitals are taken.
+TEST_F(Player, FilesTheGameCannotTakeAreKeptAside)
+{
+    const struct
+    {
+        std::string sProgress;
+        int iSaved; // -1: not taken, kept aside
+    } asCases[] = {
+        {"\xEF\xBB\xBFlevel = 12\n", 12},
+        {"Level = 12\r\n", 12},
+        {"LEVEL=7", 7},
+        {"level = lots\n", -1},
+        {"# the furthest level reached\nlevel = " + std::string(5000, '9') + "\n", -1}, // over 4096 bytes
+    };
+    std::filesystem::create_directories(UserFile(""));
+    for (const auto& rs : asCases)
+    {
+        SCOPED_TRACE(rs.sProgress.substr(0, 40));
+        std::filesystem::remove(UserFile("progress.txt.bad"));
+        Write(UserFile("progress.txt"), rs.sProgress);
+        LogCapture cLog;
+        {
+            GameHarness cGame;
+            EXPECT_EQ(giSavedLevel, rs.iSaved);
+            giLevel = 1;
+            GameState_Change(EGS_LevelIntro); // reaching level 1 saves, unless more was saved
+            cGame.Step();
+        }
+        std::string sLog = cLog.Take();
+        if (rs.iSaved >= 0)
+        {
+            EXPECT_EQ(Read(UserFile("progress.txt")), rs.sProgress);
+            EXPECT_FALSE(std::filesystem::exists(UserFile("progress.txt.bad")));
+        }
+        else
+        {
+            EXPECT_EQ(Read(UserFile("progress.txt.bad")), rs.sProgress);
+            EXPECT_NE(Read(UserFile("progress.txt")).find("level = 1"), std::string::npos);
+            EXPECT_NE(sLog.find("progress.txt' is kept as '"), std::string::npos) << sLog;
+        }
+    }
+
+    // Settings: what is sound is taken and saved anew at once; the file as it was goes aside.
+    const std::string sSettings = "MUTE = 1\nscale = two\n";
+    Write(UserFile("settings.txt"), sSettings);
+    SKivSettings sLoaded = KivLoadSettings();
+    EXPECT_TRUE(sLoaded.bMuted);
+    EXPECT_EQ(Read(UserFile("settings.txt.bad")), sSettings);
+    EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 1"), std::string::npos);
+    EXPECT_TRUE(KivLoadSettings().bMuted);
+    EXPECT_EQ(Read(UserFile("settings.txt.bad")), sSettings) << "a sound file is not kept aside again";
 }
 
 TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)

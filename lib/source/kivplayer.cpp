@@ -60,12 +60,27 @@ static std::string Trim(const std::string& s)
     return s.substr(iStart, iEnd - iStart + 1);
 }
 
-void KivReadNameValueLines(const std::string& sText, const char* szFile,
-                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
-                                           void* pContext),
-                           void* pContext)
+bool KivKeepAside(const std::string& sPath, const char* szWhy)
 {
-    size_t iStart = 0;
+    std::string sAside = sPath + ".bad";
+    SetLogChannel("System");
+    if (kivplat::MoveFileReplacing(sPath.c_str(), sAside.c_str()))
+    {
+        LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
+        return true;
+    }
+    LogMessage("%s: '%s' could not be kept aside and is left as it is", szWhy, sPath.c_str());
+    return false;
+}
+
+int KivReadNameValueLines(const std::string& sText, const char* szFile,
+                          bool (*pfnLine)(const std::string& sName, const std::string& sValue,
+                                          void* pContext),
+                          void* pContext)
+{
+    int iIgnored = 0;
+    // A byte-order mark, as some editors write one, is not part of the first name.
+    size_t iStart = sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     for (int iLine = 1; iStart < sText.size(); ++iLine)
     {
         size_t iEnd = sText.find('\n', iStart);
@@ -76,14 +91,22 @@ void KivReadNameValueLines(const std::string& sText, const char* szFile,
         if (sLine.empty() || sLine[0] == '#')
             continue;
         size_t iEquals = sLine.find('=');
-        bool bTaken = iEquals != std::string::npos &&
-                      pfnLine(Trim(sLine.substr(0, iEquals)), Trim(sLine.substr(iEquals + 1)), pContext);
+        std::string sName = iEquals == std::string::npos ? std::string() : Trim(sLine.substr(0, iEquals));
+        // Names in any letter case.
+        for (char& c : sName)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        bool bTaken =
+            iEquals != std::string::npos && pfnLine(sName, Trim(sLine.substr(iEquals + 1)), pContext);
+        if (!bTaken)
+            ++iIgnored;
         if (!bTaken && szFile)
         {
             SetLogChannel("System");
             LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
         }
     }
+    return iIgnored;
 }
 
 // A whole decimal number from lo to hi, and nothing else.
@@ -120,16 +143,17 @@ SKivSettings KivLoadSettings()
     std::string sText;
     if (sPath.empty())
         return sSettings;
+    // A file the game cannot read whole goes aside, never to be overwritten, and so does one with lines
+    // it does not take: what it took is saved anew at once, so that nothing sound is lost either.
     if (!KivReadSmallFile(sPath, sText, 4096))
     {
         if (KivRetPathExists(sPath))
-        {
-            SetLogChannel("System");
-            LogMessage("Settings file '%s' could not be read; using the defaults", sPath.c_str());
-        }
+            KivKeepAside(sPath, "The settings file cannot be read");
         return sSettings;
     }
-    KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings);
+    if (KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings) > 0 &&
+        KivKeepAside(sPath, "The settings file has lines the game does not take"))
+        KivSaveSettings(sSettings);
     return sSettings;
 }
 

@@ -31,12 +31,16 @@ struct SKivSettings
 SKivSettings KivLoadSettings();
 bool KivSaveSettings(const SKivSettings& rsSettings);
 
-// Splits "name = value" lines, skipping blank lines and # comments. Calls pfnLine for each pair; a
-// line that is not a pair, or that pfnLine refuses, is logged with szFile and its number (null: not
-// logged, the caller says what it makes of the file).
-void KivReadNameValueLines(const std::string& sText, const char* szFile,
-                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
-                                           void* pContext),
-                           void* pContext);
+// Splits "name = value" lines, skipping blank lines, # comments and a byte-order mark. Calls pfnLine
+// for each pair, the name in lower case; a line that is not a pair, or that pfnLine refuses, is
+// logged with szFile and its number (null: not logged, the caller says what it makes of the file).
+// Returns the number of such lines.
+int KivReadNameValueLines(const std::string& sText, const char* szFile,
+                          bool (*pfnLine)(const std::string& sName, const std::string& sValue,
+                                          void* pContext),
+                          void* pContext);
+// A player's file the game could not read is never overwritten: it is renamed to PATH.bad (replacing
+// an older one), and one log line says why and where it went. False when it could not be moved.
+bool KivKeepAside(const std::string& sPath, const char* szWhy);
 
 #endif

@@ -195,6 +195,11 @@ bool RetIsRegularFile(const char* szPath)
     return stat(szPath, &sStat) == 0 && S_ISREG(sStat.st_mode);
 }
 
+bool MoveFileReplacing(const char* szFrom, const char* szTo)
+{
+    return rename(szFrom, szTo) == 0;
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     // mkstemp makes the file exclusively, under a name nobody else holds, and follows no link.

@@ -271,6 +271,12 @@ bool RetIsRegularFile(const char* szPath)
            !(iAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+bool MoveFileReplacing(const char* szFrom, const char* szTo)
+{
+    return MoveFileExW(Wide(szFrom).c_str(), Wide(szTo).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     std::wstring wPath = Wide(szPath);

@@ -143,6 +143,8 @@ FILE* OpenFile(const char* szPath, const char* szMode);
 bool RetPathExists(const char* szPath);
 bool RetIsFolder(const char* szPath);
 bool RetIsRegularFile(const char* szPath);
+// Renames a file, replacing whatever has the new name.
+bool MoveFileReplacing(const char* szFrom, const char* szTo);
 // Replaces a small file whole: the bytes go to a new file of a unique name beside it, made
 // exclusively and never through a link, flushed to the disk and then moved over the old one, so that
 // the path holds the old file or the new one, never half of one.
