@@ -12,12 +12,14 @@
 #include "link.h"
 #include "platform/kivplatform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-SMessage CLevel::sMessageQueue[MESSAGE_QUEUE_SIZE];
+std::vector<SMessage> CLevel::sMessageQueue(MESSAGE_QUEUE_SIZE);
+int CLevel::iMessageQueueSize = MESSAGE_QUEUE_SIZE;
 int CLevel::iNumMessagesInQueue = 0;
 int CLevel::iReadingLine = 0;
 
@@ -167,6 +169,7 @@ static size_t ReadLine(FILE* fh, char* szLine, size_t iSize)
 
 CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullptr)
 {
+    iMessageQueueSize = MESSAGE_QUEUE_SIZE;
     giReports = 0;
     gbSkipRest = false;
     ELevelOpen eOpen;
@@ -186,6 +189,7 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
     CKivVector2 cPos;
     const char* szSeparators = " \t\n\r";
     int iTotalBarrels = 0;
+    int iSenders = 0; // timers and reverse objects
     long iBytes = 0;
     iReadingLine = 1;
     bool bLineEnded = false;
@@ -267,6 +271,7 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
         if (bReverse)
         {
             AddGameObject(szName, new CGameObject_Reverse(cPos));
+            ++iSenders;
             continue;
         }
         float fSpeed = static_cast<float>(ReadNumber(aszTokens[4]));
@@ -274,6 +279,7 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
         {
             snprintf(szTriggerString, sizeof(szTriggerString), "%s", aszTokens[5]);
             AddGameObject(szName, new CGameObject_Timer(cPos, 0.0f, fSpeed, szTriggerString));
+            ++iSenders;
         }
         else
             AddGameObject(
@@ -281,6 +287,10 @@ CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullp
     }
     iReadingLine = 0;
     fclose(fhScript);
+
+    iMessageQueueSize = std::max(MESSAGE_QUEUE_SIZE, iSenders);
+    if (sMessageQueue.size() < static_cast<size_t>(iMessageQueueSize))
+        sMessageQueue.resize(static_cast<size_t>(iMessageQueueSize));
 }
 
 CLevel::~CLevel()
@@ -347,7 +357,7 @@ void CLevel::DestroyLinks()
 
 void CLevel::SendMessageFromGameObject(CGameObject* pcSender, int iMessage)
 {
-    if (iNumMessagesInQueue >= MESSAGE_QUEUE_SIZE)
+    if (iNumMessagesInQueue >= iMessageQueueSize)
     {
         ReportAssertion("iNumMessagesInQueue <= MESSAGE_QUEUE_SIZE", KIV_SOURCE_PATH, __LINE__,
                         "CLevel::SendMessageFromGameObject", "Message queue full!");

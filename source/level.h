@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class CGameObject;
 class CLink;
@@ -59,7 +60,11 @@ class CLevel
     SGameObjectNode* mpsGameObjects;
     SLinkNode* mpsLinks;
 
-    static SMessage sMessageQueue[MESSAGE_QUEUE_SIZE];
+    // Every timer and reverse object sends at most one message a step: a level with more of them than
+    // MESSAGE_QUEUE_SIZE gets a queue as long as their number, made when it is read, so that a valid
+    // level never overflows it.
+    static std::vector<SMessage> sMessageQueue;
+    static int iMessageQueueSize;
     static int iNumMessagesInQueue;
     // The line of the file the reader is on while it reads (1 for the first), 0 otherwise: the level
     // tool places reports with it.

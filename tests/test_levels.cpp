@@ -338,6 +338,23 @@ static int RunTool(const std::vector<std::string>& asArguments, std::string& sOu
     return RunCommand(sCommand, sOutput);
 }
 
+// More timers triggering together than the game's first message queue holds: the game hears them
+// all, so the tool proves the level with no report from the game during play.
+TEST(LevelTool, AFloodOfTimersIsPlayedWithoutAReport)
+{
+    std::string sDir = MakeTempDir();
+    std::string sText = "# a flood of timers\n";
+    for (int i = 0; i < 101; ++i)
+        sText += "timer t" + std::to_string(i) + " " + std::to_string(100 + 2 * i) + " 300 1 1\n";
+    sText += "turret g 240 100 0.5 1\nlink t0 g\n";
+    std::string sLevel = WriteScript(sDir, "flood.txt", sText.c_str());
+    std::string sOutput;
+    RunTool({sLevel}, sOutput);
+    EXPECT_EQ(sOutput.find("during play"), std::string::npos) << sOutput;
+    EXPECT_NE(sOutput.find("flood.txt: survivable"), std::string::npos) << sOutput;
+    std::filesystem::remove_all(sDir);
+}
+
 TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
 {
     std::string sDir = MakeTempDir();

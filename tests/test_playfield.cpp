@@ -248,6 +248,24 @@ TEST_F(Playfield, ReverseChainTurnsTheTurretAtNPlus4)
     EXPECT_EQ(gpcBulletManager->miNumBullets, 0);
 }
 
+// A valid level with more timers than the queue's first size: all of them trigger in the first step,
+// and every message is queued and handed on, with no report.
+TEST_F(Playfield, EveryTimerOfALargeLevelIsHeard)
+{
+    std::string sText;
+    for (int i = 0; i < 150; ++i)
+        sText += "timer t" + std::to_string(i) + " " + std::to_string(100 + i) + " 300 1 1\n";
+    sText += "turret g 240 100 0 4\nlink t149 g\n";
+    AssertRecorder cAsserts;
+    CLevel cLevel(Script(sText).c_str());
+    cLevel.Update();
+    EXPECT_EQ(CLevel::iNumMessagesInQueue, 150);
+    cLevel.Update(); // the last timer's trigger reaches the turret's link
+    cLevel.Update(); // and the turret fires
+    EXPECT_EQ(gpcBulletManager->miNumBullets, 4);
+    EXPECT_EQ(cAsserts.Count(), 0);
+}
+
 TEST_F(Playfield, MessageQueueOverflowAndDiscardOnDestroy)
 {
     AssertRecorder cAsserts;

@@ -1142,12 +1142,22 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
     Headless_TakeReports();
     cGame.Record(sPath, sRec, [](int) { return true; });
     double dRecord = Since(tRecord);
+    bool bReportedInPlay = false;
     for (const SHeadlessReport& s : Headless_TakeReports())
     {
         Print({0, "during play, the game reported: " + s.sMessage});
         ++r.iProblems;
+        bReportedInPlay = true;
     }
     r.iPeak = sRec.iPeakBullets;
+    // A game that failed while it played proves nothing about the level.
+    if (bReportedInPlay)
+    {
+        r.sFigures = MeasureBullets(sRec);
+        Print({0, "unproven: the game reported a failure during play"});
+        r.dSeconds = CpuSeconds();
+        return r;
+    }
     r.sFigures = MeasureBullets(sRec);
     if (!sRec.bReachedWin)
     {
