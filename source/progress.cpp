@@ -56,6 +56,12 @@ bool Progress_Init()
     if (!szChosen)
         return false;
     std::string sChosen = szChosen;
+    if (sChosen.empty())
+    {
+        SetLogChannel("Game");
+        LogMessage("Command word level= names no level: the game starts at the title");
+        return false;
+    }
     gbSingleLevel = true;
     if (!sChosen.empty() && sChosen.size() <= 3 &&
         sChosen.find_first_not_of("0123456789") == std::string::npos)

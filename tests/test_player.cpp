@@ -400,6 +400,60 @@ static int RedRunInColumn(int iX, int iHeight, int& riFirst)
     return iCount;
 }
 
+// Command words and settings at their edges: each is refused or taken whole, and said.
+TEST_F(Player,
+       EdgesOfCommandWordsAndSettings){{// A number too long for its type would wrap into a small scale.
+                                        const char * aszWords[] = {"zub", "scale=4294967298"};
+KivReadCommandLine(2, aszWords);
+LogCapture cLog;
+EngineHarness cEngine;
+EXPECT_NE(cLog.Take().find("scale=4294967298 ignored"), std::string::npos);
+EXPECT_FALSE(std::filesystem::exists(UserFile("settings.txt")));
+}
+{
+    // A value with blanks, given as one argument, is one word; an empty level is no level.
+    const char* aszWords[] = {"zub", "level=My Level.txt", "verbose"};
+    KivReadCommandLine(3, aszWords);
+    EXPECT_STREQ(KivRetCommandValue("level"), "My Level.txt");
+    const char* aszEmpty[] = {"zub", "level="};
+    KivReadCommandLine(2, aszEmpty);
+    LogCapture cLog;
+    EXPECT_FALSE(Progress_Init());
+    EXPECT_FALSE(gbSingleLevel);
+    EXPECT_NE(cLog.Take().find("level= names no level"), std::string::npos);
+    gbVerbose = false;
+}
+{
+    // A zero byte makes a line no setting, and ignored lines are shown ten at most.
+    std::filesystem::create_directories(UserFile(""));
+    std::string sText = std::string("mute = 1\0 junk\n", 16);
+    for (int i = 0; i < 20; ++i)
+        sText += "colour = " + std::to_string(i) + "\n";
+    Write(UserFile("settings.txt"), sText);
+    LogCapture cLog;
+    EXPECT_FALSE(KivLoadSettings().bMuted);
+    std::string sLog = cLog.Take();
+    EXPECT_NE(sLog.find("line 1 ignored: 'mute = 1? junk'"), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("line 10 ignored"), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find("line 11 ignored"), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("the lines ignored after these are not shown"), std::string::npos) << sLog;
+}
+#ifndef _WIN32
+{
+    // No folder to be had for the player's files: said once, and nothing is written.
+    std::string sFile = msUserDir + "/not-a-folder";
+    Write(sFile, "x");
+    ScopedEnv cData("XDG_DATA_HOME", sFile);
+    LogCapture cLog;
+    EXPECT_EQ(KivRetUserFilePath("settings.txt"), "");
+    EXPECT_EQ(KivRetUserFilePath("progress.txt"), "");
+    std::string sLog = cLog.Take();
+    EXPECT_NE(sLog.find("No folder for the player's files"), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find("No folder"), sLog.rfind("No folder")) << sLog;
+}
+#endif
+}
+
 TEST_F(Player, ScaledWindowsShowTheFieldAsOnePicture)
 {
     const char* aszWords[] = {"zub", "scale=2"};

@@ -39,10 +39,12 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     SKivSettings sSettings = KivLoadSettings();
     if (const char* szScale = KivRetCommandValue("scale"))
     {
-        int iScale = KivCompareNoCase(szScale, "auto") == 0 ? 0 : atoi(szScale);
-        bool bNumber =
-            KivCompareNoCase(szScale, "auto") == 0 || strspn(szScale, "0123456789") == strlen(szScale);
-        if (bNumber && iScale >= 0 && iScale <= 16 && *szScale)
+        // At most two digits: a longer number would wrap into a small one.
+        size_t iDigits = strspn(szScale, "0123456789");
+        bool bAuto = KivCompareNoCase(szScale, "auto") == 0;
+        bool bNumber = bAuto || (iDigits > 0 && iDigits <= 2 && szScale[iDigits] == 0);
+        int iScale = bAuto || !bNumber ? 0 : atoi(szScale);
+        if (bNumber && iScale >= 0 && iScale <= 16)
         {
             sSettings.iScale = iScale;
             KivSaveSettings(sSettings);

@@ -4,6 +4,7 @@
 #include "kivstring.h"
 #include "platform/kivplatform.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,14 @@ void KivReadCommandLine(int argc, const char* const* argv)
     gsStartFolder = kivplat::CurrentFolder();
     for (int i = 1; i < argc; ++i)
     {
+        // "name=value" as one argument is one word, blanks in its value and all ("level=My Level.txt").
+        const char* szEquals = strchr(argv[i], '=');
+        if (szEquals && szEquals > argv[i] &&
+            strcspn(argv[i], " \t") > static_cast<size_t>(szEquals - argv[i]))
+        {
+            HandleWord(argv[i]);
+            continue;
+        }
         std::string sWord;
         for (const char* p = argv[i];; ++p)
         {

@@ -27,7 +27,20 @@ std::string KivRetUserFilePath(const char* szName)
     if (gsApp.empty())
         return std::string();
     std::string sFolder = kivplat::UserDataFolder(gsApp.c_str());
-    return sFolder.empty() ? sFolder : sFolder + szName;
+    if (sFolder.empty())
+    {
+        // Said once: nothing of the player's is kept this time.
+        static bool bSaid = false;
+        if (!bSaid)
+        {
+            bSaid = true;
+            SetLogChannel("System");
+            LogMessage("No folder for the player's files (is HOME or XDG_DATA_HOME set to a folder?): "
+                       "settings and progress are not kept");
+        }
+        return sFolder;
+    }
+    return sFolder + szName;
 }
 
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
@@ -73,6 +86,9 @@ bool KivKeepAside(const std::string& sPath, const char* szWhy)
     return false;
 }
 
+// Ignored lines shown of one file, as many as a level file's reports.
+static const int kiMaxIgnoredShown = 10;
+
 int KivReadNameValueLines(const std::string& sText, const char* szFile,
                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
                                           void* pContext),
@@ -91,6 +107,9 @@ int KivReadNameValueLines(const std::string& sText, const char* szFile,
         if (sLine.empty() || sLine[0] == '#')
             continue;
         size_t iEquals = sLine.find('=');
+        // A line with a zero byte in it is no setting, whatever comes before the zero.
+        if (sLine.find('\0') != std::string::npos)
+            iEquals = std::string::npos;
         std::string sName = iEquals == std::string::npos ? std::string() : Trim(sLine.substr(0, iEquals));
         // Names in any letter case.
         for (char& c : sName)
@@ -100,10 +119,18 @@ int KivReadNameValueLines(const std::string& sText, const char* szFile,
             iEquals != std::string::npos && pfnLine(sName, Trim(sLine.substr(iEquals + 1)), pContext);
         if (!bTaken)
             ++iIgnored;
-        if (!bTaken && szFile)
+        // As many as a level file's reports, then one line for the rest; bytes that are no text are
+        // shown as '?'.
+        if (!bTaken && szFile && iIgnored <= kiMaxIgnoredShown + 1)
         {
+            for (char& c : sLine)
+                if (static_cast<unsigned char>(c) < 32)
+                    c = '?';
             SetLogChannel("System");
-            LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
+            if (iIgnored <= kiMaxIgnoredShown)
+                LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
+            else
+                LogMessage("%s: the lines ignored after these are not shown", szFile);
         }
     }
     return iIgnored;
