@@ -355,6 +355,31 @@ TEST(LevelTool, AFloodOfTimersIsPlayedWithoutAReport)
     std::filesystem::remove_all(sDir);
 }
 
+// Output the tool cannot write is the tool's failure (3), never a level's problem (1) or success.
+TEST(LevelTool, OutputThatCannotBeWrittenIsTheToolsFailure)
+{
+    std::string sDir = MakeTempDir();
+    std::string sLevel = WriteScript(sDir, "ring.txt",
+                                     "# one ring\n"
+                                     "timer clock 40 100 0.1 1\n"
+                                     "turret ring 240 400 0.3 24\n"
+                                     "link clock ring\n");
+    std::string sOutput;
+    const std::string sNowhere = sDir + "/no/such/folder";
+    EXPECT_EQ(RunTool({"--quiet", "--plot", sNowhere + "/ring.png", sLevel}, sOutput), 3) << sOutput;
+    EXPECT_EQ(RunTool({"--quiet", "--witness-out", sNowhere + "/ring.witness", sLevel}, sOutput), 3)
+        << sOutput;
+#ifndef _WIN32
+    // A full disk under standard output.
+    EXPECT_EQ(
+        RunCommand(ShellQuote(BuiltProgram("zub-level")) + " --json " + ShellQuote(sLevel) + " > /dev/full",
+                   sOutput),
+        3)
+        << sOutput;
+#endif
+    std::filesystem::remove_all(sDir);
+}
+
 TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
 {
     std::string sDir = MakeTempDir();

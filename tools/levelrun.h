@@ -135,7 +135,8 @@ inline bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& a
         fprintf(fh, "%zu %s\n", j - i, ArrowsToText(aiArrows[i]).c_str());
         i = j;
     }
-    return fclose(fh) == 0;
+    bool bOk = !ferror(fh);
+    return fclose(fh) == 0 && bOk;
 }
 
 // Presses and releases arrows as a player's keyboard would.

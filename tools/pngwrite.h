@@ -99,7 +99,9 @@ inline bool WritePng(const std::string& sPath, int iWidth, int iHeight, const st
     Chunk("IHDR", aiHeader);
     Chunk("IDAT", aiZ);
     Chunk("IEND", {});
-    return fclose(fh) == 0;
+    // A write that failed on the way (a full disk) shows in the stream's error flag or at the close.
+    bool bOk = !ferror(fh);
+    return fclose(fh) == 0 && bOk;
 }
 } // namespace zublevel
 

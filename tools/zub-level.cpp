@@ -77,6 +77,20 @@ const char* kszUsage =
 // The tool's own failure, told apart from a level's.
 const int kiToolFailed = 3;
 
+// A file the tool was asked to write could not be written: the tool failed, whatever the levels are.
+bool gbWriteFailed = false;
+
+// The exit status once every output is out: the tool's failure when any of it could not be written
+// (standard output on a full disk, say), else the levels' status.
+int Finish(int iStatus)
+{
+    bool bOk = fflush(stdout) == 0 && !ferror(stdout);
+    bOk = fclose(stdout) == 0 && bOk;
+    if (!bOk)
+        fputs("zub-level: cannot write the output\n", stderr);
+    return bOk && !gbWriteFailed ? iStatus : kiToolFailed;
+}
+
 // ---- The lattice ----------------------------------------------------------------------------------
 
 // Positions are kept in fifths of a unit, where every place the ship can be lies on whole numbers:
@@ -1311,7 +1325,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
                   r.iTightStep))
         {
             Print({0, "cannot write the picture to " + sOpt.sPlot});
-            ++r.iProblems;
+            gbWriteFailed = true;
         }
         std::string sOut = sOpt.sWitnessOut;
         if (!sOpt.sWitnessDir.empty())
@@ -1319,7 +1333,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         if (!sOut.empty() && !WriteWitness(sOut, aiWitness, sShown.substr(sShown.find_last_of('/') + 1)))
         {
             Print({0, "cannot write the witness to " + sOut});
-            ++r.iProblems;
+            gbWriteFailed = true;
         }
         if (!sOpt.bQuiet && !sOpt.bJson)
         {
@@ -1364,7 +1378,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         if (!sOpt.sPlot.empty() && !Plot(sOpt.sPlot, sRec, r.sFigures, nullptr, {}, 0))
         {
             Print({0, "cannot write the picture to " + sOpt.sPlot});
-            ++r.iProblems;
+            gbWriteFailed = true;
         }
     }
     r.dSeconds = CpuSeconds();
@@ -1473,7 +1487,7 @@ int main(int argc, char** argv)
                    r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
                    r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity);
         }
-        return iStatus;
+        return Finish(iStatus);
     }
 
     size_t iWidth = 5;
@@ -1498,5 +1512,5 @@ int main(int argc, char** argv)
                r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty,
                r.bParkable ? "yes" : "no", r.sFigures.dCoverage, r.dSeconds, szNearest);
     }
-    return iStatus;
+    return Finish(iStatus);
 }
