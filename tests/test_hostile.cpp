@@ -4,6 +4,7 @@
 #include "kivharness.h"
 #include "kivtest.h"
 
+#include "../tools/levelcheck.h"
 #include "../tools/levelrun.h"
 
 #include "bulletmanager.h"
@@ -383,7 +384,7 @@ TEST(HostileLevel, ReportsReachStandardError)
 
 // Every input a fuzzer ever crashed on, kept under tests/fuzz/regressions/TARGET/, goes the same way
 // again here.
-TEST(FuzzRegressions, LevelsBitmapsSoundsAndWitnesses)
+TEST(FuzzRegressions, LevelsBitmapsSoundsLevelChecksAndWitnesses)
 {
     const std::string sRoot = SourcePath("tests/fuzz/regressions");
     int iFiles = 0;
@@ -422,6 +423,18 @@ TEST(FuzzRegressions, LevelsBitmapsSoundsAndWitnesses)
         kivplat::audio::LoadSample(sPath.c_str(), 50);
     }
     kivplat::audio::Free();
+    // The level tool's reading: its lint and the game's reader, every report placed on a line.
+    {
+        GameHarness cGame;
+        AssertRecorder cAsserts;
+        for (const std::string& sPath : FilesIn(sRoot + "/levelcheck"))
+        {
+            SCOPED_TRACE(sPath);
+            ++iFiles;
+            for (const zublevel::SProblem& rs : zublevel::CheckLevel(sPath))
+                EXPECT_GE(rs.iLine, 0) << rs.sMessage;
+        }
+    }
     for (const std::string& sPath : FilesIn(sRoot + "/witness"))
     {
         ++iFiles;
