@@ -380,6 +380,30 @@ TEST(LevelTool, OutputThatCannotBeWrittenIsTheToolsFailure)
     std::filesystem::remove_all(sDir);
 }
 
+// Levels past the tool's budget are left unproven at once, with the reason, and a turret given the
+// barrels the game gives it is never said to have none.
+TEST(LevelTool, LevelsPastTheBudgetAreUnprovenAtOnce)
+{
+    std::string sDir = MakeTempDir();
+    // Every barrel the game allows, fired every step from the field's corner.
+    std::string sBarrels = WriteScript(sDir, "barrels.txt",
+                                       "# the cap\ntimer c 1 1 1000 1\nturret gun 0 0 0 1000\nlink c gun\n");
+    // More timer blips than the tool builds.
+    std::string sText = "# blips\n";
+    for (int i = 0; i < 120; ++i)
+        sText += "timer t" + std::to_string(i) + " 100 100 1 " + std::string(990, '1') + "\n";
+    sText += "turret g 240 300 0.3 4\nlink t0 g\n";
+    std::string sBlips = WriteScript(sDir, "blips.txt", sText);
+    std::string sOutput;
+    EXPECT_EQ(RunTool({sBarrels, sBlips}, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find("barrels.txt:1: unproven: more than 20000 bullets in flight"), std::string::npos)
+        << sOutput;
+    EXPECT_NE(sOutput.find("blips.txt:1: unproven: 118800 timer blips"), std::string::npos) << sOutput;
+    EXPECT_EQ(sOutput.find("can never fire"), std::string::npos) << sOutput;
+    EXPECT_EQ(sOutput.find("no turret ever fires"), std::string::npos) << sOutput;
+    std::filesystem::remove_all(sDir);
+}
+
 TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
 {
     std::string sDir = MakeTempDir();

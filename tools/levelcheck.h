@@ -150,6 +150,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
 {
     std::vector<SProblem> asProblems;
     std::vector<SLintObject> asObjects;
+    int iTotalBarrels = 0;                              // given out so far, as the game counts them
     std::map<std::string, std::vector<size_t>> cByName; // lower-case name -> objects, oldest first
     struct SLink
     {
@@ -346,8 +347,15 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
                 Problem(iLine, "barrel count " + asTokens[5] +
                                    " is not plausible (a whole number from 0 to " +
                                    std::to_string(kiMaxBarrels) + ")");
-            if (dBarrels >= 0.0 && dBarrels <= kiMaxBarrels)
-                sObject.iBarrels = static_cast<int>(dBarrels);
+            // What the game gives the turret: the barrels asked for while they fit under the cap,
+            // then what is left.
+            if (dBarrels >= 0.0)
+            {
+                sObject.iBarrels = dBarrels <= LEVEL_MAX_BARRELS - iTotalBarrels
+                                       ? static_cast<int>(dBarrels)
+                                       : LEVEL_MAX_BARRELS - iTotalBarrels;
+                iTotalBarrels += sObject.iBarrels;
+            }
         }
         auto& aiSame = cByName[Lower(sObject.sName)];
         if (!aiSame.empty())
@@ -406,6 +414,30 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
 
 // Both checks, in line order. Where the lint explains a line, the reader's own words for the same
 // line are left out; what only the reader found is reported as it says it.
+// Timer blips in all: the game makes a sprite of each.
+const long kiBudgetBlips = 100000;
+inline long CountBlips(const std::vector<std::string>& asLines)
+{
+    long iBlips = 0;
+    for (const std::string& sLine : asLines)
+    {
+        std::vector<std::string> asTokens;
+        size_t i = 0;
+        while (asTokens.size() < 6)
+        {
+            i = sLine.find_first_not_of(" \t\r\n", i);
+            if (i == std::string::npos)
+                break;
+            size_t iEnd = sLine.find_first_of(" \t\r\n", i);
+            asTokens.push_back(sLine.substr(i, iEnd == std::string::npos ? std::string::npos : iEnd - i));
+            i = iEnd;
+        }
+        if (asTokens.size() == 6 && Lower(asTokens[0]) == "timer")
+            iBlips += static_cast<long>(asTokens[5].size());
+    }
+    return iBlips;
+}
+
 inline std::vector<SProblem> CheckLevel(const std::string& sPath)
 {
     std::vector<std::string> asLines;

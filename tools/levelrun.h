@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,12 @@ inline void SetArrows(int iArrows, int& iHeld)
 }
 
 // What one headless run saw: bullet centres after every in-game step, counted from 1.
+// What the tool spends on one level at most: past it the level is left unproven with the reason. The
+// busiest shipped level keeps a few thousand bullets in flight and plays in well under a second.
+const int kiBudgetBullets = 20000;
+const size_t kiBudgetRecorded = 16u << 20; // bullet positions over the whole run, 8 bytes each
+const double kdBudgetSeconds = 8.0;
+
 struct SRecording
 {
     std::vector<uint32_t> aiFirst; // index into acBullets of step s's first bullet, for s in 0..iSteps
@@ -154,6 +161,7 @@ struct SRecording
     bool bReachedWin = false;
     int iPeakBullets = 0;
     int iLastBulletStep = 0; // last step with a bullet in flight, 0 when none flew
+    std::string sOverBudget; // why the run stopped before its end, when it outgrew the tool's budget
 
     int Count(int iStep) const { return static_cast<int>(aiFirst[iStep + 1] - aiFirst[iStep]); }
     const SHeadlessPoint* Bullets(int iStep) const { return acBullets.data() + aiFirst[iStep]; }
@@ -178,12 +186,32 @@ class CHeadlessGame
         Headless_EnterLevel(sPath, true);
         sRec.aiFirst.push_back(0);
         sRec.aiFirst.push_back(0);
+        const std::clock_t iStart = std::clock();
         for (int iStep = 1; iStep <= kiMaxSteps; ++iStep)
         {
             EHeadlessStep eStep = Headless_Step(0);
             if (eStep == EHS_Left)
                 break;
             int iCount = Headless_AppendBullets(sRec.acBullets);
+            // A level the tool cannot follow within its budget is left unproven, never ground through.
+            if (iCount > kiBudgetBullets)
+                sRec.sOverBudget = "more than " + std::to_string(kiBudgetBullets) +
+                                   " bullets in flight at step " + std::to_string(iStep);
+            else if (sRec.acBullets.size() > kiBudgetRecorded)
+                sRec.sOverBudget = "more than " + std::to_string(kiBudgetRecorded) +
+                                   " bullet positions by step " + std::to_string(iStep);
+            else if (static_cast<double>(std::clock() - iStart) / CLOCKS_PER_SEC > kdBudgetSeconds)
+                sRec.sOverBudget = "playing it took more than " +
+                                   std::to_string(static_cast<int>(kdBudgetSeconds)) + " s of CPU by step " +
+                                   std::to_string(iStep);
+            if (!sRec.sOverBudget.empty())
+            {
+                sRec.acBullets.clear();
+                sRec.acBullets.shrink_to_fit();
+                sRec.aiFirst.assign(2, 0);
+                sRec.iSteps = 0;
+                return;
+            }
             sRec.aiFirst.push_back(static_cast<uint32_t>(sRec.acBullets.size()));
             sRec.iSteps = iStep;
             if (iCount > sRec.iPeakBullets)

@@ -1132,12 +1132,27 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
     auto CpuSeconds = [&]() { return static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC; };
     SResult r;
     r.sName = sShown;
-    std::vector<SProblem> asProblems = CheckLevel(sPath);
     auto Print = [&](const SProblem& s)
     {
         if (!sOpt.bJson)
             printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str());
     };
+    // Every blip of every timer is a sprite of the game: a level of more than the budget is not built,
+    // only linted, and left unproven.
+    std::vector<std::string> asLines;
+    long iBlips = ReadLines(sPath, asLines) ? CountBlips(asLines) : 0;
+    if (iBlips > kiBudgetBlips)
+    {
+        std::vector<SProblem> asLint = LintLevel(asLines);
+        for (const SProblem& s : asLint)
+            Print(s);
+        r.iProblems = static_cast<int>(asLint.size());
+        Print({0, "unproven: " + std::to_string(iBlips) + " timer blips, more than the " +
+                      std::to_string(kiBudgetBlips) + " the tool builds"});
+        r.dSeconds = CpuSeconds();
+        return r;
+    }
+    std::vector<SProblem> asProblems = CheckLevel(sPath);
     for (const SProblem& s : asProblems)
         Print(s);
     r.iProblems = static_cast<int>(asProblems.size());
@@ -1164,6 +1179,12 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
         bReportedInPlay = true;
     }
     r.iPeak = sRec.iPeakBullets;
+    if (!sRec.sOverBudget.empty())
+    {
+        Print({0, "unproven: " + sRec.sOverBudget + ", past what the tool follows"});
+        r.dSeconds = CpuSeconds();
+        return r;
+    }
     // A game that failed while it played proves nothing about the level.
     if (bReportedInPlay)
     {
