@@ -13,11 +13,9 @@ linux="${3:-build}"
 run="$PWD/tests/wine_run.sh"
 work="$(mktemp -d)"
 xvfb=""
-wm=""
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    [ -n "$wm" ] && kill "$wm" 2> /dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
     wineserver -k 2> /dev/null
     rm -rf "$work"
@@ -88,11 +86,6 @@ step "the zip's zub.exe in a window"
 mkdir -p "$work/unzipped" "$work/home"
 unzip -q "$zip" -d "$work/unzipped"
 exe=$(ls "$work"/unzipped/*/zub.exe)
-# A window manager gives focus, as a desktop does.
-if command -v openbox > /dev/null; then
-    openbox > /dev/null 2>&1 &
-    wm=$!
-fi
 # The Linux game first, alone in the same display, on the same renderer: the picture to hold the
 # Windows game's to. (A screenshot takes what the screen shows, so the two never overlap.)
 (cd "$linux" && KIV_RENDERER=software SDL_AUDIODRIVER=dummy HOME="$work/home" exec ./zub) > /dev/null 2>&1 &
