@@ -316,30 +316,37 @@ TEST(HostileLevel, OnlyARegularFileIsANextLevel)
 #endif
 }
 
-// With no box to show, a report still says why the game ended.
+// Runs the built game (ZUB_EXE) with these words from sDir, on the given video driver and the dummy
+// audio driver, and returns its exit status; what it printed lands in rsOutput. The drivers go in
+// this process's environment: cmd.exe takes no variables before a command.
+static int RunGameIn(const std::string& sDir, const char* szVideo, const std::string& sWords,
+                     std::string& rsOutput)
+{
+    // Found from here, before the working folder changes (a build's path may name no drive on Windows).
+    const std::string sExe = std::filesystem::absolute(getenv("ZUB_EXE")).string();
+    ScopedEnv cVideo("SDL_VIDEODRIVER", szVideo);
+    ScopedEnv cAudio("SDL_AUDIODRIVER", "dummy");
+    const std::string sOld = std::filesystem::current_path().string();
+    std::filesystem::current_path(sDir);
+    int iStatus = RunCommand(ShellQuote(sExe) + (sWords.empty() ? "" : " " + sWords), rsOutput);
+    std::filesystem::current_path(sOld);
+    return iStatus;
+}
+
 // A level author's own Levels/ in the folder the game starts from (a home folder) does not take the
 // game over: the game's data is where it was built, and the log says why the other folder was not.
 TEST(HostileFiles, AFolderOfOwnLevelsIsNoDataFolder)
 {
     const char* szExe = getenv("ZUB_EXE");
     ASSERT_NE(szExe, nullptr);
-    const std::filesystem::path sExe = std::filesystem::absolute(szExe);
-    const std::string sDataDir = std::filesystem::canonical(sExe.parent_path()).string();
+    const std::string sDataDir =
+        std::filesystem::canonical(std::filesystem::absolute(szExe).parent_path()).string();
     std::string sDir = MakeTempDir();
     ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
     std::ofstream(sDir + "/Levels/MyLevel.txt") << "# mine\n";
     std::string sOutput;
-    int iStatus = -1;
-    {
-        // An unknown video driver: the game has chosen its data when it ends for want of a window.
-        ScopedEnv cVideo("SDL_VIDEODRIVER", "none");
-        ScopedEnv cAudio("SDL_AUDIODRIVER", "dummy");
-        const std::string sOld = std::filesystem::current_path().string();
-        std::filesystem::current_path(sDir);
-        iStatus = RunCommand(ShellQuote(sExe.string()) + " verbose", sOutput);
-        std::filesystem::current_path(sOld);
-    }
-    EXPECT_EQ(iStatus, 1) << sOutput;
+    // An unknown video driver: the game has chosen its data when it ends for want of a window.
+    EXPECT_EQ(RunGameIn(sDir, "none", "verbose", sOutput), 1) << sOutput;
     const std::string sHere = std::filesystem::canonical(sDir).string();
     EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (no Levels/Level000.txt)"),
               std::string::npos)
@@ -348,15 +355,13 @@ TEST(HostileFiles, AFolderOfOwnLevelsIsNoDataFolder)
     std::filesystem::remove_all(sDir);
 }
 
+// With no box to show, a report still says why the game ended.
 TEST(HostileLevel, ReportsReachStandardError)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows always has a desktop: the game's report would wait in its box for an answer";
 #endif
-    const char* szExe = getenv("ZUB_EXE");
-    ASSERT_NE(szExe, nullptr);
-    // Found from here, before the working folder changes (a build's path may name no drive on Windows).
-    const std::string sExe = std::filesystem::absolute(szExe).string();
+    ASSERT_NE(getenv("ZUB_EXE"), nullptr);
     // The game's data but for the title's level, which the game reports missing.
     std::string sDir = MakeTempDir();
     ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
@@ -364,17 +369,7 @@ TEST(HostileLevel, ReportsReachStandardError)
     ASSERT_TRUE(LinkFolder(SourcePath("Gfx"), sDir + "/Gfx"));
     ASSERT_TRUE(LinkFolder(SourcePath("Audio"), sDir + "/Audio"));
     std::string sOutput;
-    int iStatus = -1;
-    {
-        // cmd.exe takes no variables before a command: they go in this process's environment.
-        ScopedEnv cVideo("SDL_VIDEODRIVER", "dummy");
-        ScopedEnv cAudio("SDL_AUDIODRIVER", "dummy");
-        const std::string sOld = std::filesystem::current_path().string();
-        std::filesystem::current_path(sDir);
-        iStatus = RunCommand(ShellQuote(sExe), sOutput);
-        std::filesystem::current_path(sOld);
-    }
-    EXPECT_EQ(iStatus, 3) << sOutput;
+    EXPECT_EQ(RunGameIn(sDir, "dummy", "", sOutput), 3) << sOutput;
     EXPECT_NE(sOutput.find("[System] Assertion failed: Failed to open script file for level (fhScript != 0, "
                            "source/level line "),
               std::string::npos)

@@ -338,6 +338,12 @@ static int RunTool(const std::vector<std::string>& asArguments, std::string& sOu
     return RunCommand(sCommand, sOutput);
 }
 
+// One ring of 24 bullets that passes over the whole field.
+static const char kszOneRing[] = "# one ring\n"
+                                 "timer clock 40 100 0.1 1\n"
+                                 "turret ring 240 400 0.3 24\n"
+                                 "link clock ring\n";
+
 // More timers triggering together than the game's first message queue holds: the game hears them
 // all, so the tool proves the level with no report from the game during play.
 TEST(LevelTool, AFloodOfTimersIsPlayedWithoutAReport)
@@ -359,11 +365,7 @@ TEST(LevelTool, AFloodOfTimersIsPlayedWithoutAReport)
 TEST(LevelTool, OutputThatCannotBeWrittenIsTheToolsFailure)
 {
     std::string sDir = MakeTempDir();
-    std::string sLevel = WriteScript(sDir, "ring.txt",
-                                     "# one ring\n"
-                                     "timer clock 40 100 0.1 1\n"
-                                     "turret ring 240 400 0.3 24\n"
-                                     "link clock ring\n");
+    std::string sLevel = WriteScript(sDir, "ring.txt", kszOneRing);
     std::string sOutput;
     const std::string sNowhere = sDir + "/no/such/folder";
     EXPECT_EQ(RunTool({"--quiet", "--plot", sNowhere + "/ring.png", sLevel}, sOutput), 3) << sOutput;
@@ -407,12 +409,7 @@ TEST(LevelTool, LevelsPastTheBudgetAreUnprovenAtOnce)
 TEST(LevelTool, ProvesALevelSurvivableWithAWitnessTheGamePlays)
 {
     std::string sDir = MakeTempDir();
-    // One ring of 24 bullets that passes over the whole field.
-    std::string sLevel = WriteScript(sDir, "ring.txt",
-                                     "# one ring\n"
-                                     "timer clock 40 100 0.1 1\n"
-                                     "turret ring 240 400 0.3 24\n"
-                                     "link clock ring\n");
+    std::string sLevel = WriteScript(sDir, "ring.txt", kszOneRing);
     std::string sOutput;
     ASSERT_EQ(RunTool({"--witness-out", sDir + "/ring.witness", sLevel}, sOutput), 0) << sOutput;
     EXPECT_NE(sOutput.find("survivable"), std::string::npos) << sOutput;

@@ -43,20 +43,9 @@ info=$(xwininfo -id "$wid")
 echo "$info" | grep -q "Width: 480" || fail "client width is not 480: $info"
 echo "$info" | grep -q "Height: 640" || fail "client height is not 640: $info"
 
-# The title screen runs; Return starts level 0, whose intro shows "LEVEL" after one second.
+# The title screen runs; Return starts level 0.
 sleep 1
-# Held for a while as a finger would: the game reads whether keys are down at each step.
-xdotool keydown --window "$wid" Return
-sleep 0.3
-xdotool keyup --window "$wid" Return
-sleep 2.2
-/usr/bin/import -window "$wid" "$out/intro.png" || fail "no screenshot"
-# "LEVEL" stands around y = 270: bright there, while the title's logo (y = 160) is gone.
-level=$(/usr/bin/convert "$out/intro.png" -crop 200x40+140+250 -colorspace Gray -format '%[fx:maxima]' info:)
-logo=$(/usr/bin/convert "$out/intro.png" -crop 280x100+100+110 -colorspace Gray -format '%[fx:maxima]' info:)
-echo "intro text brightness $level, logo area $logo"
-awk -v a="$level" 'BEGIN { exit !(a > 0.8) }' || fail "no level intro text in the screenshot"
-awk -v a="$logo" 'BEGIN { exit !(a < 0.3) }' || fail "the title screen is still showing"
+"$(dirname "$0")/return_starts_level.sh" "$wid" "$out/intro.png" || fail "Return did not start level 0"
 
 "$xclose" "$wid" || fail "could not send the close request"
 for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done

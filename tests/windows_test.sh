@@ -12,11 +12,9 @@ zip="$2"
 linux="${3:-build}"
 run="$PWD/tests/wine_run.sh"
 work="$(mktemp -d)"
-xvfb=""
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
     wineserver -k 2> /dev/null
     rm -rf "$work"
 }
@@ -47,12 +45,8 @@ echo "zub.exe: a window program with its icon and version; zub-level.exe: a cons
 
 step "the GoogleTest suites under wine"
 # SDL's headless drivers, as on Linux. Wine's desktop is made with the first program and keeps the
-# display it found then: the display comes first.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" 2> /dev/null && break; sleep 0.1; done
-grep -q '^[0-9]' "$work/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# display it found then: the display comes first (tests/bench_xvfb.sh runs this script in one).
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: no display: run this under tests/bench_xvfb.sh"; exit 1; }
 # The first wine start makes the prefix; later ones reuse it, and one server serves them all. A
 # server left from an earlier run without this display goes first.
 export WINEPREFIX="${ZUB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zub/wine}"
@@ -136,15 +130,7 @@ if [ -n "$wid" ]; then
 
     step "a key sent to the window starts level 0"
     xdotool windowactivate --sync "$wid" > /dev/null 2>&1 || xdotool windowfocus "$wid" > /dev/null 2>&1
-    xdotool keydown --window "$wid" Return
-    sleep 0.3
-    xdotool keyup --window "$wid" Return
-    sleep 2.2
-    /usr/bin/import -window "$wid" "$work/win-intro.png" || fail "no screenshot"
-    level=$(/usr/bin/convert "$work/win-intro.png" -crop 200x40+140+250 -colorspace Gray -format '%[fx:maxima]' info:)
-    logo=$(/usr/bin/convert "$work/win-intro.png" -crop 280x100+100+110 -colorspace Gray -format '%[fx:maxima]' info:)
-    echo "intro text brightness $level, logo area $logo"
-    awk -v a="$level" -v b="$logo" 'BEGIN { exit !(a > 0.8 && b < 0.3) }' || fail "Return did not start level 0"
+    tests/return_starts_level.sh "$wid" "$work/win-intro.png" || fail "Return did not start level 0"
     grep -q "Data folder: .*unzipped" "$work/zub.log" || { cat "$work/zub.log"; fail "the data folder is not the zip's"; }
 
     step "settings are saved in %APPDATA%\\zub"

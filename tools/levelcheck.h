@@ -117,6 +117,27 @@ inline std::string Lower(std::string s)
 }
 
 // A number as the reader reads it, or why it is not one.
+// A line's words, as the game splits them: at blanks, tabs and line ends.
+inline std::vector<std::string> Tokens(const std::string& sLine)
+{
+    std::vector<std::string> asTokens;
+    std::string sToken;
+    for (char c : sLine)
+    {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            if (!sToken.empty())
+                asTokens.push_back(sToken);
+            sToken.clear();
+        }
+        else
+            sToken += c;
+    }
+    if (!sToken.empty())
+        asTokens.push_back(sToken);
+    return asTokens;
+}
+
 inline bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
 {
     size_t iLength = LevelNumberLength(sToken.c_str());
@@ -192,23 +213,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         }
         if (sRaw.empty() || sRaw[0] == '#')
             continue;
-        std::vector<std::string> asTokens;
-        {
-            std::string sToken;
-            for (char c : sRaw)
-            {
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-                {
-                    if (!sToken.empty())
-                        asTokens.push_back(sToken);
-                    sToken.clear();
-                }
-                else
-                    sToken += c;
-            }
-            if (!sToken.empty())
-                asTokens.push_back(sToken);
-        }
+        std::vector<std::string> asTokens = Tokens(sRaw);
         if (asTokens.empty())
             continue;
         const std::string& sCommand = asTokens[0];
@@ -421,18 +426,8 @@ inline long CountBlips(const std::vector<std::string>& asLines)
     long iBlips = 0;
     for (const std::string& sLine : asLines)
     {
-        std::vector<std::string> asTokens;
-        size_t i = 0;
-        while (asTokens.size() < 6)
-        {
-            i = sLine.find_first_not_of(" \t\r\n", i);
-            if (i == std::string::npos)
-                break;
-            size_t iEnd = sLine.find_first_of(" \t\r\n", i);
-            asTokens.push_back(sLine.substr(i, iEnd == std::string::npos ? std::string::npos : iEnd - i));
-            i = iEnd;
-        }
-        if (asTokens.size() == 6 && Lower(asTokens[0]) == "timer")
+        std::vector<std::string> asTokens = Tokens(sLine);
+        if (asTokens.size() >= 6 && Lower(asTokens[0]) == "timer")
             iBlips += static_cast<long>(asTokens[5].size());
     }
     return iBlips;

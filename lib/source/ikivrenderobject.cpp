@@ -378,8 +378,9 @@ static char* MapRegion()
         giCounterBytes = (iCounters + giPageSize - 1) / giPageSize * giPageSize;
     }
     // Aligned to its size, so that any handle finds its region's counters from its own address.
+    // Committed whole at once: pages cost memory only when touched, and no step pays for a commit.
     char* p = static_cast<char*>(kivplat::ReservePages(kiRegionSize, kiRegionSize));
-    if (!p || !kivplat::CommitPages(p, giCounterBytes))
+    if (!p || !kivplat::CommitPages(p, kiRegionSize))
         return nullptr;
 #if KIV_HAVE_LSAN
     // Handles point at the objects they stand for: the leak checker must see them.
@@ -407,11 +408,6 @@ void* KivAllocHandleStorage(unsigned long iSize)
         giRegionUsed = giCounterBytes;
     }
     char* pSlot = gpRegion + giRegionUsed;
-    if (giRegionUsed % giPageSize == 0 && !kivplat::CommitPages(pSlot, giPageSize))
-    {
-        perror("Handle storage");
-        abort();
-    }
     giRegionUsed += kiKivHandleSlotSize;
     uint16_t* piLive = reinterpret_cast<uint16_t*>(gpRegion);
     ++piLive[(pSlot - gpRegion) / giPageSize];

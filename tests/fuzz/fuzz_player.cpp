@@ -12,24 +12,12 @@
 namespace
 {
 std::string gsFolder; // the user data folder of this process
-
-void WriteFile(const std::string& sPath, const uint8_t* piData, size_t iSize)
-{
-    FILE* fh = fopen(sPath.c_str(), "wb");
-    if (!fh)
-        abort();
-    if (iSize)
-        fwrite(piData, 1, iSize, fh);
-    fclose(fh);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zubfuzz::Prepare();
-    const char* szDir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string sHome = std::string(szDir) + "/zubfuzz-player-" + std::to_string(getpid());
-    setenv("XDG_DATA_HOME", sHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", zubfuzz::ScratchPath("player").c_str(), 1);
     KivSetApplication("zub", nullptr);
     const char* aszWords[] = {"zub"};
     KivReadCommandLine(1, aszWords);
@@ -41,11 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
 {
-    WriteFile(gsFolder + "settings.txt", piData, iSize);
+    zubfuzz::WriteFile(gsFolder + "settings.txt", piData, iSize);
     SKivSettings sSettings = KivLoadSettings();
     if (sSettings.iScale < 0 || sSettings.iScale > 16)
         abort();
-    WriteFile(gsFolder + "progress.txt", piData, iSize);
+    zubfuzz::WriteFile(gsFolder + "progress.txt", piData, iSize);
     Progress_Init();
     if (giSavedLevel < -1 || giSavedLevel > 999999)
         abort();

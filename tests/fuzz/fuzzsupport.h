@@ -61,21 +61,29 @@ inline void StartGame(std::initializer_list<const char*> aszTextures,
         gpcSystem->LoadSound(sz);
 }
 
-// A file of this process's own, rewritten with each input.
-inline const std::string& WriteInput(const uint8_t* piData, size_t iSize)
+// A folder for this process's files: in memory where there is such a folder.
+inline std::string ScratchPath(const std::string& sName)
 {
-    static std::string sPath;
-    if (sPath.empty())
-    {
-        const char* szDir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        sPath = std::string(szDir) + "/zubfuzz-" + std::to_string(getpid()) + ".txt";
-    }
+    const char* szDir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(szDir) + "/zubfuzz-" + sName + "-" + std::to_string(getpid());
+}
+
+// The input as the whole of a file.
+inline void WriteFile(const std::string& sPath, const uint8_t* piData, size_t iSize)
+{
     FILE* fh = fopen(sPath.c_str(), "wb");
     if (!fh)
         abort();
     if (iSize)
         fwrite(piData, 1, iSize, fh);
     fclose(fh);
+}
+
+// A file of this process's own, rewritten with each input.
+inline const std::string& WriteInput(const uint8_t* piData, size_t iSize)
+{
+    static const std::string sPath = ScratchPath("input") + ".txt";
+    WriteFile(sPath, piData, iSize);
     return sPath;
 }
 } // namespace zubfuzz

@@ -131,45 +131,26 @@ FILE* OpenRegularFile(const char* szFile, long iMaxBytes, EFileResult& reResult)
     return fh;
 }
 
-MappedFile::~MappedFile()
+MappedFile::EMap MappedFile::Map(const char* szFile, long iMaxBytes)
 {
-    Close();
-}
-
-void MappedFile::Close()
-{
-    if (mpMapping)
-        munmap(mpMapping, miSize);
-    mpiBytes = nullptr;
-    miSize = 0;
-    mpMapping = nullptr;
-    maiRead.clear();
-}
-
-bool MappedFile::Open(const char* szFile, long iMaxBytes)
-{
-    Close();
     size_t iSize = 0;
     EFileResult eResult;
     int iFd = OpenRegular(szFile, iMaxBytes, iSize, eResult);
     if (iFd < 0)
-        return false;
-    static const uint8_t kiNothing = 0;
+        return EM_Failed;
     void* p = iSize > 0 ? mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0) : nullptr;
     close(iFd);
-    if (iSize > 0 && p == MAP_FAILED)
-    {
-        // Some file systems cannot map: the file is read instead.
-        if (ReadRegularFile(szFile, maiRead, iMaxBytes) != EFR_Read)
-            return false;
-        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
-        miSize = maiRead.size();
-        return true;
-    }
-    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
+    if (p == MAP_FAILED)
+        return EM_CannotMap;
+    mpiBytes = static_cast<const uint8_t*>(p);
     miSize = iSize;
-    mpMapping = iSize > 0 ? p : nullptr;
-    return true;
+    mpMapping = p;
+    return EM_Mapped;
+}
+
+void MappedFile::Unmap()
+{
+    munmap(mpMapping, miSize);
 }
 
 FILE* OpenFile(const char* szPath, const char* szMode)
@@ -269,14 +250,6 @@ std::string CurrentFolder()
 bool RetIsAbsolutePath(const std::string& sPath)
 {
     return !sPath.empty() && sPath[0] == '/';
-}
-
-std::string AbsolutePath(const std::string& sPath)
-{
-    if (sPath.empty() || RetIsAbsolutePath(sPath))
-        return sPath;
-    std::string sFolder = CurrentFolder();
-    return sFolder.empty() ? sPath : sFolder + sPath;
 }
 
 std::string CanonicalPath(const std::string& sPath)

@@ -198,33 +198,13 @@ FILE* OpenRegularFile(const char* szFile, long iMaxBytes, EFileResult& reResult)
     return fh;
 }
 
-MappedFile::~MappedFile()
+MappedFile::EMap MappedFile::Map(const char* szFile, long iMaxBytes)
 {
-    Close();
-}
-
-void MappedFile::Close()
-{
-    if (mpMapping)
-    {
-        UnmapViewOfFile(mpiBytes);
-        CloseHandle(static_cast<HANDLE>(mpMapping));
-    }
-    mpiBytes = nullptr;
-    miSize = 0;
-    mpMapping = nullptr;
-    maiRead.clear();
-}
-
-bool MappedFile::Open(const char* szFile, long iMaxBytes)
-{
-    Close();
     size_t iSize = 0;
     EFileResult eResult;
     HANDLE hFile = OpenRegular(szFile, iMaxBytes, iSize, eResult);
     if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    static const uint8_t kiNothing = 0;
+        return EM_Failed;
     HANDLE hMapping = iSize > 0 ? CreateFileMappingW(hFile, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
     const void* p = hMapping ? MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, iSize) : nullptr;
     CloseHandle(hFile);
@@ -232,17 +212,18 @@ bool MappedFile::Open(const char* szFile, long iMaxBytes)
     {
         if (hMapping)
             CloseHandle(hMapping);
-        // Some file systems cannot map: the file is read instead.
-        if (ReadRegularFile(szFile, maiRead, iMaxBytes) != EFR_Read)
-            return false;
-        mpiBytes = maiRead.empty() ? &kiNothing : maiRead.data();
-        miSize = maiRead.size();
-        return true;
+        return EM_CannotMap;
     }
-    mpiBytes = iSize > 0 ? static_cast<const uint8_t*>(p) : &kiNothing;
+    mpiBytes = static_cast<const uint8_t*>(p);
     miSize = iSize;
-    mpMapping = iSize > 0 ? hMapping : nullptr;
-    return true;
+    mpMapping = hMapping;
+    return EM_Mapped;
+}
+
+void MappedFile::Unmap()
+{
+    UnmapViewOfFile(mpiBytes);
+    CloseHandle(static_cast<HANDLE>(mpMapping));
 }
 
 FILE* OpenFile(const char* szPath, const char* szMode)
@@ -358,14 +339,6 @@ bool RetIsAbsolutePath(const std::string& sPath)
     if (sPath.size() >= 3 && sPath[1] == ':' && IsSeparator(sPath[2]))
         return true;
     return !sPath.empty() && IsSeparator(sPath[0]);
-}
-
-std::string AbsolutePath(const std::string& sPath)
-{
-    if (sPath.empty() || RetIsAbsolutePath(sPath))
-        return sPath;
-    std::string sFolder = CurrentFolder();
-    return sFolder.empty() ? sPath : sFolder + sPath;
 }
 
 std::string CanonicalPath(const std::string& sPath)

@@ -568,6 +568,49 @@ std::string ExecutableFolder()
     SDL_free(szBase);
     return sFolder;
 }
+std::string AbsolutePath(const std::string& sPath)
+{
+    if (sPath.empty() || RetIsAbsolutePath(sPath))
+        return sPath;
+    std::string sFolder = CurrentFolder();
+    return sFolder.empty() ? sPath : sFolder + sPath;
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+void MappedFile::Close()
+{
+    if (mpMapping)
+        Unmap();
+    mpiBytes = nullptr;
+    miSize = 0;
+    mpMapping = nullptr;
+    maiRead.clear();
+}
+
+bool MappedFile::Open(const char* szFile, long iMaxBytes)
+{
+    Close();
+    // What an empty file's bytes point at.
+    static const uint8_t kiNothing = 0;
+    EMap eMap = Map(szFile, iMaxBytes);
+    if (eMap == EM_Failed)
+        return false;
+    if (eMap == EM_CannotMap)
+    {
+        if (ReadRegularFile(szFile, maiRead, iMaxBytes) != EFR_Read)
+            return false;
+        mpiBytes = maiRead.data();
+        miSize = maiRead.size();
+    }
+    if (miSize == 0)
+        mpiBytes = &kiNothing;
+    return true;
+}
+
 bool PushKeyEvent(int iVirtualKey, bool bDown)
 {
     // The SDL key that the window maps to this virtual key: letters, digits and F-keys by range, the

@@ -84,8 +84,8 @@ void SetClockHooks(const ClockHooks& rsHooks);
 // 1 Retry, 2 Ignore, 3 when no box could be shown.
 int ShowAssertBox(const char* szCaption, const char* szText);
 
-// ---- Services of the operating system. Each has one implementation per system (kivos_posix.cpp,
-// kivos_windows.cpp). Paths are UTF-8 everywhere; on Windows they go through the wide calls, and
+// ---- Services of the operating system. What differs by system is in kivos_posix.cpp and
+// kivos_windows.cpp. Paths are UTF-8 everywhere; on Windows they go through the wide calls, and
 // either slash separates folders.
 
 // The program's arguments as UTF-8 words, the program's name first; called once by each entry point.
@@ -131,9 +131,20 @@ class MappedFile
     size_t RetSize() const { return miSize; }
 
   private:
+    // The system's part: maps a regular file of at most iMaxBytes (an empty one maps to nothing), and
+    // undoes that.
+    enum EMap
+    {
+        EM_Mapped,
+        EM_CannotMap, // a file system that cannot map: the file is to be read instead
+        EM_Failed,
+    };
+    EMap Map(const char* szFile, long iMaxBytes);
+    void Unmap();
+
     const uint8_t* mpiBytes = nullptr;
     size_t miSize = 0;
-    void* mpMapping = nullptr;    // the system's handle of the mapping, where it needs one
+    void* mpMapping = nullptr;    // the system's handle of the mapping
     std::vector<uint8_t> maiRead; // the bytes, where the file could not be mapped
 };
 // fopen with a UTF-8 path, in binary mode whatever szMode says ("r", "w", "a"): the same bytes on
