@@ -20,7 +20,7 @@ CBulletManager::~CBulletManager()
 void CBulletManager::AddBullet(const CKivVector2& cPosition, const CKivVector2& cVelocity)
 {
     IKivTexture* pcTexture = gpcSystem->LoadTexture("Gfx/Bullet.bmp");
-    IKivSprite* pcSprite = gpcSystem->CreateSprite(cPosition, 5, pcTexture);
+    IKivSpriteRef pcSprite = gpcSystem->CreateSprite(cPosition, 5, pcTexture);
     pcSprite->SetLayer(200);
     gpcRenderTree->AddRenderObject(pcSprite);
 

@@ -8,7 +8,7 @@
 
 struct SBullet
 {
-    IKivSprite* pcSprite; // the bullet's position is its sprite's
+    IKivSpriteRef pcSprite; // the bullet's position is its sprite's
     CKivVector2 cVelocity;
     SBullet* psNext;
 

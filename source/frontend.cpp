@@ -8,13 +8,13 @@
 
 #include <cstdio>
 
-IKivSprite* gpcFrontEndLogo = nullptr;
+IKivSpriteRef gpcFrontEndLogo = nullptr;
 IKivFont* gpcFrontEndFont = nullptr;
-IKivText* gapcFrontEndTexts[4] = {};
+IKivTextRef gapcFrontEndTexts[4] = {};
 CLevel* gpcFrontEndLevel = nullptr;
 bool gbFrontEndWaitForRelease = true;
 // With saved progress, one more line: C continues from the furthest level reached.
-static IKivText* gpcFrontEndContinueText = nullptr;
+static IKivTextRef gpcFrontEndContinueText = nullptr;
 static bool gbFrontEndWaitForContinueRelease = true;
 
 void FrontEnd_Enter()

@@ -8,15 +8,15 @@
 #include "progress.h"
 
 CKivSystem* gpcSystem = nullptr;
-IKivRenderTree* gpcRenderTree = nullptr;
-IKivSprite* gpcOverlay = nullptr;
+IKivRenderTreeRef gpcRenderTree = nullptr;
+IKivSpriteRef gpcOverlay = nullptr;
 CBulletManager* gpcBulletManager = nullptr;
 int giLevel = 0;
 EGameState geGameState = EGS_None;
 float gfTimeAccumulator = 0.0f;
 
 // Shown over the field while the player has paused the game.
-static IKivText* gpcPausedText = nullptr;
+static IKivTextRef gpcPausedText = nullptr;
 
 void KIV_Main()
 {
@@ -120,7 +120,7 @@ void Game_Update()
         GameState_Change(eNextGameState);
 }
 
-void CreateScreenLines(IKivText* apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4])
+void CreateScreenLines(IKivTextRef apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4])
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -134,7 +134,7 @@ void CreateScreenLines(IKivText* apcTexts[4], IKivFont* pcFont, const char* cons
             apcTexts[i]->SetText(aszTexts[i]);
 }
 
-void DestroyScreenLines(IKivText* apcTexts[4])
+void DestroyScreenLines(IKivTextRef apcTexts[4])
 {
     for (int i = 0; i < 4; ++i)
     {

@@ -20,8 +20,8 @@ enum EGameState
 const float FIXED_TIME_STEP = 0.02f;
 
 extern CKivSystem* gpcSystem;
-extern IKivRenderTree* gpcRenderTree;
-extern IKivSprite* gpcOverlay;
+extern IKivRenderTreeRef gpcRenderTree;
+extern IKivSpriteRef gpcOverlay;
 extern CBulletManager* gpcBulletManager;
 extern int giLevel;
 extern EGameState geGameState;
@@ -36,8 +36,8 @@ int Game_RunSteps(float fSeconds);
 
 // The four white lines of the title and closing screens, centred on x = 240 from y = 350, 50 apart;
 // a null text keeps the line's "-".
-void CreateScreenLines(IKivText* apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4]);
-void DestroyScreenLines(IKivText* apcTexts[4]);
+void CreateScreenLines(IKivTextRef apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4]);
+void DestroyScreenLines(IKivTextRef apcTexts[4]);
 
 void GameState_Enter(EGameState eState);
 void GameState_Exit(EGameState eState);

@@ -7,7 +7,7 @@
 #include "level.h"
 
 IKivFont* gpcCompleteFont = nullptr;
-IKivText* gapcCompleteTexts[4] = {};
+IKivTextRef gapcCompleteTexts[4] = {};
 CLevel* gpcCompleteLevel = nullptr;
 bool gbCompleteWaitForRelease = true;
 

@@ -27,10 +27,10 @@ bool CGameObject::TakeMessage(int iMessage)
     return bReceived;
 }
 
-IKivSprite* CGameObject::CreateBodySprite(const char* szTexture) const
+IKivSpriteRef CGameObject::CreateBodySprite(const char* szTexture) const
 {
     IKivTexture* pcTexture = gpcSystem->LoadTexture(szTexture);
-    IKivSprite* pcSprite = gpcSystem->CreateSprite(mcPosition, 5, pcTexture);
+    IKivSpriteRef pcSprite = gpcSystem->CreateSprite(mcPosition, 5, pcTexture);
     pcSprite->SetLayer(203);
     gpcRenderTree->AddRenderObject(pcSprite);
     return pcSprite;

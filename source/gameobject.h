@@ -29,7 +29,7 @@ class CGameObject
 
   protected:
     // The body sprite every kind shows: centred, layer 203, in the game's tree.
-    IKivSprite* CreateBodySprite(const char* szTexture) const;
+    IKivSpriteRef CreateBodySprite(const char* szTexture) const;
 };
 
 #endif

@@ -8,7 +8,7 @@
 class CGameObject_Reverse : public CGameObject
 {
   public:
-    IKivSprite* mpcSprite;
+    IKivSpriteRef mpcSprite;
     int miChannel;
 
     explicit CGameObject_Reverse(const CKivVector2& cPos);

@@ -25,7 +25,7 @@ CGameObject_Timer::CGameObject_Timer(const CKivVector2& cPos, float fAngle, floa
     miNumBlips = static_cast<int>(strlen(szTriggerString));
     mszTriggerString = new char[miNumBlips + 1];
     memcpy(mszTriggerString, szTriggerString, miNumBlips + 1);
-    mapcBlipSprites = new IKivSprite*[miNumBlips > 0 ? miNumBlips : 1];
+    mapcBlipSprites = new IKivSpriteRef[miNumBlips > 0 ? miNumBlips : 1];
 
     float fSpacing = kfFullTurn / static_cast<float>(miNumBlips);
     float fBlipAngle = 0.0f;

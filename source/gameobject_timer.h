@@ -8,10 +8,10 @@
 class CGameObject_Timer : public CGameObject
 {
   public:
-    IKivSprite* mpcSprite;
-    IKivLine* mpcHandLine;
+    IKivSpriteRef mpcSprite;
+    IKivLineRef mpcHandLine;
     char* mszTriggerString;
-    IKivSprite** mapcBlipSprites;
+    IKivSpriteRef* mapcBlipSprites;
     float mfAngle;
     float mfSpeed;
 

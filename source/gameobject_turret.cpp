@@ -13,7 +13,7 @@ CGameObject_Turret::CGameObject_Turret(const CKivVector2& cPos, float fAngle, fl
       miNumBarrels(iNumBarrels < 0 ? 0 : iNumBarrels), miChannel(-1)
 {
     mpcSprite = CreateBodySprite("Gfx/GOTurret.bmp");
-    mapcBarrelLines = new IKivLine*[miNumBarrels > 0 ? miNumBarrels : 1];
+    mapcBarrelLines = new IKivLineRef[miNumBarrels > 0 ? miNumBarrels : 1];
     for (int i = 0; i < miNumBarrels; ++i)
     {
         mapcBarrelLines[i] = gpcSystem->CreateLine();

@@ -8,8 +8,8 @@
 class CGameObject_Turret : public CGameObject
 {
   public:
-    IKivSprite* mpcSprite;
-    IKivLine** mapcBarrelLines;
+    IKivSpriteRef mpcSprite;
+    IKivLineRef* mapcBarrelLines;
     float mfAngle;
     float mfSpeed;
     int miNumBarrels;

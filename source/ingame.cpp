@@ -14,15 +14,15 @@
 
 EInGamePhase giInGamePhase = EIGP_GetReady;
 int giInGameSteps = 0;
-IKivLine* gpcTimerBar = nullptr;
-IKivLine* gpcFadeLine = nullptr;
+IKivLineRef gpcTimerBar = nullptr;
+IKivLineRef gpcFadeLine = nullptr;
 float gfFade = 0.0f;
 IKivFont* gpcBigFont = nullptr;
 IKivFont* gpcSmallFont = nullptr;
-IKivText* gpcMessageText = nullptr;
-IKivText* gpcMessageShadowText = nullptr;
-IKivText* gpcContinueText = nullptr;
-IKivText* gpcYesNoText = nullptr;
+IKivTextRef gpcMessageText = nullptr;
+IKivTextRef gpcMessageShadowText = nullptr;
+IKivTextRef gpcContinueText = nullptr;
+IKivTextRef gpcYesNoText = nullptr;
 CLevel* gpcLevel = nullptr;
 CPlayer* gpcPlayer = nullptr;
 CKivVector2 gcTimerBarEnd(0.0f, 0.0f);
@@ -34,10 +34,10 @@ static void PlaySound(const char* szName)
     gpcSystem->LoadSound(szName)->Play(1.0f, 0.0f);
 }
 
-static IKivText* CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,
+static IKivTextRef CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,
                                const CKivColour& cColour, int iLayer, bool bVisible)
 {
-    IKivText* pcText = gpcSystem->CreateText(cPos, 5, pcFont, szText);
+    IKivTextRef pcText = gpcSystem->CreateText(cPos, 5, pcFont, szText);
     pcText->SetColour(cColour);
     pcText->SetLayer(iLayer);
     pcText->SetVisible(bVisible);

@@ -20,13 +20,13 @@ enum EInGamePhase
 
 extern EInGamePhase giInGamePhase;
 extern int giInGameSteps;
-extern IKivLine* gpcTimerBar;
-extern IKivLine* gpcFadeLine;
+extern IKivLineRef gpcTimerBar;
+extern IKivLineRef gpcFadeLine;
 extern float gfFade;
-extern IKivText* gpcMessageText;
-extern IKivText* gpcMessageShadowText;
-extern IKivText* gpcContinueText;
-extern IKivText* gpcYesNoText;
+extern IKivTextRef gpcMessageText;
+extern IKivTextRef gpcMessageShadowText;
+extern IKivTextRef gpcContinueText;
+extern IKivTextRef gpcYesNoText;
 extern CLevel* gpcLevel;
 extern CPlayer* gpcPlayer;
 // The bar's second point as last set (the line handle has no getter for its points).

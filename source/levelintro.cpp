@@ -11,13 +11,13 @@ ELevelIntroPhase giIntroPhase = ELIP_ShowLevel;
 int giIntroSteps = 0;
 int giIntroShownLevel = 0;
 IKivFont* gpcIntroFont = nullptr;
-IKivText* gpcIntroLevelText = nullptr;
-IKivText* gpcIntroNumberText = nullptr;
-IKivText* gpcIntroPromptText = nullptr;
+IKivTextRef gpcIntroLevelText = nullptr;
+IKivTextRef gpcIntroNumberText = nullptr;
+IKivTextRef gpcIntroPromptText = nullptr;
 
-static IKivText* CreateIntroText(float fY, const char* szText)
+static IKivTextRef CreateIntroText(float fY, const char* szText)
 {
-    IKivText* pcText = gpcSystem->CreateText(CKivVector2(240.0f, fY), 5, gpcIntroFont, szText);
+    IKivTextRef pcText = gpcSystem->CreateText(CKivVector2(240.0f, fY), 5, gpcIntroFont, szText);
     pcText->SetColour(gcColourWhite);
     pcText->SetLayer(100);
     pcText->SetVisible(false);

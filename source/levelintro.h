@@ -17,8 +17,8 @@ enum ELevelIntroPhase
 extern ELevelIntroPhase giIntroPhase;
 extern int giIntroSteps;
 extern int giIntroShownLevel;
-extern IKivText* gpcIntroLevelText;
-extern IKivText* gpcIntroNumberText;
-extern IKivText* gpcIntroPromptText;
+extern IKivTextRef gpcIntroLevelText;
+extern IKivTextRef gpcIntroNumberText;
+extern IKivTextRef gpcIntroPromptText;
 
 #endif

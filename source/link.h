@@ -10,7 +10,7 @@ class CGameObject;
 class CLink
 {
   public:
-    IKivLine* mpcLine;
+    IKivLineRef mpcLine;
     CGameObject* mpcFrom;
     CGameObject* mpcTo;
     bool mbHasMessage;

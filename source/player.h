@@ -8,7 +8,7 @@
 class CPlayer
 {
   public:
-    IKivSprite* mpcSprite;
+    IKivSpriteRef mpcSprite;
 
     explicit CPlayer(const CKivVector2& cPos);
     ~CPlayer();

@@ -65,13 +65,13 @@ class CEngineScene
         mpcBullet = pcSystem->LoadTexture("Gfx/Bullet.bmp");
         for (const CKivVector2& c : s.acSprites)
         {
-            IKivSprite* pcSprite = pcSystem->CreateSprite(c, 5, mpcBullet);
+            IKivSpriteRef pcSprite = pcSystem->CreateSprite(c, 5, mpcBullet);
             pcSprite->SetLayer(200);
             mpcTree->AddRenderObject(pcSprite);
         }
         for (size_t i = 0; i < s.acLineStarts.size(); ++i)
         {
-            IKivLine* pcLine = pcSystem->CreateLine(s.acLineStarts[i], s.acLineEnds[i], 0);
+            IKivLineRef pcLine = pcSystem->CreateLine(s.acLineStarts[i], s.acLineEnds[i], 0);
             pcLine->SetThickness(3.0f);
             pcLine->SetLayer(202);
             mpcTree->AddRenderObject(pcLine);
@@ -81,7 +81,7 @@ class CEngineScene
         {
             char sz[32];
             snprintf(sz, sizeof(sz), "Text number %d", i);
-            IKivText* pcText = pcSystem->CreateText(CKivVector2(240.0f, 40.0f + 60.0f * i), 5, pcFont, sz);
+            IKivTextRef pcText = pcSystem->CreateText(CKivVector2(240.0f, 40.0f + 60.0f * i), 5, pcFont, sz);
             pcText->SetLayer(100);
             mpcTree->AddRenderObject(pcText);
         }
@@ -99,9 +99,9 @@ class CEngineScene
 
   private:
     EngineHarness mcEngine;
-    IKivRenderTree* mpcTree = nullptr;
+    IKivRenderTreeRef mpcTree = nullptr;
     IKivTexture* mpcBullet = nullptr;
-    IKivSprite* mpcExtra = nullptr;
+    IKivSpriteRef mpcExtra = nullptr;
 };
 
 // The same picture as a competent SDL programmer draws it: each text made into a texture once, the

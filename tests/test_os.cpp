@@ -129,28 +129,6 @@ TEST(Os, PathsRootedOrNot)
 #endif
 }
 
-TEST(Os, ReturnedPagesReadAsZerosAndTheirNeighboursKeepTheirs)
-{
-    size_t iPage = kivplat::RetPageSize();
-    ASSERT_GE(iPage, 4096u);
-    ASSERT_EQ(iPage & (iPage - 1), 0u);
-    const size_t iSize = size_t(1) << 22;
-    char* p = static_cast<char*>(kivplat::ReservePages(iSize, iSize));
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % iSize, 0u);
-    ASSERT_TRUE(kivplat::CommitPages(p, 3 * iPage));
-    EXPECT_EQ(p[0], 0);
-    memset(p, 7, 3 * iPage);
-    kivplat::ReturnPages(p + iPage, iPage);
-    EXPECT_EQ(p[iPage - 1], 7);
-    EXPECT_EQ(p[iPage], 0);
-    EXPECT_EQ(p[2 * iPage - 1], 0);
-    EXPECT_EQ(p[2 * iPage], 7);
-    // Still usable after its memory went back.
-    p[iPage] = 1;
-    EXPECT_EQ(p[iPage], 1);
-}
-
 TEST(Os, Environment)
 {
     ASSERT_TRUE(kivplat::SetEnvironment("KIV_OS_TEST", "one", true));

@@ -467,10 +467,10 @@ TEST_F(Player, ScaledWindowsShowTheFieldAsOnePicture)
 
     // A red bar of the field, 4 pixels high from y = 100, comes out 8 high from y = 200.
     CKivSystem* pcSystem = cEngine.System();
-    IKivRenderTree* pcTree = pcSystem->CreateRenderTree();
+    IKivRenderTreeRef pcTree = pcSystem->CreateRenderTree();
     pcSystem->SetActiveRenderTree(pcTree);
     pcSystem->SetClearColour(gcColourBlack);
-    IKivLine* pcLine = pcSystem->CreateLine(CKivVector2(100.0f, 102.0f), CKivVector2(300.0f, 102.0f), 0);
+    IKivLineRef pcLine = pcSystem->CreateLine(CKivVector2(100.0f, 102.0f), CKivVector2(300.0f, 102.0f), 0);
     pcLine->SetThickness(4.0f);
     pcLine->SetColour(gcColourRed);
     pcTree->AddRenderObject(pcLine);

@@ -99,7 +99,7 @@ class Render : public testing::Test
   protected:
     EngineHarness mcEngine;
     CKivSystem* mpcSystem = mcEngine.System();
-    IKivRenderTree* mpcTree = nullptr;
+    IKivRenderTreeRef mpcTree = nullptr;
 
     void SetUp() override
     {
@@ -107,16 +107,16 @@ class Render : public testing::Test
         mpcSystem->SetActiveRenderTree(mpcTree);
         mpcSystem->SetClearColour(gcColourBlack);
     }
-    IKivSprite* AddSprite(const std::string& sFile, float fX, float fY, int iAlignment)
+    IKivSpriteRef AddSprite(const std::string& sFile, float fX, float fY, int iAlignment)
     {
-        IKivSprite* pcSprite =
+        IKivSpriteRef pcSprite =
             mpcSystem->CreateSprite(CKivVector2(fX, fY), iAlignment, mpcSystem->LoadTexture(sFile.c_str()));
         mpcTree->AddRenderObject(pcSprite);
         return pcSprite;
     }
-    IKivLine* AddLine(float fX1, float fY1, float fX2, float fY2, float fThickness, int bExtend)
+    IKivLineRef AddLine(float fX1, float fY1, float fX2, float fY2, float fThickness, int bExtend)
     {
-        IKivLine* pcLine = mpcSystem->CreateLine(CKivVector2(fX1, fY1), CKivVector2(fX2, fY2), bExtend);
+        IKivLineRef pcLine = mpcSystem->CreateLine(CKivVector2(fX1, fY1), CKivVector2(fX2, fY2), bExtend);
         pcLine->SetThickness(fThickness);
         mpcTree->AddRenderObject(pcLine);
         return pcLine;
@@ -146,7 +146,7 @@ TEST_F(Render, SpriteCoverageByAlignment)
     {
         int iAlignment, iL, iT, iR, iB;
     } asCases[] = {{5, 84, 42, 115, 57}, {0, 100, 50, 131, 65}, {10, 68, 34, 99, 49}};
-    IKivSprite* pcSprite = AddSprite(sFile, 100.0f, 50.0f, 5);
+    IKivSpriteRef pcSprite = AddSprite(sFile, 100.0f, 50.0f, 5);
     for (const auto& c : asCases)
     {
         pcSprite->SetAlignment(c.iAlignment);
@@ -183,7 +183,7 @@ TEST_F(Render, RotationMirrorAlphaAndMagenta)
         aiPixels[x] = 0xFF0000;
     aiPixels[8 * 32 + 16] = 0xFF00FF;
     std::string sFile = WriteBMP("marked.bmp", 32, 16, 24, aiPixels);
-    IKivSprite* pcSprite = AddSprite(sFile, 100.0f, 50.0f, 5);
+    IKivSpriteRef pcSprite = AddSprite(sFile, 100.0f, 50.0f, 5);
 
     // A quarter turn clockwise: 16 wide and 32 tall, the top edge facing right.
     pcSprite->SetRotation(static_cast<float>(kdPi / 2));
@@ -236,7 +236,7 @@ TEST_F(Render, LineBands)
         {-1e12f, 100, 1e12f, 100, 4, 0, 0, 98, 479, 101},
         {240, -1e15f, 240, 1e15f, 2, 1, 239, 0, 240, 639},
     };
-    IKivLine* pcLine = AddLine(0, 0, 0, 0, 1, 0);
+    IKivLineRef pcLine = AddLine(0, 0, 0, 0, 1, 0);
     for (const auto& c : asCases)
     {
         pcLine->SetPoints(c.x1, c.y1, c.x2, c.y2);
@@ -269,8 +269,8 @@ TEST_F(Render, DrawOrderAndTrees)
 {
     std::string sRed = SolidBMP("red.bmp", 20, 20, 0xFF0000);
     std::string sBlue = SolidBMP("blue.bmp", 20, 20, 0x0000FF);
-    IKivSprite* pcBack = AddSprite(sRed, 100, 100, 5);
-    IKivSprite* pcFront = AddSprite(sBlue, 100, 100, 5);
+    IKivSpriteRef pcBack = AddSprite(sRed, 100, 100, 5);
+    IKivSpriteRef pcFront = AddSprite(sBlue, 100, 100, 5);
     pcBack->SetLayer(0);
     pcFront->SetLayer(200);
     mcEngine.Frame();
@@ -284,7 +284,7 @@ TEST_F(Render, DrawOrderAndTrees)
     mcEngine.Frame();
     EXPECT_EQ(mcEngine.Pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
     pcFront->SetVisible(true);
-    IKivRenderTree* pcNested = mpcSystem->CreateRenderTree();
+    IKivRenderTreeRef pcNested = mpcSystem->CreateRenderTree();
     mpcTree->AddRenderObject(pcNested);
     pcNested->AddRenderObject(pcBack);
     pcNested->AddRenderObject(pcFront);
@@ -322,12 +322,12 @@ TEST_F(Render, DrawOrderAndTrees)
 }
 
 // Entries from the head, as names.
-static std::string Order(IKivRenderTree* pcTree, IKivRenderObject* apc[], const char* szNames)
+static std::string Order(IKivRenderTreeRef pcTree, IKivRenderObjectRef apc[], const char* szNames)
 {
     std::string s;
     for (SRenderTreeEntry* ps = pcTree->mpcObject->mpsFirstEntry; ps; ps = ps->mpsNext)
         for (int i = 0; szNames[i]; ++i)
-            if (ps->mpcHandle == apc[i])
+            if (ps->mpcHandle == apc[i].RetLive())
                 s += szNames[i];
     return s;
 }
@@ -342,11 +342,11 @@ TEST_F(Render, ExchangeSortExamples)
     } asCases[] = {{"ABX", {1, 1, 2}, "XBA"}, {"XAB", {2, 1, 1}, "XAB"}};
     for (const auto& c : asCases)
     {
-        IKivRenderTree* pcTree = mpcSystem->CreateRenderTree();
-        IKivRenderObject* apc[3];
+        IKivRenderTreeRef pcTree = mpcSystem->CreateRenderTree();
+        IKivRenderObjectRef apc[3];
         for (int i = 0; i < 3; ++i)
         {
-            IKivSprite* pcSprite = mpcSystem->CreateSprite();
+            IKivSpriteRef pcSprite = mpcSystem->CreateSprite();
             pcSprite->SetLayer(c.aiLayers[i]);
             pcTree->AddRenderObject(pcSprite);
             apc[i] = pcSprite;
@@ -362,19 +362,26 @@ TEST_F(Render, ExchangeSortExamples)
 TEST_F(Render, StaleHandlesAndDestroyReports)
 {
     AssertRecorder cAsserts;
-    IKivSprite* pcSprite = mpcSystem->CreateSprite();
-    IKivSprite* pcOther = mpcSystem->CreateSprite();
+    IKivSpriteRef pcSprite = mpcSystem->CreateSprite();
+    IKivSpriteRef pcOther = mpcSystem->CreateSprite();
     EXPECT_EQ(mpcSystem->mpcRenderManager->miNumSprites, 2);
-    EXPECT_EQ(mpcSystem->mpcRenderManager->mpsSprites->mpcHandle, pcOther) << "newest first";
+    EXPECT_EQ(mpcSystem->mpcRenderManager->mpsSprites->mpcHandle, pcOther.RetLive()) << "newest first";
+    IKivSprite* pcSlot = pcSprite.RetLive();
     mpcTree->AddRenderObject(pcSprite);
     mpcSystem->DestroySprite(pcSprite);
     EXPECT_EQ(cAsserts.Count(), 0);
+    EXPECT_EQ(pcSprite.RetLive(), nullptr);
     EXPECT_EQ(pcSprite->mpcSelf, nullptr);
 
-    // A million objects of every kind made and destroyed in between never bring the stale storage back
-    // to life, nor hand it to another object.
-    IKivSprite* pcNewest = nullptr;
-    IKivText* pcMidway = nullptr;
+    // The next sprite lives where the stale one did: the reference still reaches nothing.
+    IKivSpriteRef pcNewest = mpcSystem->CreateSprite();
+    EXPECT_EQ(pcNewest.RetLive(), pcSlot);
+    pcNewest->SetPosition(7.0f, 8.0f);
+
+    // A million objects of every kind made and destroyed in between take no new storage, and never
+    // bring a stale reference back to life.
+    uint32_t iSlots = KivRetHandleSlots();
+    IKivTextRef pcMidway;
     for (int i = 0; i < 1000000; ++i)
     {
         switch (i % 4)
@@ -384,10 +391,10 @@ TEST_F(Render, StaleHandlesAndDestroyReports)
             break;
         case 1:
         {
-            IKivText* pcText = mpcSystem->CreateText();
+            IKivTextRef pcText = mpcSystem->CreateText();
             mpcSystem->DestroyText(pcText);
             if (i == 500001)
-                pcMidway = pcText; // its page is given back to the system long before the end
+                pcMidway = pcText;
             break;
         }
         case 2:
@@ -397,9 +404,8 @@ TEST_F(Render, StaleHandlesAndDestroyReports)
             mpcSystem->DestroySprite(mpcSystem->CreateSprite());
         }
     }
-    pcNewest = mpcSystem->CreateSprite();
-    pcNewest->SetPosition(7.0f, 8.0f);
-    IKivLine* pcLine = mpcSystem->CreateLine();
+    EXPECT_EQ(KivRetHandleSlots(), iSlots);
+    IKivLineRef pcLine = mpcSystem->CreateLine();
     EXPECT_EQ(cAsserts.Count(), 0);
     pcSprite->SetPosition(1.0f, 2.0f);
     mpcTree->AddRenderObject(pcSprite);
@@ -421,18 +427,22 @@ TEST_F(Render, StaleHandlesAndDestroyReports)
     mpcTree->RemoveRenderObject(pcOther);
     EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find render object"));
 
-    // A handle given to the destroy of another kind is not found, and lives on.
+    // A reference forged to another kind is not found, and the object lives on; nor does a null one.
     cAsserts.Clear();
-    mpcSystem->DestroyLine(reinterpret_cast<IKivLine*>(pcNewest));
-    mpcSystem->DestroySprite(reinterpret_cast<IKivSprite*>(pcLine));
+    mpcSystem->DestroyLine(IKivLineRef(pcNewest.miSlot, pcNewest.miGeneration));
+    mpcSystem->DestroySprite(IKivSpriteRef(pcLine.miSlot, pcLine.miGeneration));
     EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find line"));
     EXPECT_TRUE(cAsserts.Has("[INTERNAL] Failed to find sprite"));
     EXPECT_EQ(mpcSystem->mpcRenderManager->miNumSprites, 2);
     EXPECT_EQ(mpcSystem->mpcRenderManager->miNumLines, 1);
     EXPECT_EQ(pcNewest->RetPosition().x, 7.0f);
     cAsserts.Clear();
+    IKivSpriteRef().operator->()->SetVisible(true);
+    EXPECT_EQ(cAsserts.Count(), 1);
+    cAsserts.Clear();
     mpcSystem->DestroyLine(pcLine);
     mpcSystem->DestroySprite(pcNewest);
+    mpcSystem->DestroySprite(pcOther);
     EXPECT_EQ(cAsserts.Count(), 0);
 }
 
@@ -485,7 +495,7 @@ TEST_F(Render, TextsPlacedFromTheirMeasuredSize)
         int iAlignment;
         float fX, fY;
     } asCases[] = {{5, 240.9f, 160.9f}, {0, 240.0f, 160.0f}, {10, 240.0f, 160.0f}};
-    IKivText* pcText = mpcSystem->CreateText(CKivVector2(0, 0), 5, pcFont, "GET READY");
+    IKivTextRef pcText = mpcSystem->CreateText(CKivVector2(0, 0), 5, pcFont, "GET READY");
     mpcTree->AddRenderObject(pcText);
     pcFont->mpcObject->MeasureString("GET READY", iW, iH);
     for (const auto& c : asCases)
@@ -522,7 +532,7 @@ TEST_F(Render, TextsPlacedFromTheirMeasuredSize)
     EXPECT_STREQ(pcText->RetText(), "copy");
     pcText->SetText(nullptr);
     EXPECT_EQ(pcText->RetText(), nullptr);
-    IKivText* pcNoFont = mpcSystem->CreateText();
+    IKivTextRef pcNoFont = mpcSystem->CreateText();
     pcNoFont->SetText("no font");
     mpcTree->AddRenderObject(pcNoFont);
     mcEngine.Frame();
@@ -551,19 +561,19 @@ TEST_F(Render, GlyphsArriveAsTextsShowThem)
         sAll += static_cast<char>(c);
     // At 90 pixels the atlas grows more than once on the way to all 95 glyphs.
     IKivFont* pcFont = mpcSystem->CreateFont(90);
-    IKivText* pcFirst = mpcSystem->CreateText(CKivVector2(240, 60), 5, pcFont, "Zub");
+    IKivTextRef pcFirst = mpcSystem->CreateText(CKivVector2(240, 60), 5, pcFont, "Zub");
     mpcTree->AddRenderObject(pcFirst);
     mcEngine.Frame();
     std::vector<uint32_t> aiBefore = Picture(0, 120);
     EXPECT_NE(std::count(aiBefore.begin(), aiBefore.end(), 0xFF000000u), static_cast<long>(aiBefore.size()));
-    IKivText* pcHidden = mpcSystem->CreateText(CKivVector2(240, 400), 5, pcFont, sAll.c_str());
+    IKivTextRef pcHidden = mpcSystem->CreateText(CKivVector2(240, 400), 5, pcFont, sAll.c_str());
     pcHidden->SetVisible(false);
     mpcTree->AddRenderObject(pcHidden);
     for (int i = 0; i < 3; ++i)
     {
         // Every glyph, piece by piece, across several frames.
         std::string sPart = sAll.substr(static_cast<size_t>(i) * 32, 32);
-        IKivText* pcMore = mpcSystem->CreateText(CKivVector2(240, 300), 5, pcFont, sPart.c_str());
+        IKivTextRef pcMore = mpcSystem->CreateText(CKivVector2(240, 300), 5, pcFont, sPart.c_str());
         mpcTree->AddRenderObject(pcMore);
         mcEngine.Frame();
         EXPECT_EQ(Picture(0, 120), aiBefore) << "after part " << i;

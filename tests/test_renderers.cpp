@@ -49,14 +49,14 @@ std::vector<std::vector<uint32_t>> DrawFrames(const std::vector<std::vector<SLin
     rbTriangles = gpDevice && gpDevice->RetDrawsTriangles();
     if (!gpDevice)
         return aaPixels;
-    IKivRenderTree* pcTree = pcSystem->CreateRenderTree();
+    IKivRenderTreeRef pcTree = pcSystem->CreateRenderTree();
     pcSystem->SetActiveRenderTree(pcTree);
     for (const std::vector<SLine>& asLines : aaFrames)
     {
-        std::vector<IKivLine*> apLines;
+        std::vector<IKivLineRef> apLines;
         for (const SLine& s : asLines)
         {
-            IKivLine* pcLine = pcSystem->CreateLine();
+            IKivLineRef pcLine = pcSystem->CreateLine();
             pcLine->SetPoints(s.afEnds[0], s.afEnds[1], s.afEnds[2], s.afEnds[3]);
             pcLine->SetThickness(s.fThickness);
             pcLine->SetExtendEnds(s.bExtend);
@@ -70,7 +70,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(const std::vector<std::vector<SLin
             for (int x = 0; x < 480; ++x)
                 aiFrame[static_cast<size_t>(y) * 480 + x] = cEngine.Pixel(x, y);
         aaPixels.push_back(std::move(aiFrame));
-        for (IKivLine* pcLine : apLines)
+        for (IKivLineRef pcLine : apLines)
             pcSystem->DestroyLine(pcLine);
     }
     pcSystem->DestroyRenderTree(pcTree);

@@ -70,10 +70,12 @@ static SHandleNode* RetListedNode(IKivRenderObject* pcHandle, int iKind)
 }
 
 // A new object of a kind with its handle, listed at the head.
-template <class THandle, class TObject> static THandle* CreateListed(SHandleNode*& rpsList, int& riCount)
+template <class THandle, class TObject>
+static IKivRef<THandle> CreateListed(SHandleNode*& rpsList, int& riCount)
 {
     TObject* pcObject = new TObject();
-    THandle* pcHandle = KivNewHandle<THandle>(pcObject);
+    IKivRef<THandle> cHandle = KivNewHandle<THandle>(pcObject);
+    THandle* pcHandle = cHandle.RetLive();
     if (!pcHandle)
     {
         delete pcObject;
@@ -81,7 +83,7 @@ template <class THandle, class TObject> static THandle* CreateListed(SHandleNode
     }
     pcHandle->mpsNode = PushNode(rpsList, pcHandle);
     ++riCount;
-    return pcHandle;
+    return cHandle;
 }
 
 struct SDestroyTexts
@@ -94,9 +96,10 @@ struct SDestroyTexts
 
 // Takes the handle out of its list, then destroys its object (which leaves its tree) and the handle.
 template <class THandle>
-static void DestroyListed(SHandleNode*& rpsList, int& riCount, THandle* pcHandle, int iKind,
+static void DestroyListed(SHandleNode*& rpsList, int& riCount, const IKivRef<THandle>& rcHandle, int iKind,
                           const SDestroyTexts& rsTexts)
 {
+    THandle* pcHandle = rcHandle.RetLive();
     SHandleNode* psNode = RetListedNode(pcHandle, iKind);
     if (!psNode)
     {
@@ -125,13 +128,13 @@ CKivRenderManager::~CKivRenderManager()
 {
     // Everything still listed goes now, before the device: objects first, then trees, then fonts.
     while (mpsSprites)
-        DestroySprite(static_cast<IKivSprite*>(mpsSprites->mpcHandle));
+        DestroySprite(IKivSpriteRef::Of(static_cast<IKivSprite*>(mpsSprites->mpcHandle)));
     while (mpsLines)
-        DestroyLine(static_cast<IKivLine*>(mpsLines->mpcHandle));
+        DestroyLine(IKivLineRef::Of(static_cast<IKivLine*>(mpsLines->mpcHandle)));
     while (mpsTexts)
-        DestroyText(static_cast<IKivText*>(mpsTexts->mpcHandle));
+        DestroyText(IKivTextRef::Of(static_cast<IKivText*>(mpsTexts->mpcHandle)));
     while (mpsRenderTrees)
-        DestroyRenderTree(static_cast<IKivRenderTree*>(mpsRenderTrees->mpcHandle));
+        DestroyRenderTree(IKivRenderTreeRef::Of(static_cast<IKivRenderTree*>(mpsRenderTrees->mpcHandle)));
     while (mpsFonts)
     {
         IKivFont* pcFont = static_cast<IKivFont*>(mpsFonts->mpcHandle);
@@ -146,13 +149,14 @@ CKivRenderManager::~CKivRenderManager()
     LogVerbose("Render manager freed");
 }
 
-IKivRenderTree* CKivRenderManager::CreateRenderTree()
+IKivRenderTreeRef CKivRenderManager::CreateRenderTree()
 {
     return CreateListed<IKivRenderTree, CKivRenderTree>(mpsRenderTrees, miNumRenderTrees);
 }
 
-void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
+void CKivRenderManager::DestroyRenderTree(const IKivRenderTreeRef& rcTree)
 {
+    IKivRenderTree* pcTree = rcTree.RetLive();
     SHandleNode* psNode = RetListedNode(pcTree, KIV_HANDLE_RENDERTREE);
     if (!psNode)
     {
@@ -170,26 +174,26 @@ void CKivRenderManager::DestroyRenderTree(IKivRenderTree* pcTree)
         mpcActiveTree = nullptr;
 }
 
-IKivSprite* CKivRenderManager::CreateSprite()
+IKivSpriteRef CKivRenderManager::CreateSprite()
 {
     return CreateListed<IKivSprite, CKivSprite>(mpsSprites, miNumSprites);
 }
 
-void CKivRenderManager::DestroySprite(IKivSprite* pcSprite)
+void CKivRenderManager::DestroySprite(const IKivSpriteRef& rcSprite)
 {
-    DestroyListed(mpsSprites, miNumSprites, pcSprite, KIV_HANDLE_SPRITE,
+    DestroyListed(mpsSprites, miNumSprites, rcSprite, KIV_HANDLE_SPRITE,
                   {"CKivRenderManager::DestroySprite", "[INTERNAL] Failed to find sprite",
                    "miNumSprites >= 0", "[INTERNAL] Sprite count corrupted"});
 }
 
-IKivLine* CKivRenderManager::CreateLine()
+IKivLineRef CKivRenderManager::CreateLine()
 {
     return CreateListed<IKivLine, CKivLine>(mpsLines, miNumLines);
 }
 
-void CKivRenderManager::DestroyLine(IKivLine* pcLine)
+void CKivRenderManager::DestroyLine(const IKivLineRef& rcLine)
 {
-    DestroyListed(mpsLines, miNumLines, pcLine, KIV_HANDLE_LINE,
+    DestroyListed(mpsLines, miNumLines, rcLine, KIV_HANDLE_LINE,
                   {"CKivRenderManager::DestroyLine", "[INTERNAL] Failed to find line", "miNumLines >= 0",
                    "[INTERNAL] Line count corrupted"});
 }
@@ -202,14 +206,14 @@ IKivFont* CKivRenderManager::CreateFont(int iHeight)
     return pcHandle;
 }
 
-IKivText* CKivRenderManager::CreateText()
+IKivTextRef CKivRenderManager::CreateText()
 {
     return CreateListed<IKivText, CKivText>(mpsTexts, miNumTexts);
 }
 
-void CKivRenderManager::DestroyText(IKivText* pcText)
+void CKivRenderManager::DestroyText(const IKivTextRef& rcText)
 {
-    DestroyListed(mpsTexts, miNumTexts, pcText, KIV_HANDLE_TEXT,
+    DestroyListed(mpsTexts, miNumTexts, rcText, KIV_HANDLE_TEXT,
                   {"CKivRenderManager::DestroyText", "[INTERNAL] Failed to find Text", "miNumTexts >= 0",
                    "[INTERNAL] Text count corrupted"});
 }

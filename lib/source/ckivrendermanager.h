@@ -35,17 +35,17 @@ class CKivRenderManager
     CKivRenderManager(const CKivRenderManager&) = delete;
     CKivRenderManager& operator=(const CKivRenderManager&) = delete;
 
-    IKivRenderTree* CreateRenderTree();
-    void DestroyRenderTree(IKivRenderTree* pcTree);
-    void SetActiveRenderTree(IKivRenderTree* pcTree) { mpcActiveTree = pcTree; }
+    IKivRenderTreeRef CreateRenderTree();
+    void DestroyRenderTree(const IKivRenderTreeRef& rcTree);
+    void SetActiveRenderTree(const IKivRenderTreeRef& rcTree) { mpcActiveTree = rcTree.RetLive(); }
     void SetClearColour(const IKivColour& rcColour) { mcClearColour = CKivColour(rcColour); }
-    IKivSprite* CreateSprite();
-    void DestroySprite(IKivSprite* pcSprite);
-    IKivLine* CreateLine();
-    void DestroyLine(IKivLine* pcLine);
+    IKivSpriteRef CreateSprite();
+    void DestroySprite(const IKivSpriteRef& rcSprite);
+    IKivLineRef CreateLine();
+    void DestroyLine(const IKivLineRef& rcLine);
     IKivFont* CreateFont(int iHeight);
-    IKivText* CreateText();
-    void DestroyText(IKivText* pcText);
+    IKivTextRef CreateText();
+    void DestroyText(const IKivTextRef& rcText);
     void Render();
 };
 

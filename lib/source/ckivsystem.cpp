@@ -126,7 +126,7 @@ CKivSystem::~CKivSystem()
     LogMessage("Kiv engine freed successfully");
 }
 
-void CKivSystem::EnablePlayerControls(IKivRenderObject* pcPauseIndicator)
+void CKivSystem::EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator)
 {
     mbPlayerControls = true;
     mpcPauseIndicator = pcPauseIndicator;
@@ -208,17 +208,17 @@ float CKivSystem::RetTimeSinceLastCall()
     return fSeconds;
 }
 
-IKivRenderTree* CKivSystem::CreateRenderTree()
+IKivRenderTreeRef CKivSystem::CreateRenderTree()
 {
     return mpcRenderManager->CreateRenderTree();
 }
 
-void CKivSystem::DestroyRenderTree(IKivRenderTree* pcTree)
+void CKivSystem::DestroyRenderTree(IKivRenderTreeRef pcTree)
 {
     mpcRenderManager->DestroyRenderTree(pcTree);
 }
 
-void CKivSystem::SetActiveRenderTree(IKivRenderTree* pcTree)
+void CKivSystem::SetActiveRenderTree(IKivRenderTreeRef pcTree)
 {
     mpcRenderManager->SetActiveRenderTree(pcTree);
 }
@@ -228,14 +228,14 @@ void CKivSystem::SetClearColour(const IKivColour& rcColour)
     mpcRenderManager->SetClearColour(rcColour);
 }
 
-IKivSprite* CKivSystem::CreateSprite()
+IKivSpriteRef CKivSystem::CreateSprite()
 {
     return mpcRenderManager->CreateSprite();
 }
 
-IKivSprite* CKivSystem::CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture)
+IKivSpriteRef CKivSystem::CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture)
 {
-    IKivSprite* pcSprite = mpcRenderManager->CreateSprite();
+    IKivSpriteRef pcSprite = mpcRenderManager->CreateSprite();
     if (pcSprite)
     {
         pcSprite->SetPosition(rcPosition);
@@ -246,19 +246,19 @@ IKivSprite* CKivSystem::CreateSprite(const CKivVector2& rcPosition, int iAlignme
     return pcSprite;
 }
 
-void CKivSystem::DestroySprite(IKivSprite* pcSprite)
+void CKivSystem::DestroySprite(IKivSpriteRef pcSprite)
 {
     mpcRenderManager->DestroySprite(pcSprite);
 }
 
-IKivLine* CKivSystem::CreateLine()
+IKivLineRef CKivSystem::CreateLine()
 {
     return mpcRenderManager->CreateLine();
 }
 
-IKivLine* CKivSystem::CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds)
+IKivLineRef CKivSystem::CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds)
 {
-    IKivLine* pcLine = mpcRenderManager->CreateLine();
+    IKivLineRef pcLine = mpcRenderManager->CreateLine();
     if (pcLine)
     {
         pcLine->SetPoints(rcStart, rcEnd);
@@ -267,7 +267,7 @@ IKivLine* CKivSystem::CreateLine(const CKivVector2& rcStart, const CKivVector2& 
     return pcLine;
 }
 
-void CKivSystem::DestroyLine(IKivLine* pcLine)
+void CKivSystem::DestroyLine(IKivLineRef pcLine)
 {
     mpcRenderManager->DestroyLine(pcLine);
 }
@@ -277,15 +277,15 @@ IKivFont* CKivSystem::CreateFont(int iHeight)
     return mpcRenderManager->CreateFont(iHeight);
 }
 
-IKivText* CKivSystem::CreateText()
+IKivTextRef CKivSystem::CreateText()
 {
     return mpcRenderManager->CreateText();
 }
 
-IKivText* CKivSystem::CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont,
+IKivTextRef CKivSystem::CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont,
                                  const char* szText)
 {
-    IKivText* pcText = mpcRenderManager->CreateText();
+    IKivTextRef pcText = mpcRenderManager->CreateText();
     if (pcText)
     {
         pcText->SetPosition(rcPosition);
@@ -296,7 +296,7 @@ IKivText* CKivSystem::CreateText(const CKivVector2& rcPosition, int iAlignment, 
     return pcText;
 }
 
-void CKivSystem::DestroyText(IKivText* pcText)
+void CKivSystem::DestroyText(IKivTextRef pcText)
 {
     mpcRenderManager->DestroyText(pcText);
 }

@@ -42,27 +42,27 @@ class CKivSystem
     float RetTimeSinceLastCall();
     bool RetShouldQuit() const { return !gbRunning; }
 
-    IKivRenderTree* CreateRenderTree();
-    void DestroyRenderTree(IKivRenderTree* pcTree);
-    void SetActiveRenderTree(IKivRenderTree* pcTree);
+    IKivRenderTreeRef CreateRenderTree();
+    void DestroyRenderTree(IKivRenderTreeRef pcTree);
+    void SetActiveRenderTree(IKivRenderTreeRef pcTree);
     void SetClearColour(const IKivColour& rcColour);
-    IKivSprite* CreateSprite();
-    IKivSprite* CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture);
-    void DestroySprite(IKivSprite* pcSprite);
-    IKivLine* CreateLine();
-    IKivLine* CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds);
-    void DestroyLine(IKivLine* pcLine);
+    IKivSpriteRef CreateSprite();
+    IKivSpriteRef CreateSprite(const CKivVector2& rcPosition, int iAlignment, IKivTexture* pcTexture);
+    void DestroySprite(IKivSpriteRef pcSprite);
+    IKivLineRef CreateLine();
+    IKivLineRef CreateLine(const CKivVector2& rcStart, const CKivVector2& rcEnd, int bExtendEnds);
+    void DestroyLine(IKivLineRef pcLine);
     IKivFont* CreateFont(int iHeight);
-    IKivText* CreateText();
-    IKivText* CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont, const char* szText);
-    void DestroyText(IKivText* pcText);
+    IKivTextRef CreateText();
+    IKivTextRef CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont, const char* szText);
+    void DestroyText(IKivTextRef pcText);
     IKivTexture* LoadTexture(const char* szName);
     IKivSound* LoadSound(const char* szName);
 
     // The comforts players expect, for a game that asks for them: P and Escape pause as a lost focus does
     // (pcPauseIndicator, hidden now, shows while paused), M mutes all sound, F11 and Alt+Enter toggle
     // full screen. Mute and full screen are kept in the user's settings (KivSetApplication).
-    void EnablePlayerControls(IKivRenderObject* pcPauseIndicator);
+    void EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator);
     // Turns them off again (before the indicator goes), ending a pause.
     void DisablePlayerControls();
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
@@ -78,7 +78,7 @@ class CKivSystem
 
     bool mbPlayerControls = false;
     bool mbPausedByPlayer = false;
-    IKivRenderObject* mpcPauseIndicator = nullptr;
+    IKivRenderObjectRef mpcPauseIndicator = nullptr;
 };
 
 #endif

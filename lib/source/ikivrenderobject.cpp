@@ -7,23 +7,9 @@
 #include "ckivsprite.h"
 #include "ckivtext.h"
 #include "kivlog.h"
-#include "platform/kivplatform.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define KIV_HAVE_LSAN 1
-#endif
-#endif
-#if !defined(KIV_HAVE_LSAN) && defined(__SANITIZE_ADDRESS__)
-#define KIV_HAVE_LSAN 1
-#endif
-#if KIV_HAVE_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <new>
 
 bool IKivRenderObject::CHECK_EXISTS()
 {
@@ -99,16 +85,16 @@ CKivRenderObject* IKivRenderTree::RetRenderObject()
     return CHECK_EXISTS() ? mpcObject : nullptr;
 }
 
-void IKivRenderTree::AddRenderObject(IKivRenderObject* pcHandle)
+void IKivRenderTree::AddRenderObject(const IKivRenderObjectRef& rcHandle)
 {
     if (CHECK_EXISTS())
-        mpcObject->AddRenderObject(pcHandle);
+        mpcObject->AddRenderObject(rcHandle ? rcHandle.operator->() : nullptr);
 }
 
-void IKivRenderTree::RemoveRenderObject(IKivRenderObject* pcHandle)
+void IKivRenderTree::RemoveRenderObject(const IKivRenderObjectRef& rcHandle)
 {
     if (CHECK_EXISTS())
-        mpcObject->RemoveRenderObject(pcHandle);
+        mpcObject->RemoveRenderObject(rcHandle ? rcHandle.operator->() : nullptr);
 }
 
 void IKivRenderTree::SetVisible(bool bVisible)
@@ -350,46 +336,79 @@ int IKivText::RetAlignment()
     return CHECK_EXISTS() ? mpcObject->RetAlignment() : 0;
 }
 
-// Handle storage. Slots are handed out in address order from regions of reserved address space and
-// never handed out again. A region's first pages count the live handles of each of its other pages;
-// when the last handle of a full page is released, the page's memory goes back to the system and the
-// page reads as zeros from then on, so every stale handle in it meets a null mpcSelf. Pages are the
-// system's own, whatever their size: returning one must never take a live neighbour with it.
-static const unsigned long kiRegionSize = 16ul << 20; // about half a million handles
+// Handle storage. Slots live in chunks that never move, so a live handle keeps its address; a
+// released slot is handed out again under the next generation, and a slot whose generation has run
+// out is retired. Address space grows only with the most handles alive at once.
 static_assert(sizeof(IKivSprite) <= kiKivHandleSlotSize && sizeof(IKivLine) <= kiKivHandleSlotSize &&
                   sizeof(IKivText) <= kiKivHandleSlotSize && sizeof(IKivRenderTree) <= kiKivHandleSlotSize,
               "handle slot size");
 
-static unsigned long giPageSize = 0;     // the system's, asked once
-static unsigned long giCounterBytes = 0; // the pages at a region's start that hold the counters
-static char* gpRegion = nullptr;         // the region slots are taken from
-static unsigned long giRegionUsed = 0;
-
-static char* MapRegion()
+namespace
 {
-    if (giPageSize == 0)
+const uint32_t kiChunkBits = 12; // 4096 slots, 128 KiB a chunk
+const uint32_t kiChunkSlots = 1u << kiChunkBits;
+const uint32_t kiMaxChunks = 1u << 16; // 268 million slots
+
+struct alignas(kiKivHandleSlotSize) SSlot
+{
+    unsigned char acBytes[kiKivHandleSlotSize];
+};
+
+struct SChunk
+{
+    SSlot asSlots[kiChunkSlots];
+    uint32_t aiGeneration[kiChunkSlots];
+};
+
+SChunk** gapsChunks = nullptr; // kiMaxChunks entries once the first handle is made
+uint32_t giNumChunks = 0;
+uint32_t* gaiFreeSlots = nullptr; // a stack, room for every slot there is
+uint32_t giNumFree = 0;
+uint32_t giNumLive = 0;
+
+bool AddChunk()
+{
+    if (!gapsChunks)
+        gapsChunks = new (std::nothrow) SChunk*[kiMaxChunks]();
+    if (!gapsChunks || giNumChunks == kiMaxChunks)
+        return false;
+    // Zeroed: a slot never handed out holds no live handle.
+    SChunk* psChunk = new (std::nothrow) SChunk();
+    uint32_t* piFree = new (std::nothrow) uint32_t[(giNumChunks + 1) * kiChunkSlots];
+    if (!psChunk || !piFree)
     {
-        giPageSize = static_cast<unsigned long>(kivplat::RetPageSize());
-        // Handles never straddle a page, and a page's count fits its counter.
-        if (giPageSize < kiKivHandleSlotSize || (giPageSize & (giPageSize - 1)) != 0 ||
-            giPageSize > kiRegionSize / 4 || giPageSize / kiKivHandleSlotSize > UINT16_MAX)
-            return nullptr;
-        unsigned long iCounters = kiRegionSize / giPageSize * sizeof(uint16_t);
-        giCounterBytes = (iCounters + giPageSize - 1) / giPageSize * giPageSize;
+        delete psChunk;
+        delete[] piFree;
+        return false;
     }
-    // Aligned to its size, so that any handle finds its region's counters from its own address.
-    // Committed whole at once: pages cost memory only when touched, and no step pays for a commit.
-    char* p = static_cast<char*>(kivplat::ReservePages(kiRegionSize, kiRegionSize));
-    if (!p || !kivplat::CommitPages(p, kiRegionSize))
-        return nullptr;
-#if KIV_HAVE_LSAN
-    // Handles point at the objects they stand for: the leak checker must see them.
-    __lsan_register_root_region(p, kiRegionSize);
-#endif
-    return p;
+    for (uint32_t i = 0; i < giNumFree; ++i)
+        piFree[i] = gaiFreeSlots[i];
+    delete[] gaiFreeSlots;
+    gaiFreeSlots = piFree;
+    // Pushed from the top, so that slots are handed out in order; slot 0 stays the null reference.
+    uint32_t iFirst = giNumChunks * kiChunkSlots;
+    for (uint32_t i = kiChunkSlots; i-- > 0;)
+    {
+        psChunk->aiGeneration[i] = 1;
+        if (iFirst + i != 0)
+            gaiFreeSlots[giNumFree++] = iFirst + i;
+    }
+    gapsChunks[giNumChunks++] = psChunk;
+    return true;
 }
 
-void* KivAllocHandleStorage(unsigned long iSize)
+SSlot* RetSlot(uint32_t iSlot)
+{
+    return &gapsChunks[iSlot >> kiChunkBits]->asSlots[iSlot & (kiChunkSlots - 1)];
+}
+
+uint32_t& RetGeneration(uint32_t iSlot)
+{
+    return gapsChunks[iSlot >> kiChunkBits]->aiGeneration[iSlot & (kiChunkSlots - 1)];
+}
+} // namespace
+
+void* KivAllocHandleStorage(unsigned long iSize, uint32_t& riSlot, uint32_t& riGeneration)
 {
     if (iSize == 0 || iSize > kiKivHandleSlotSize)
     {
@@ -397,44 +416,61 @@ void* KivAllocHandleStorage(unsigned long iSize)
                         "KivAllocHandleStorage", "[INTERNAL] Handle size does not fit its storage");
         return nullptr;
     }
-    if (!gpRegion || giRegionUsed == kiRegionSize)
-    {
-        gpRegion = MapRegion();
-        if (!gpRegion)
-        {
-            perror("Handle storage");
-            abort();
-        }
-        giRegionUsed = giCounterBytes;
-    }
-    char* pSlot = gpRegion + giRegionUsed;
-    giRegionUsed += kiKivHandleSlotSize;
-    uint16_t* piLive = reinterpret_cast<uint16_t*>(gpRegion);
-    ++piLive[(pSlot - gpRegion) / giPageSize];
-    return pSlot;
+    if (giNumFree == 0 && !AddChunk())
+        KivExitOutOfMemory("render-object handles");
+    riSlot = gaiFreeSlots[--giNumFree];
+    riGeneration = RetGeneration(riSlot);
+    ++giNumLive;
+    return RetSlot(riSlot);
 }
 
-void KivReleaseHandleStorage(void* pStorage)
+void KivReleaseHandleStorage(void* pStorage, uint32_t iSlot)
 {
-    uintptr_t iAddress = reinterpret_cast<uintptr_t>(pStorage);
-    char* pRegion = reinterpret_cast<char*>(iAddress & ~(uintptr_t)(kiRegionSize - 1));
-    unsigned long iPage = (iAddress - reinterpret_cast<uintptr_t>(pRegion)) / giPageSize;
-    uint16_t* piLive = reinterpret_cast<uint16_t*>(pRegion);
-    if (--piLive[iPage] != 0)
+    if (!gapsChunks || iSlot >= giNumChunks * kiChunkSlots || pStorage != RetSlot(iSlot))
         return;
-    // Only a page with no slot left to hand out: a later handle would otherwise land on a freed page.
-    bool bFull = pRegion != gpRegion || (iPage + 1) * giPageSize <= giRegionUsed;
-    if (bFull)
-        kivplat::ReturnPages(pRegion + iPage * giPageSize, giPageSize);
+    --giNumLive;
+    uint32_t& riGeneration = RetGeneration(iSlot);
+    if (riGeneration == UINT32_MAX)
+        return; // every generation used: retired, so no reference of an old one ever matches anew
+    ++riGeneration;
+    gaiFreeSlots[giNumFree++] = iSlot;
 }
 
 void KivFreeAllHandleStorage()
 {
-    // Close the partly used page, so that its memory can go back once its handles are released.
-    if (!gpRegion || giRegionUsed % giPageSize == 0)
+    // References kept past shutdown then find no slot at all.
+    if (giNumLive != 0)
         return;
-    unsigned long iPage = giRegionUsed / giPageSize;
-    giRegionUsed = (iPage + 1) * giPageSize;
-    if (reinterpret_cast<uint16_t*>(gpRegion)[iPage] == 0)
-        kivplat::ReturnPages(gpRegion + iPage * giPageSize, giPageSize);
+    for (uint32_t i = 0; i < giNumChunks; ++i)
+        delete gapsChunks[i];
+    delete[] gapsChunks;
+    delete[] gaiFreeSlots;
+    gapsChunks = nullptr;
+    gaiFreeSlots = nullptr;
+    giNumChunks = giNumFree = 0;
+}
+
+IKivRenderObject* KivResolveHandle(uint32_t iSlot, uint32_t iGeneration, int iKind)
+{
+    if (iSlot >= giNumChunks * kiChunkSlots || RetGeneration(iSlot) != iGeneration)
+        return nullptr;
+    IKivRenderObject* pcHandle = reinterpret_cast<IKivRenderObject*>(RetSlot(iSlot));
+    if (pcHandle->mpcSelf != pcHandle || (iKind != 0 && pcHandle->miKind != iKind))
+        return nullptr;
+    return pcHandle;
+}
+
+uint32_t KivRetHandleSlots()
+{
+    return giNumChunks * kiChunkSlots;
+}
+
+uint32_t KivRetHandleGeneration(uint32_t iSlot)
+{
+    return iSlot < giNumChunks * kiChunkSlots ? RetGeneration(iSlot) : 0;
+}
+
+template <> IKivRenderObject* KivDeadHandle<IKivRenderObject>()
+{
+    return KivDeadHandle<IKivSprite>();
 }

@@ -6,7 +6,10 @@
 #include "ckivcolour.h"
 #include "ckivvector2.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
+#include <type_traits>
 
 class CKivRenderObject;
 class CKivRenderTree;
@@ -17,6 +20,10 @@ class IKivTexture;
 class IKivFont;
 
 struct SHandleNode;
+class IKivRenderTree;
+class IKivSprite;
+class IKivLine;
+class IKivText;
 
 // What a handle stands for; a destroy or a tree checks it so that a handle of one kind can never be
 // taken for another.
@@ -28,16 +35,19 @@ enum EKivHandleKind
     KIV_HANDLE_TEXT,
 };
 
-// Handles have no virtual functions: a dead handle's storage is given back to the system and reads as
-// zeros, which every check must meet as "not alive", never as a broken object.
+// Handles have no virtual functions: they live in plain slots of handle storage, and a check reads the
+// fields of a slot whatever became of its handle.
 class IKivRenderObject
 {
   public:
     IKivRenderObject* mpcSelf;
     SHandleNode* mpsNode; // the render manager's list node, for destroying in constant time
     int miKind;
+    uint32_t miSlot; // where the handle lives in handle storage
 
-    explicit IKivRenderObject(int iKind) : mpcSelf(this), mpsNode(nullptr), miKind(iKind) {}
+    static constexpr int kiKind = 0; // any kind
+
+    explicit IKivRenderObject(int iKind) : mpcSelf(this), mpsNode(nullptr), miKind(iKind), miSlot(0) {}
 
     CKivRenderObject* RetRenderObject();
 
@@ -58,10 +68,72 @@ class IKivRenderObject
     ~IKivRenderObject() { mpcSelf = nullptr; }
 };
 
+// The live handle in a slot of this generation and kind (0: any kind); null for anything else.
+IKivRenderObject* KivResolveHandle(uint32_t iSlot, uint32_t iGeneration, int iKind);
+// The slot's generation of a live handle.
+uint32_t KivRetHandleGeneration(uint32_t iSlot);
+// A handle of the kind that is never alive: what a stale or null reference reaches, so that every
+// operation through it fails CHECK_EXISTS and touches nothing.
+template <class T> T* KivDeadHandle()
+{
+    static T* const pcDead = [] {
+        static T cDead(nullptr);
+        cDead.mpcSelf = nullptr;
+        return &cDead;
+    }();
+    return pcDead;
+}
+template <> IKivRenderObject* KivDeadHandle<IKivRenderObject>();
+
+// What a game holds for a render object: the handle's slot and the generation the slot had when the
+// object was made. Slots are used again for later objects, under a newer generation, so a reference
+// kept past its destroy reaches the dead handle and is reported, never another object.
+template <class T> class IKivRef
+{
+  public:
+    uint32_t miSlot = 0; // 0 is never a slot: the null reference
+    uint32_t miGeneration = 0;
+
+    IKivRef() = default;
+    IKivRef(std::nullptr_t) {}
+    IKivRef(uint32_t iSlot, uint32_t iGeneration) : miSlot(iSlot), miGeneration(iGeneration) {}
+    // A sprite, line, text or tree reference is also a render-object reference.
+    template <class U, class = typename std::enable_if<std::is_base_of<T, U>::value>::type>
+    IKivRef(const IKivRef<U>& rcOther) : miSlot(rcOther.miSlot), miGeneration(rcOther.miGeneration)
+    {
+    }
+    // The reference to a live handle.
+    static IKivRef Of(T* pcHandle)
+    {
+        return pcHandle ? IKivRef(pcHandle->miSlot, KivRetHandleGeneration(pcHandle->miSlot)) : IKivRef();
+    }
+
+    // The live handle, or null; reports nothing.
+    T* RetLive() const { return static_cast<T*>(KivResolveHandle(miSlot, miGeneration, T::kiKind)); }
+    T* operator->() const
+    {
+        T* pcHandle = RetLive();
+        return pcHandle ? pcHandle : KivDeadHandle<T>();
+    }
+    explicit operator bool() const { return miSlot != 0; }
+    bool operator==(const IKivRef& rcOther) const
+    {
+        return miSlot == rcOther.miSlot && miGeneration == rcOther.miGeneration;
+    }
+    bool operator!=(const IKivRef& rcOther) const { return !(*this == rcOther); }
+};
+
+typedef IKivRef<IKivRenderObject> IKivRenderObjectRef;
+typedef IKivRef<IKivRenderTree> IKivRenderTreeRef;
+typedef IKivRef<IKivSprite> IKivSpriteRef;
+typedef IKivRef<IKivLine> IKivLineRef;
+typedef IKivRef<IKivText> IKivTextRef;
+
 class IKivRenderTree : public IKivRenderObject
 {
   public:
     CKivRenderTree* const mpcObject;
+    static constexpr int kiKind = KIV_HANDLE_RENDERTREE;
 
     explicit IKivRenderTree(CKivRenderTree* pcObject)
         : IKivRenderObject(KIV_HANDLE_RENDERTREE), mpcObject(pcObject)
@@ -70,8 +142,8 @@ class IKivRenderTree : public IKivRenderObject
     ~IKivRenderTree() {}
 
     CKivRenderObject* RetRenderObject();
-    void AddRenderObject(IKivRenderObject* pcHandle);
-    void RemoveRenderObject(IKivRenderObject* pcHandle);
+    void AddRenderObject(const IKivRenderObjectRef& rcHandle);
+    void RemoveRenderObject(const IKivRenderObjectRef& rcHandle);
     void SetVisible(bool bVisible);
 };
 
@@ -79,6 +151,7 @@ class IKivSprite : public IKivRenderObject
 {
   public:
     CKivSprite* const mpcObject;
+    static constexpr int kiKind = KIV_HANDLE_SPRITE;
 
     explicit IKivSprite(CKivSprite* pcObject) : IKivRenderObject(KIV_HANDLE_SPRITE), mpcObject(pcObject) {}
     ~IKivSprite() {}
@@ -105,6 +178,7 @@ class IKivLine : public IKivRenderObject
 {
   public:
     CKivLine* const mpcObject;
+    static constexpr int kiKind = KIV_HANDLE_LINE;
 
     explicit IKivLine(CKivLine* pcObject) : IKivRenderObject(KIV_HANDLE_LINE), mpcObject(pcObject) {}
     ~IKivLine() {}
@@ -128,6 +202,7 @@ class IKivText : public IKivRenderObject
 {
   public:
     CKivText* const mpcObject;
+    static constexpr int kiKind = KIV_HANDLE_TEXT;
 
     explicit IKivText(CKivText* pcObject) : IKivRenderObject(KIV_HANDLE_TEXT), mpcObject(pcObject) {}
     ~IKivText() {}
@@ -145,24 +220,33 @@ class IKivText : public IKivRenderObject
     int RetAlignment();
 };
 
-// Handle storage. No address is ever handed out twice, so a stale handle can never reach a newer
-// object; the memory of released handles goes back to the system a page at a time.
+// Handle storage: slots of kiKivHandleSlotSize bytes that are used again once their handle is deleted.
 constexpr unsigned long kiKivHandleSlotSize = 32;
-void* KivAllocHandleStorage(unsigned long iSize);
-void KivReleaseHandleStorage(void* pStorage);
+// A new slot, its slot number and generation; null when the storage could not grow.
+void* KivAllocHandleStorage(unsigned long iSize, uint32_t& riSlot, uint32_t& riGeneration);
+// The handle must be dead (mpcSelf null) by now: the slot's generation moves on.
+void KivReleaseHandleStorage(void* pStorage, uint32_t iSlot);
+// Gives the storage back once every handle in it is released.
 void KivFreeAllHandleStorage();
+// How many slots the storage holds now, live or not.
+uint32_t KivRetHandleSlots();
 
-template <class T, class O> T* KivNewHandle(O* pcObject)
+template <class T, class O> IKivRef<T> KivNewHandle(O* pcObject)
 {
     static_assert(sizeof(T) <= kiKivHandleSlotSize, "handle larger than its storage slot");
-    void* pStorage = KivAllocHandleStorage(sizeof(T));
-    return pStorage ? new (pStorage) T(pcObject) : nullptr;
+    uint32_t iSlot = 0, iGeneration = 0;
+    void* pStorage = KivAllocHandleStorage(sizeof(T), iSlot, iGeneration);
+    if (!pStorage)
+        return IKivRef<T>();
+    T* pcHandle = new (pStorage) T(pcObject);
+    pcHandle->miSlot = iSlot;
+    return IKivRef<T>(iSlot, iGeneration);
 }
 template <class T> void KivDeleteHandle(T* pcHandle)
 {
     pcHandle->mpcSelf = nullptr;
     pcHandle->mpsNode = nullptr;
-    KivReleaseHandleStorage(pcHandle);
+    KivReleaseHandleStorage(pcHandle, pcHandle->miSlot);
 }
 
 #endif

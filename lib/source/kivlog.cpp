@@ -108,6 +108,13 @@ void ReportAssertion(const char* szExpression, const char* szFile, int iLine, co
     }
 }
 
+void KivExitOutOfMemory(const char* szWhat)
+{
+    SetLogChannel("Kiv");
+    LogMessage("Out of memory for %s: the game cannot go on", szWhat);
+    std::_Exit(3);
+}
+
 const char* KivQualifiedFunctionName(const char* szPrettyFunction)
 {
     static char szName[512];

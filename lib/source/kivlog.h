@@ -14,6 +14,10 @@ void LogVerbose(const char* szFormat, ...) __attribute__((format(printf, 1, 2)))
 void ReportAssertion(const char* szExpression, const char* szFile, int iLine, const char* szFunction,
                      const char* szMessage);
 
+// Storage the engine cannot do without could not be had: one log line naming it, then the process
+// ends with exit code 3, as after an aborted report.
+[[noreturn]] void KivExitOutOfMemory(const char* szWhat);
+
 // "bool CKivSystem::RetIsKeyPressed(EKivKey)" -> "CKivSystem::RetIsKeyPressed"; the result lives in a
 // static buffer until the next call.
 const char* KivQualifiedFunctionName(const char* szPrettyFunction);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "kivslab.h"
+#include "kivlog.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -47,10 +48,7 @@ void CKivSlab::AddChunk()
     SKivSlabChunk* ps = static_cast<SKivSlabChunk*>(
         ::operator new(kiChunkBytes, std::align_val_t(kiChunkBytes), std::nothrow));
     if (!ps)
-    {
-        perror("Object storage");
-        abort();
-    }
+        KivExitOutOfMemory("objects");
     for (uint64_t& ri : ps->aiUsed)
         ri = 0;
     KIV_POISON(ps->acSlots, miSlotsPerChunk * miSlotSize);

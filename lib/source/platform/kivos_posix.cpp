@@ -271,37 +271,4 @@ size_t RetFileNameStart(const std::string& sPath)
     return i == std::string::npos ? 0 : i + 1;
 }
 
-size_t RetPageSize()
-{
-    long i = sysconf(_SC_PAGESIZE);
-    return i > 0 ? static_cast<size_t>(i) : 4096;
-}
-
-void* ReservePages(size_t iSize, size_t iAlignment)
-{
-    // Twice the size, then trimmed, so that the block is aligned.
-    void* p =
-        mmap(nullptr, iSize + iAlignment, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
-    uintptr_t iAligned = (iStart + iAlignment - 1) & ~static_cast<uintptr_t>(iAlignment - 1);
-    if (iAligned > iStart)
-        munmap(p, iAligned - iStart);
-    uintptr_t iTail = iAligned + iSize;
-    if (iStart + iSize + iAlignment > iTail)
-        munmap(reinterpret_cast<void*>(iTail), iStart + iSize + iAlignment - iTail);
-    return reinterpret_cast<void*>(iAligned);
-}
-
-bool CommitPages(void* pStart, size_t iSize)
-{
-    return mprotect(pStart, iSize, PROT_READ | PROT_WRITE) == 0;
-}
-
-void ReturnPages(void* pStart, size_t iSize)
-{
-    // A private anonymous page reads as zeros once its memory is gone.
-    madvise(pStart, iSize, MADV_DONTNEED);
-}
 } // namespace kivplat

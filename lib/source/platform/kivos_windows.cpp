@@ -385,33 +385,4 @@ size_t RetFileNameStart(const std::string& sPath)
     return i + 1;
 }
 
-size_t RetPageSize()
-{
-    SYSTEM_INFO sInfo;
-    GetSystemInfo(&sInfo);
-    return sInfo.dwPageSize > 0 ? sInfo.dwPageSize : 4096;
-}
-
-void* ReservePages(size_t iSize, size_t iAlignment)
-{
-    // A reservation cannot be trimmed: take the aligned block inside a larger one and leave the rest
-    // unused, which costs address space only.
-    void* p = VirtualAlloc(nullptr, iSize + iAlignment, MEM_RESERVE, PAGE_NOACCESS);
-    if (!p)
-        return nullptr;
-    uintptr_t iStart = reinterpret_cast<uintptr_t>(p);
-    return reinterpret_cast<void*>((iStart + iAlignment - 1) & ~static_cast<uintptr_t>(iAlignment - 1));
-}
-
-bool CommitPages(void* pStart, size_t iSize)
-{
-    return VirtualAlloc(pStart, iSize, MEM_COMMIT, PAGE_READWRITE) != nullptr;
-}
-
-void ReturnPages(void* pStart, size_t iSize)
-{
-    // Decommitted and committed again: fresh pages that read as zeros and hold no memory until touched.
-    VirtualFree(pStart, iSize, MEM_DECOMMIT);
-    VirtualAlloc(pStart, iSize, MEM_COMMIT, PAGE_READWRITE);
-}
 } // namespace kivplat

@@ -181,13 +181,6 @@ bool RetIsSameFile(const std::string& sA, const std::string& sB);
 // Where a path's file name starts: after its last separator.
 size_t RetFileNameStart(const std::string& sPath);
 
-// Pages of address space. ReservePages takes iSize bytes aligned to iAlignment (a power of two, at
-// least a page) that cost nothing until committed; CommitPages makes whole pages usable, reading as
-// zeros; ReturnPages gives their memory back to the system, and they read as zeros from then on.
-size_t RetPageSize();
-void* ReservePages(size_t iSize, size_t iAlignment);
-bool CommitPages(void* pStart, size_t iSize);
-void ReturnPages(void* pStart, size_t iSize);
 } // namespace kivplat
 
 #endif
