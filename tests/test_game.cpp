@@ -79,6 +79,38 @@ class Flow : public testing::Test
     }
 };
 
+// A key pressed and let go within one frame still reaches a step, once; a key the steps already saw
+// goes up with its release.
+TEST_F(Flow, TapsBetweenStepsReachAStep)
+{
+    GameHarness cGame;
+    StartGame(cGame);
+    while (giIntroPhase != ELIP_WaitForReturn)
+        cGame.Step();
+    EngineHarness::PushKey(SDLK_RETURN, true);
+    EngineHarness::PushKey(SDLK_RETURN, false);
+    cGame.Frame();
+    cGame.Step();
+    ASSERT_EQ(geGameState, EGS_InGame);
+
+    float fX = gpcPlayer->RetPosition().x;
+    EngineHarness::PushKey(SDLK_LEFT, true);
+    EngineHarness::PushKey(SDLK_LEFT, false);
+    cGame.Frame();
+    cGame.Frame(); // no step in between: still waiting for one
+    cGame.Step();
+    float fMoved = gpcPlayer->RetPosition().x;
+    EXPECT_LT(fMoved, fX);
+    cGame.Frame();
+    cGame.Step();
+    EXPECT_EQ(gpcPlayer->RetPosition().x, fMoved) << "one step only";
+    cGame.Key(SDLK_RIGHT, true);
+    cGame.Step();
+    cGame.Key(SDLK_RIGHT, false);
+    cGame.Step();
+    EXPECT_FALSE(gpcSystem->RetIsKeyPressed(EKivKey_Right));
+}
+
 TEST_F(Flow, ReturnHeldIntoTheTitleScreenDoesNotStart)
 {
     GameHarness cGame;

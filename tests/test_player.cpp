@@ -378,6 +378,8 @@ TEST_F(Player, GamepadsActAsTheKeys)
     SDL_JoystickDetachVirtual(1);
     cEngine.Frame();
     EXPECT_FALSE(pcSystem->RetIsKeyPressed(EKivKey_Right));
+    EXPECT_TRUE(pcSystem->RetIsKeyPressed(EKivKey_Up)) << "a press the game has not seen is seen once";
+    cEngine.Frame();
     EXPECT_FALSE(pcSystem->RetIsKeyPressed(EKivKey_Up));
     SDL_JoystickClose(pOther);
     SDL_JoystickClose(pPad);

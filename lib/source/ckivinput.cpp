@@ -88,7 +88,6 @@ void ReleaseInput()
 
 void ResetInputState()
 {
-    for (int i = 0; i < Total_EKivKey; ++i)
-        gbKeyPressed[i] = false;
+    KivReleaseAllKeys();
     giMouseX = giMouseY = giMouseDeltaX = giMouseDeltaY = 0;
 }

@@ -77,6 +77,12 @@ enum EKivMouseMode
 
 extern const int giVirtualKeys[Total_EKivKey];
 extern bool gbKeyPressed[Total_EKivKey];
+// A key let go before the game read any key since it went down stays down until the game has, so that
+// a tap between two steps still reaches a step: RetIsKeyPressed notes each read, and the system settles
+// the keys let go before it takes the next messages.
+void KivNoteKeyRead();
+void KivSettleKeys();
+void KivReleaseAllKeys();
 extern int giMouseX;
 extern int giMouseY;
 extern int giMouseDeltaX;

@@ -35,8 +35,10 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     LogMessage("Initialising Kiv engine..");
     LogMessage("Version: Kiv Engine - Version 1.3");
 
-    // The player's settings, and a scale asked for on the command line, which is then kept.
+    // The player's settings, and a scale asked for on the command line, which is kept once the window
+    // shows what of it fits.
     SKivSettings sSettings = KivLoadSettings();
+    bool bSaveScale = false;
     if (const char* szScale = KivRetCommandValue("scale"))
     {
         // At most two digits: a longer number would wrap into a small one.
@@ -47,7 +49,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         if (bNumber && iScale >= 0 && iScale <= 16)
         {
             sSettings.iScale = iScale;
-            KivSaveSettings(sSettings);
+            bSaveScale = true;
         }
         else
             LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0 or auto",
@@ -76,6 +78,14 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         return;
     }
     SetUpProjection(iWidth, iHeight);
+    if (sSettings.iScale > kivplat::RetWindowScale())
+    {
+        SetLogChannel("System");
+        LogMessage("Scale %d does not fit the desktop: %d is used", sSettings.iScale, kivplat::RetWindowScale());
+        sSettings.iScale = kivplat::RetWindowScale();
+    }
+    if (bSaveScale)
+        KivSaveSettings(sSettings);
 
     mpcRenderManager = new CKivRenderManager();
     mpcSoundManager = new CKivSoundManager();
@@ -131,7 +141,7 @@ void CKivSystem::EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator)
     mbPlayerControls = true;
     mpcPauseIndicator = pcPauseIndicator;
     if (mpcPauseIndicator)
-        mpcPauseIndicator->SetVisible(false);
+        mpcPauseIndicator->SetVisible(!mbActive);
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
 }
 
@@ -149,11 +159,7 @@ void CKivSystem::HandlePlayerKeys()
     if (!mbPlayerControls)
         return;
     if (iPause % 2)
-    {
         mbPausedByPlayer = !mbPausedByPlayer;
-        if (mpcPauseIndicator)
-            mpcPauseIndicator->SetVisible(mbPausedByPlayer);
-    }
     if (iMute % 2 || iScreen % 2)
     {
         SKivSettings sSettings = KivLoadSettings();
@@ -169,15 +175,18 @@ void CKivSystem::HandlePlayerKeys()
 
 void CKivSystem::ServiceOnce()
 {
+    KivSettleKeys();
     kivplat::PumpMessages(WindowProc);
     ReadMouse(meMouseMode);
     HandlePlayerKeys();
-    // A pause asked for by the player is a lost focus in all but name.
+    // A pause asked for by the player is a lost focus in all but name, and either shows the indicator.
     bool bActive = gbActive && !mbPausedByPlayer;
     if (bActive != mbActive)
     {
         if (mpcSoundManager)
             mpcSoundManager->SetPaused(!bActive);
+        if (mpcPauseIndicator)
+            mpcPauseIndicator->SetVisible(!bActive);
         mbActive = bActive;
     }
     if (mpcRenderManager)
@@ -316,6 +325,7 @@ bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
     KIV_ASSERT(eKey >= 0 && eKey < Total_EKivKey, "Unknown key value passed to RetIsKeyPressed");
     if (eKey < 0 || eKey >= Total_EKivKey)
         return false;
+    KivNoteKeyRead();
     return gbKeyPressed[eKey];
 }
 

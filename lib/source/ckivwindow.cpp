@@ -32,14 +32,49 @@ bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMod
     return bCreated;
 }
 
+static uint32_t giKeyReads = 0;                  // the game's reads of any key so far
+static uint32_t giKeyDownAtRead[Total_EKivKey] = {}; // giKeyReads when the key went down
+static bool gbKeyLetGo[Total_EKivKey] = {};          // up already, kept down for the game to see
+
 static void SetKeyFromCode(uint32_t iCode, bool bDown)
 {
     for (int i = 0; i < Total_EKivKey; ++i)
         if (giVirtualKeys[i] == static_cast<int>(iCode))
         {
-            gbKeyPressed[i] = bDown;
+            if (bDown)
+            {
+                if (!gbKeyPressed[i] || gbKeyLetGo[i])
+                    giKeyDownAtRead[i] = giKeyReads;
+                gbKeyPressed[i] = true;
+                gbKeyLetGo[i] = false;
+            }
+            else if (giKeyDownAtRead[i] == giKeyReads)
+                gbKeyLetGo[i] = true;
+            else
+                gbKeyPressed[i] = false;
             return;
         }
+}
+
+void KivNoteKeyRead()
+{
+    ++giKeyReads;
+}
+
+void KivSettleKeys()
+{
+    for (int i = 0; i < Total_EKivKey; ++i)
+        if (gbKeyLetGo[i] && giKeyDownAtRead[i] != giKeyReads)
+        {
+            gbKeyPressed[i] = false;
+            gbKeyLetGo[i] = false;
+        }
+}
+
+void KivReleaseAllKeys()
+{
+    for (int i = 0; i < Total_EKivKey; ++i)
+        gbKeyPressed[i] = gbKeyLetGo[i] = false;
 }
 
 void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
@@ -55,8 +90,7 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_KillFocus:
         // Keys released while the window is in the background must not stay down.
-        for (int i = 0; i < Total_EKivKey; ++i)
-            gbKeyPressed[i] = false;
+        KivReleaseAllKeys();
         gbActive = false;
         break;
     case kivplat::EM_KeyDown:

@@ -119,8 +119,7 @@ GfxDevice* GfxDevice::Create()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const char* szForce = SDL_getenv("KIV_RENDERER");
     bool bSoftwareOnly = szForce && strcmp(szForce, "software") == 0;
-    const char* szDriver = SDL_GetCurrentVideoDriver();
-    bool bHeadless = szDriver && (strcmp(szDriver, "dummy") == 0 || strcmp(szDriver, "offscreen") == 0);
+    bool bHeadless = RetIsHeadlessDisplay();
     SDL_Renderer* pRenderer = nullptr;
     if (!bSoftwareOnly && !bHeadless)
         pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -131,6 +130,12 @@ GfxDevice* GfxDevice::Create()
         SetLastError("%s", SDL_GetError());
         return nullptr;
     }
+
+    // An OpenGL renderer may make the window anew, and the new one has lost its minimum size.
+    int iMinW = 0, iMinH = 0;
+    SDL_GetWindowMinimumSize(pWindow, &iMinW, &iMinH);
+    if (iMinW > 0 && iMinH > 0)
+        SDL_SetWindowMinimumSize(pWindow, iMinW, iMinH);
 
     GfxDevice* pDevice = new GfxDevice();
     pDevice->mpRenderer = pRenderer;

@@ -17,6 +17,7 @@ static bool gbWindowClosed = false;
 static int giCursorCount = 0;
 // The drawing area, whatever the window's size on screen.
 static int giAreaWidth = 0, giAreaHeight = 0;
+static int giWindowScale = 1;
 static char gszError[512] = "";
 
 static void DestroyMainWindow();
@@ -87,8 +88,10 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const Wind
     if (!InitVideo())
         return false;
     int iScale = rsOptions.iScale;
-    if (iScale <= 0)
-        iScale = RetLargestScale(iWidth, iHeight);
+    int iLargest = RetLargestScale(iWidth, iHeight);
+    if (iScale <= 0 || (iScale > iLargest && !RetIsHeadlessDisplay()))
+        iScale = iLargest;
+    giWindowScale = iScale;
     // Scaled windows may be resized, never below the drawing area; the default one is fixed, as ever.
     uint32_t iFlags = SDL_WINDOW_SHOWN | (iScale > 1 ? SDL_WINDOW_RESIZABLE : 0);
     gpWindow = SDL_CreateWindow(szCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, iWidth * iScale,
@@ -126,6 +129,17 @@ static int RetLargestScale(int iWidth, int iHeight)
     // Room for the window's frame, which the usable area does not leave.
     int iScale = std::min(sUsable.w / iWidth, (sUsable.h - 40) / iHeight);
     return std::max(iScale, 1);
+}
+
+int RetWindowScale()
+{
+    return giWindowScale;
+}
+
+bool RetIsHeadlessDisplay()
+{
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    return szDriver && (strcmp(szDriver, "dummy") == 0 || strcmp(szDriver, "offscreen") == 0);
 }
 
 void SetFullScreen(bool bFullScreen)

@@ -25,7 +25,13 @@ struct WindowOptions
     bool bFullScreen = false;     // the desktop's full screen, the area scaled up and centred
     const char* szIcon = nullptr; // a bitmap file for the window's icon
 };
+// A scale too large for the desktop is brought down to the largest that fits (a display of SDL's
+// own, dummy or offscreen, has no desktop to fit).
 bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const WindowOptions& rsOptions);
+// The scale the window was opened at.
+int RetWindowScale();
+// SDL's dummy or offscreen display: no screen anybody sees.
+bool RetIsHeadlessDisplay();
 void SetFullScreen(bool bFullScreen);
 bool RetIsFullScreen();
 // Where the drawing area shows in the window: its top left corner and its size on screen.
