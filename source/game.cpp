@@ -18,6 +18,37 @@ float gfTimeAccumulator = 0.0f;
 // Shown over the field while the player has paused the game.
 static IKivTextRef gpcPausedText = nullptr;
 
+const char* KIV_HelpText()
+{
+    return "Usage: zub [verbose] [scale=N] [level=N | level=FILE]\n"
+           "       zub version | help\n"
+           "\n"
+           "Command words, in any letter case:\n"
+           "  verbose         write the engine's progress lines to standard error too\n"
+           "  scale=N         open the window N times 480 by 640 (1 to 16, as far as the desktop\n"
+           "                  holds; 0 or auto: the largest that fits); remembered\n"
+           "  level=N         go straight to level N's intro; level=FILE plays any level file\n"
+           "  version         print the name and version, and exit\n"
+           "  help            print this, and exit\n"
+           "\n"
+           "Keys:\n"
+           "  Return          start a game on the title; start a level once its prompt shows\n"
+           "  C               on the title: continue at the furthest level reached\n"
+           "  Arrow keys      steer the ship\n"
+           "  Y, N            after a hit: play the level again, or go back to the title\n"
+           "  P, Escape       pause, and go on\n"
+           "  M               mute and unmute all sound\n"
+           "  F11, Alt+Enter  full screen and back\n"
+           "Game controllers: the D-pad and left stick steer, A and Start act as Return, B is No.\n"
+           "\n"
+           "Files:\n"
+           "  Levels/LevelNNN.txt  in the data folder: the levels, played in order\n"
+           "  settings.txt         full screen, scale and mute;\n"
+           "  progress.txt         the furthest level reached; both in the player's folder,\n"
+           "                       $XDG_DATA_HOME/zub or ~/.local/share/zub (%APPDATA%\\zub on\n"
+           "                       Windows)\n";
+}
+
 void KIV_Main()
 {
     // The player's settings and progress live in the user's data folder under this name.

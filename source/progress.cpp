@@ -88,7 +88,7 @@ void Progress_Reached(int iLevel)
     if (gbSingleLevel || iLevel <= 0 || iLevel <= giSavedLevel)
         return;
     giSavedLevel = iLevel;
-    std::string sPath = KivRetUserFilePath(kszProgressFile);
+    std::string sPath = KivRetUserFilePath(kszProgressFile, true);
     if (sPath.empty())
         return;
     char szText[64];

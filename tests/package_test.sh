@@ -36,6 +36,15 @@ done
 
 version="$(cd / && "$root/usr/games/zub" version)" || fail "zub version exits non-zero"
 [ "$version" = "ZUB $(dpkg-deb -f "$deb" Version)" ] || fail "zub version prints '$version'"
+for word in help --help -h; do
+    help="$(cd / && "$root/usr/games/zub" "$word")" || fail "zub $word exits non-zero"
+    echo "$help" | grep -q "^Usage: zub" || fail "zub $word prints no usage: $help"
+done
+# Every command word the help lists has its entry in the manual page.
+manual="$(zcat "$root/usr/share/man/man6/zub.6.gz")"
+for word in $(echo "$help" | sed -n 's/^  \([a-z]*\)[= ].*/\1/p'); do
+    echo "$manual" | grep -q "^\.B[I]* $word" || fail "zub(6) lacks the command word $word"
+done
 
 # The unpacked game from an empty folder: it finds its data in the unpacked share folder.
 shots="$(scripts/screenshots.sh "$root/usr/games/zub" "$work/shots")" || fail "the unpacked game: $shots"

@@ -160,6 +160,35 @@ TEST_F(Player, PauseHoldsEverythingAndAWitnessStillWins)
     EXPECT_EQ(cReports.Count(), 0);
 }
 
+static void RegainFocusOnThirdSleep(int iSleep)
+{
+    if (iSleep == 2)
+        giPausedLit = LitAroundCentre();
+    if (iSleep == 3)
+        EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
+// Leaving the window pauses as P does, "PAUSED" and all, and coming back goes on at once.
+TEST_F(Player, LosingTheFocusShowsThePause)
+{
+    kivplat::SetClockHooks({FakeCounter, FakeSleep});
+    giSleeps = 0;
+    gpfnOnSleep = RegainFocusOnThirdSleep;
+    GameHarness cGame;
+    giLevel = 0;
+    GameState_Change(EGS_LevelIntro);
+    PlayFromIntro(cGame);
+    cGame.Step(10);
+    giPausedLit = 0;
+    EngineHarness::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    cGame.Frame();
+    EXPECT_EQ(giSleeps, 3);
+    EXPECT_GT(giPausedLit, 100) << "PAUSED shows";
+    cGame.Frame();
+    EXPECT_LT(LitAroundCentre(), 20) << "and goes with the pause";
+    gpfnOnSleep = nullptr;
+}
+
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
 {
     {
@@ -183,7 +212,12 @@ TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
 
 TEST_F(Player, SettingsKeepWhatIsSoundAndSayWhatIsNot)
 {
-    GameHarness cGame; // makes the folder
+    {
+        GameHarness cGame;
+        cGame.Step(10);
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserFile(""))) << "a game that saves nothing leaves nothing";
+    std::filesystem::create_directories(UserFile(""));
     Write(UserFile("settings.txt"),
           "# a comment\nmute = 1\nvolume = 11\nscale = two\nfullscreen=0\n\nscale = 3\n");
     LogCapture cLog;

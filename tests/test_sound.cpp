@@ -511,7 +511,6 @@ TEST_F(SoundTest, LoadsAreCachedByNameIgnoringCase)
                                "[SoundManager] Failed to load sound '" +
                                sMissing +
                                "'\n"
-                               "[Sound] Failed to get a channel for playing a sound on\n"
                                "[SoundManager] Sound manager freed\n");
 
     // Without verbose output only the failure is written.
@@ -549,10 +548,13 @@ TEST_F(SoundTest, WithoutAudioEverythingFailsQuietlyAndSafely)
     snprintf(szStart, sizeof(szStart),
              "[SoundManager] Failed to initialise sound manager ( Error code: %d )\n",
              kivplat::audio::KAE_NoAudio);
-    EXPECT_EQ(sLog, std::string(szStart) + "[SoundManager] Failed to load sound '" + msLong +
-                        "'\n"
-                        "[Sound] Failed to get a channel for playing a sound on\n"
-                        "[Sound] Failed to get a channel for playing a sound on\n");
+    // The reason once, SDL's own; then no word about each sound.
+    std::string sReason = "[SoundManager] No sound (";
+    ASSERT_EQ(sLog.compare(0, strlen(szStart), szStart), 0) << sLog;
+    ASSERT_EQ(sLog.compare(strlen(szStart), sReason.size(), sReason), 0) << sLog;
+    EXPECT_NE(sLog.find("nonexistent"), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find('\n'), strlen(szStart) - 1);
+    EXPECT_EQ(sLog.find("\n", strlen(szStart)), sLog.size() - 1) << "two lines only: " << sLog;
 
     // The next manager finds audio again.
     CKivSoundManager cManager;

@@ -4,6 +4,7 @@
 #include "kivcommandline.h"
 #include "kivlog.h"
 #include "platform/kivaudio.h"
+#include "platform/kivplatform.h"
 
 #include <cctype>
 #include <climits>
@@ -90,7 +91,8 @@ CKivSound::~CKivSound()
 
 int CKivSound::Play(float fVolume, float fPan, bool bLoop)
 {
-    if (miNumChannels == 0)
+    // A sound that did not load was reported then; it plays nothing, quietly.
+    if (miNumChannels == 0 || mhSample == 0)
         return -1;
 
     SChannelInfo* psChannel = nullptr;
@@ -213,7 +215,10 @@ CKivSoundManager::CKivSoundManager()
         mbInitialised = true;
     }
     else
+    {
         LogMessage("Failed to initialise sound manager ( Error code: %d )", kivplat::audio::LastErrorCode());
+        LogMessage("No sound (%s): the game goes on in silence", kivplat::LastError());
+    }
 }
 
 CKivSoundManager::~CKivSoundManager()
@@ -246,7 +251,7 @@ IKivSound* CKivSoundManager::LoadSound(const char* szName, int iNumChannels)
     SetLogChannel("SoundManager");
     if (hSample)
         LogVerbose("Loaded sound '%s'", szName);
-    else
+    else if (mbInitialised) // without sound at all, that was said once already
         LogMessage("Failed to load sound '%s'", szName);
 
     SSoundEntry* psEntry = new SSoundEntry;

@@ -15,6 +15,7 @@
 #endif
 
 bool gbKivVersionAsked = false;
+bool gbKivHelpAsked = false;
 
 static std::vector<std::pair<std::string, std::string>> gasValues;
 static std::string gsStartFolder; // ends in a separator
@@ -104,6 +105,9 @@ static void HandleWord(const std::string& sWord)
     else if (KivCompareNoCase(sWord.c_str(), "version") == 0 ||
              KivCompareNoCase(sWord.c_str(), "--version") == 0)
         gbKivVersionAsked = true;
+    else if (KivCompareNoCase(sWord.c_str(), "help") == 0 || KivCompareNoCase(sWord.c_str(), "--help") == 0 ||
+             KivCompareNoCase(sWord.c_str(), "-h") == 0)
+        gbKivHelpAsked = true;
     else if (sWord.find('=') != std::string::npos && sWord.find('=') > 0)
         gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
     else

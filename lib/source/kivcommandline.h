@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Zlib
-// The command words, in any letter case: "verbose" and "version", and "name=value" words that the engine
+// The command words, in any letter case: "verbose", "version" and "help", and "name=value" words that the engine
 // and the game look up by name ("scale=2", "level=PATH"); anything else is reported (when verbose) and
 // ignored.
 #ifndef KIVCOMMANDLINE_H
@@ -9,6 +9,8 @@
 
 // Set by the word "version" (or "--version"): the entry point prints the version and ends.
 extern bool gbKivVersionAsked;
+// Set by the word "help" (or "--help", "-h"): the entry point prints the game's help and ends.
+extern bool gbKivHelpAsked;
 
 // Each argument is split again on blanks and tabs; the words are what counts.
 void KivReadCommandLine(int argc, const char* const* argv);

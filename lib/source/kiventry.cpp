@@ -26,10 +26,12 @@ int main(int argc, char** argv)
     for (const std::string& s : asArguments)
         apszArguments.push_back(s.c_str());
     KivReadCommandLine(static_cast<int>(apszArguments.size()), apszArguments.data());
-    if (gbKivVersionAsked)
+    if (gbKivVersionAsked || gbKivHelpAsked)
     {
         printf("%s %s\n", KIV_GAME_NAME, KIV_GAME_VERSION);
-        return 0;
+        if (gbKivHelpAsked)
+            printf("\n%s", KIV_HelpText());
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
     }
     KivChooseDataFolder();
     SetLogChannel("System");

@@ -4,5 +4,8 @@
 #define KIVMAIN_H
 
 void KIV_Main();
+// What the words "help", "--help" and "-h" print after the game's name and version: the game's
+// command words, keys and files.
+const char* KIV_HelpText();
 
 #endif

@@ -22,11 +22,11 @@ const char* KivRetIconBitmap()
     return gsIcon.empty() ? nullptr : gsIcon.c_str();
 }
 
-std::string KivRetUserFilePath(const char* szName)
+std::string KivRetUserFilePath(const char* szName, bool bForWriting)
 {
     if (gsApp.empty())
         return std::string();
-    std::string sFolder = kivplat::UserDataFolder(gsApp.c_str());
+    std::string sFolder = kivplat::UserDataFolder(gsApp.c_str(), bForWriting);
     if (sFolder.empty())
     {
         // Said once: nothing of the player's is kept this time.
@@ -190,7 +190,7 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
     snprintf(szText, sizeof(szText),
              "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\n",
              rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0);
-    std::string sPath = KivRetUserFilePath("settings.txt");
+    std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;
     if (KivWriteFileAtomically(sPath, szText))

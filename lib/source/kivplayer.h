@@ -11,8 +11,9 @@
 void KivSetApplication(const char* szApp, const char* szIconBitmap);
 const char* KivRetIconBitmap();
 
-// Full path of a file in the user data folder; empty when there is none.
-std::string KivRetUserFilePath(const char* szName);
+// Full path of a file in the user data folder; empty when there is none. The folder is made only for
+// a file about to be written (bForWriting).
+std::string KivRetUserFilePath(const char* szName, bool bForWriting = false);
 // The whole text to a temporary file beside the path, then renamed over it: either the old file or
 // the new one, never half of one.
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     KivSetApplication("zub", nullptr);
     const char* aszWords[] = {"zub"};
     KivReadCommandLine(1, aszWords);
-    gsFolder = KivRetUserFilePath("");
+    gsFolder = KivRetUserFilePath("", true);
     if (gsFolder.empty())
         abort();
     return 0;

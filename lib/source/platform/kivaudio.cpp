@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kivplat::audio
@@ -87,6 +88,15 @@ static void Record(int iError)
 static bool Fail(int iError)
 {
     Record(iError);
+    return false;
+}
+
+// With SDL's own words after ours.
+static bool FailWithReason(int iError, const char* szReason)
+{
+    Record(iError);
+    std::string sText = std::string(LastError()) + ": " + szReason;
+    SetLastError("%s", sText.c_str());
     return false;
 }
 
@@ -201,11 +211,12 @@ bool Start()
     giPauses = 0;
     giResumes = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return Fail(KAE_NoAudio);
+        return FailWithReason(KAE_NoAudio, SDL_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
     {
+        FailWithReason(KAE_NoDevice, Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return Fail(KAE_NoDevice);
+        return false;
     }
     int iFrequency = 0;
     int iOutChannels = 0;

@@ -213,7 +213,7 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
     return false;
 }
 
-std::string UserDataFolder(const char* szApp)
+std::string UserDataFolder(const char* szApp, bool bMake)
 {
     const char* szBase = getenv("XDG_DATA_HOME");
     std::string sFolder;
@@ -232,6 +232,15 @@ std::string UserDataFolder(const char* szApp)
         if (sFolder[i] == '/')
         {
             std::string sPart = sFolder.substr(0, i);
+            struct stat sStat;
+            if (stat(sPart.c_str(), &sStat) == 0)
+            {
+                if (!S_ISDIR(sStat.st_mode))
+                    return std::string();
+                continue;
+            }
+            if (!bMake)
+                return sFolder; // made when first written to
             if (mkdir(sPart.c_str(), 0700) != 0 && errno != EEXIST)
                 return std::string();
         }

@@ -297,7 +297,7 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
     return false;
 }
 
-std::string UserDataFolder(const char* szApp)
+std::string UserDataFolder(const char* szApp, bool bMake)
 {
     // %APPDATA%, the roaming application data folder, as the environment gives it; the shell's own
     // answer where the environment has none.
@@ -316,6 +316,11 @@ std::string UserDataFolder(const char* szApp)
     sFolder += szApp;
     sFolder += '\\';
     std::wstring w = Wide(sFolder);
+    DWORD iAttributes = GetFileAttributesW(w.c_str());
+    if (iAttributes != INVALID_FILE_ATTRIBUTES)
+        return (iAttributes & FILE_ATTRIBUTE_DIRECTORY) ? sFolder : std::string();
+    if (!bMake)
+        return sFolder; // made when first written to
     if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return std::string();
     return sFolder;

@@ -170,9 +170,10 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize);
 // Folders and paths. Folders end in a separator.
 // The folder of the running executable; empty when the system cannot tell.
 std::string ExecutableFolder();
-// The user's own data folder for the application, made when missing; empty when there is none to be
-// had: $XDG_DATA_HOME/APP/ (or ~/.local/share/APP/) here, %APPDATA%\\APP\\ on Windows.
-std::string UserDataFolder(const char* szApp);
+// The user's own data folder for the application: $XDG_DATA_HOME/APP/ (or ~/.local/share/APP/) here,
+// %APPDATA%\\APP\\ on Windows. Made when missing only with bMake, so that a game that saves nothing
+// leaves nothing behind; empty when there is none to be had (something in the way is no folder).
+std::string UserDataFolder(const char* szApp, bool bMake);
 // The working folder; empty when it cannot be told.
 std::string CurrentFolder();
 // Rooted: "/x" here; "C:\x", "C:/x" and "\\server\x" on Windows.
