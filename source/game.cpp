@@ -5,6 +5,7 @@
 #include "gamestates.h"
 #include "kivmain.h"
 #include "kivplayer.h"
+#include "pausescreen.h"
 #include "progress.h"
 
 CKivSystem* gpcSystem = nullptr;
@@ -16,7 +17,6 @@ EGameState geGameState = EGS_None;
 float gfTimeAccumulator = 0.0f;
 
 // Shown over the field while the player has paused the game.
-static IKivTextRef gpcPausedText = nullptr;
 
 const char* KIV_HelpText()
 {
@@ -36,7 +36,7 @@ const char* KIV_HelpText()
            "  C               on the title: continue at the furthest level reached\n"
            "  Arrow keys      steer the ship\n"
            "  Y, N            after a hit: play the level again, or go back to the title\n"
-           "  P, Escape       pause, and go on\n"
+           "  P, Escape       pause, and go on; Q on the pause screen quits\n"
            "  M               mute and unmute all sound\n"
            "  F11, Alt+Enter  full screen and back\n"
            "Game controllers: the D-pad and left stick steer, A and Start act as Return, B is No.\n"
@@ -98,13 +98,7 @@ void Game_Init()
 
     gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
 
-    // Drawn under the overlay and over everything else, only while paused.
-    gpcPausedText =
-        gpcSystem->CreateText(CKivVector2(240.0f, 320.0f), 5, gpcSystem->CreateFont(70), "PAUSED");
-    gpcPausedText->SetColour(gcColourWhite);
-    gpcPausedText->SetLayer(1);
-    gpcRenderTree->AddRenderObject(gpcPausedText);
-    gpcSystem->EnablePlayerControls(gpcPausedText);
+    PauseScreen_Create();
 
     // A level chosen on the command line is introduced at once.
     GameState_Enter(Progress_Init() ? EGS_LevelIntro : EGS_FrontEnd);
@@ -115,9 +109,7 @@ void Game_Shutdown()
     GameState_Exit(geGameState);
     gpcSystem->DestroySprite(gpcOverlay);
     gpcOverlay = nullptr;
-    gpcSystem->DisablePlayerControls();
-    gpcSystem->DestroyText(gpcPausedText);
-    gpcPausedText = nullptr;
+    PauseScreen_Destroy();
     delete gpcBulletManager;
     gpcBulletManager = nullptr;
 }
@@ -176,6 +168,7 @@ void DestroyScreenLines(IKivTextRef apcTexts[4])
 
 void GameState_Enter(EGameState eState)
 {
+    PauseScreen_SetLevel(eState == EGS_LevelIntro || eState == EGS_InGame ? RetLevelCaption(giLevel) : "");
     switch (eState)
     {
     case EGS_FrontEnd:

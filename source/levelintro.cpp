@@ -2,6 +2,7 @@
 // Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
+#include "level.h"
 #include "levelintro.h"
 #include "progress.h"
 
@@ -14,6 +15,8 @@ IKivFont* gpcIntroFont = nullptr;
 IKivTextRef gpcIntroLevelText = nullptr;
 IKivTextRef gpcIntroNumberText = nullptr;
 IKivTextRef gpcIntroPromptText = nullptr;
+// A level file chosen by a name that holds no number is introduced by that name, with no count.
+static bool gbIntroByName = false;
 
 static IKivTextRef CreateIntroText(float fY, const char* szText)
 {
@@ -34,7 +37,8 @@ void LevelIntro_Enter()
 {
     gpcIntroFont = gpcSystem->CreateFont(40);
     gpcIntroLevelText = CreateIntroText(270.0f, "LEVEL");
-    gpcIntroNumberText = CreateIntroText(320.0f, "000");
+    gbIntroByName = RetLevelNumberOf(Progress_LevelFile(giLevel)) < 0;
+    gpcIntroNumberText = CreateIntroText(320.0f, gbIntroByName ? Progress_LevelShortName().c_str() : "000");
     gpcIntroPromptText = CreateIntroText(420.0f, "Press ENTER to start");
     giIntroPhase = ELIP_ShowLevel;
     giIntroSteps = 0;
@@ -66,7 +70,7 @@ EGameState LevelIntro_Update()
     case ELIP_CountUp:
         if (giIntroSteps == 5)
         {
-            if (giIntroShownLevel == giLevel)
+            if (giIntroShownLevel == giLevel || gbIntroByName)
                 bAdvance = true;
             else
             {

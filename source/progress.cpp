@@ -5,6 +5,8 @@
 #include "kivlog.h"
 #include "kivplayer.h"
 #include "level.h"
+#include "kivstring.h"
+#include "platform/kivplatform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +109,19 @@ std::string Progress_LevelFile(int iLevel)
     char szName[64];
     snprintf(szName, sizeof(szName), "Levels/Level%03d.txt", iLevel);
     return szName;
+}
+
+std::string Progress_LevelShortName()
+{
+    std::string sName = gsSingleLevelFile.substr(kivplat::RetFileNameStart(gsSingleLevelFile));
+    if (sName.size() > 4 && KivCompareNoCase(sName.c_str() + sName.size() - 4, ".txt") == 0)
+        sName.resize(sName.size() - 4);
+    if (sName.size() > 16)
+        sName = sName.substr(0, 15) + "~";
+    for (char& c : sName)
+        if (c < 32 || c >= 127)
+            c = '?';
+    return sName;
 }
 
 bool Progress_LevelExists(int iLevel)

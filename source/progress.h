@@ -17,6 +17,9 @@ bool Progress_Init();
 void Progress_Reached(int iLevel);
 // The script file of a level number: the chosen file in a single-level game, else Levels/LevelNNN.txt.
 std::string Progress_LevelFile(int iLevel);
+// The name of a chosen level file without its folder and ".txt", as the intro shows a level whose file
+// name holds no number; at most 16 characters.
+std::string Progress_LevelShortName();
 // Whether the script of that level number is a regular file the game can open.
 bool Progress_LevelExists(int iLevel);
 

@@ -13,6 +13,7 @@
 #include "kivplayer.h"
 #include "levelintro.h"
 #include "player.h"
+#include "pausescreen.h"
 #include "progress.h"
 #include "platform/kivaudio.h"
 #include "platform/kivplatform.h"
@@ -63,12 +64,15 @@ class Player : public testing::Test
     {
         for (int i = 0; i < 5000 && giIntroPhase != ELIP_WaitForReturn; ++i)
             rcGame.Step();
+        msIntroShown = gpcIntroNumberText->RetText();
         rcGame.Key(SDLK_RETURN, true);
         rcGame.Step();
         rcGame.Key(SDLK_RETURN, false);
     }
     std::string msUserDir;
+    static std::string msIntroShown; // the intro's number line, as the prompt showed
 };
+std::string Player::msIntroShown;
 
 // A clock only sleeps move; the sleeper may press keys.
 static uint64_t giFakeCounter = 0;
@@ -187,6 +191,40 @@ TEST_F(Player, LosingTheFocusShowsThePause)
     cGame.Frame();
     EXPECT_LT(LitAroundCentre(), 20) << "and goes with the pause";
     gpfnOnSleep = nullptr;
+}
+
+static void QuitOnFirstSleep(int iSleep)
+{
+    if (iSleep == 1)
+    {
+        giPausedLit = LitAroundCentre();
+        EngineHarness::PushKey(SDLK_q, true);
+        EngineHarness::PushKey(SDLK_q, false);
+    }
+}
+
+// The pause screen names the level being played, and there Q quits; Q in play does nothing.
+TEST_F(Player, ThePauseScreenNamesTheLevelAndQQuits)
+{
+    kivplat::SetClockHooks({FakeCounter, FakeSleep});
+    giSleeps = 0;
+    GameHarness cGame;
+    EXPECT_EQ(gpcPauseLevelText->RetText(), nullptr) << "no level on the title";
+    giLevel = 3;
+    GameState_Change(EGS_LevelIntro);
+    PlayFromIntro(cGame);
+    EXPECT_STREQ(gpcPauseLevelText->RetText(), "LEVEL 003  Two Rings");
+    cGame.Key(SDLK_q, true);
+    cGame.Key(SDLK_q, false);
+    EXPECT_FALSE(gpcSystem->RetShouldQuit());
+    giSleeps = 0;
+    gpfnOnSleep = QuitOnFirstSleep;
+    EngineHarness::PushKey(SDLK_p, true);
+    EngineHarness::PushKey(SDLK_p, false);
+    cGame.Frame(); // returns once Q has closed the window
+    gpfnOnSleep = nullptr;
+    EXPECT_GT(giPausedLit, 100);
+    EXPECT_TRUE(gpcSystem->RetShouldQuit());
 }
 
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
@@ -325,11 +363,18 @@ TEST_F(Player, FilesTheGameCannotTakeAreKeptAside)
 
 TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)
 {
+    // A file whose name holds no number is introduced by its name.
+    std::string sOwn = msUserDir + "/My Ring.txt";
+    std::filesystem::copy_file("Levels/Level003.txt", sOwn);
     const struct
     {
         std::string sWord;
         int iLevel;
-    } asCases[] = {{"level=1", 1}, {"level=Levels/Level002.txt", 2}};
+        const char* szIntro;
+        const char* szPaused;
+    } asCases[] = {{"level=1", 1, "001", "LEVEL 001"},
+                   {"level=Levels/Level002.txt", 2, "002", "LEVEL 002"},
+                   {"level=" + sOwn, 0, "My Ring", "My Ring  Two Rings"}};
     for (const auto& c : asCases)
     {
         const char* aszWords[] = {"zub", c.sWord.c_str()};
@@ -340,6 +385,9 @@ TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)
         EXPECT_TRUE(gbSingleLevel);
         PlayFromIntro(cGame);
         ASSERT_EQ(geGameState, EGS_InGame);
+        EXPECT_EQ(msIntroShown, c.szIntro);
+        std::string sPaused = gpcPauseLevelText->RetText();
+        EXPECT_EQ(sPaused.substr(0, strlen(c.szPaused)), c.szPaused) << sPaused;
         // A win goes back to the title, not on to the next level.
         giInGamePhase = EIGP_Won;
         for (int i = 0; i < 300 && geGameState == EGS_InGame; ++i)

@@ -142,7 +142,7 @@ void CKivSystem::EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator)
     mpcPauseIndicator = pcPauseIndicator;
     if (mpcPauseIndicator)
         mpcPauseIndicator->SetVisible(!mbActive);
-    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
+    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
 }
 
 void CKivSystem::DisablePlayerControls()
@@ -155,9 +155,13 @@ void CKivSystem::DisablePlayerControls()
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;
-    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = 0;
+    int iQuit = giKivQuitKeyPresses;
+    giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
     if (!mbPlayerControls)
         return;
+    // Q on the pause screen does what the close box does.
+    if (iQuit > 0 && mbPausedByPlayer && iPause % 2 == 0)
+        kivplat::RequestClose();
     if (iPause % 2)
         mbPausedByPlayer = !mbPausedByPlayer;
     if (iMute % 2 || iScreen % 2)

@@ -13,7 +13,7 @@ kivplat::Texture* gpBoundTexture = nullptr;
 extern bool gbRunning;
 extern bool gbActive;
 
-int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0;
+int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0, giKivQuitKeyPresses = 0;
 
 bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
                       const kivplat::WindowOptions& rsOptions)
@@ -56,6 +56,12 @@ static void SetKeyFromCode(uint32_t iCode, bool bDown)
         }
 }
 
+// Down on the keyboard now, not only kept down for the game to see.
+static bool RetIsHeld(int iKey)
+{
+    return gbKeyPressed[iKey] && !gbKeyLetGo[iKey];
+}
+
 void KivNoteKeyRead()
 {
     ++giKeyReads;
@@ -95,10 +101,12 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_KeyDown:
         // Presses, not the repeats of a held key.
-        if ((iParam == 'P' && !gbKeyPressed[EKivKey_P]) || (iParam == 27 && !gbKeyPressed[EKivKey_Escape]))
+        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) || (iParam == 27 && !RetIsHeld(EKivKey_Escape)))
             ++giKivPauseKeyPresses;
-        if (iParam == 'M' && !gbKeyPressed[EKivKey_M])
+        if (iParam == 'M' && !RetIsHeld(EKivKey_M))
             ++giKivMuteKeyPresses;
+        if (iParam == 'Q' && !RetIsHeld(EKivKey_Q))
+            ++giKivQuitKeyPresses;
         SetKeyFromCode(iParam, true);
         break;
     case kivplat::EM_ScreenModeKey:

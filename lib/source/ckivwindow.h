@@ -22,8 +22,9 @@ extern kivplat::Texture* gpBoundTexture;
 bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
                       const kivplat::WindowOptions& rsOptions);
 void WindowProc(kivplat::EMessage eMessage, uint32_t iParam);
-// Keys of the player's comforts, pressed since the system last looked (P or Escape, M, F11 or Alt+Enter).
-extern int giKivPauseKeyPresses, giKivMuteKeyPresses, giKivScreenModeKeyPresses;
+// Keys of the player's comforts, pressed since the system last looked (P or Escape, M, F11 or Alt+Enter,
+// and Q, which quits only while the player has paused).
+extern int giKivPauseKeyPresses, giKivMuteKeyPresses, giKivScreenModeKeyPresses, giKivQuitKeyPresses;
 bool CreateGraphicsDevice();
 void SetUpProjection(int iWidth, int iHeight);
 

@@ -131,6 +131,15 @@ static int RetLargestScale(int iWidth, int iHeight)
     return std::max(iScale, 1);
 }
 
+void RequestClose()
+{
+    if (!RetHasMainWindow())
+        return;
+    SDL_Event sEvent = {};
+    sEvent.type = SDL_QUIT;
+    SDL_PushEvent(&sEvent);
+}
+
 int RetWindowScale()
 {
     return giWindowScale;

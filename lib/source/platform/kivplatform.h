@@ -33,6 +33,8 @@ int RetWindowScale();
 // SDL's dummy or offscreen display: no screen anybody sees.
 bool RetIsHeadlessDisplay();
 void SetFullScreen(bool bFullScreen);
+// Asks for the main window to close, as its close box does: the next messages end it.
+void RequestClose();
 bool RetIsFullScreen();
 // Where the drawing area shows in the window: its top left corner and its size on screen.
 void RetAreaOnScreen(int& iX, int& iY, int& iWidth, int& iHeight);
