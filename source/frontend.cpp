@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// The title screen: logo, four lines and a demonstration level; Return (after a release) starts level 0.
+// The title screen: logo, four lines and a demonstration level; Return (after a release) starts level 0,
+// and with saved progress C continues at a level reached.
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
@@ -16,6 +17,34 @@ bool gbFrontEndWaitForRelease = true;
 // With saved progress, one more line: C continues from the furthest level reached.
 static IKivTextRef gpcFrontEndContinueText = nullptr;
 static bool gbFrontEndWaitForContinueRelease = true;
+// Left and Right choose the level C continues at, from 0 up to the furthest reached.
+int giFrontEndChosenLevel = 0;
+static bool gbFrontEndLeftDown = true, gbFrontEndRightDown = true;
+
+static void ShowChosenLevel()
+{
+    char szText[64];
+    snprintf(szText, sizeof(szText), "Press C to continue at level %03d", giFrontEndChosenLevel);
+    gpcFrontEndContinueText->SetText(szText);
+}
+
+// A press of Left or Right moves the choice by one, within the levels reached.
+static void ChooseLevel()
+{
+    bool bLeft = gpcSystem->RetIsKeyPressed(EKivKey_Left), bRight = gpcSystem->RetIsKeyPressed(EKivKey_Right);
+    int iChosen = giFrontEndChosenLevel;
+    if (bLeft && !gbFrontEndLeftDown && iChosen > 0)
+        --iChosen;
+    if (bRight && !gbFrontEndRightDown && iChosen < giSavedLevel)
+        ++iChosen;
+    gbFrontEndLeftDown = bLeft;
+    gbFrontEndRightDown = bRight;
+    if (iChosen != giFrontEndChosenLevel && Progress_LevelExists(iChosen))
+    {
+        giFrontEndChosenLevel = iChosen;
+        ShowChosenLevel();
+    }
+}
 
 void FrontEnd_Enter()
 {
@@ -37,13 +66,13 @@ void FrontEnd_Enter()
     gbFrontEndWaitForContinueRelease = true;
     if (giSavedLevel > 0 && Progress_LevelExists(giSavedLevel))
     {
-        char szText[64];
-        snprintf(szText, sizeof(szText), "Press C to continue at level %03d", giSavedLevel);
-        gpcFrontEndContinueText =
-            gpcSystem->CreateText(CKivVector2(240.0f, 550.0f), 5, gpcFrontEndFont, szText);
+        giFrontEndChosenLevel = giSavedLevel;
+        gbFrontEndLeftDown = gbFrontEndRightDown = true; // a key held into the title moves nothing
+        gpcFrontEndContinueText = gpcSystem->CreateText(CKivVector2(240.0f, 550.0f), 5, gpcFrontEndFont, "");
         gpcFrontEndContinueText->SetColour(gcColourWhite);
         gpcFrontEndContinueText->SetLayer(100);
         gpcRenderTree->AddRenderObject(gpcFrontEndContinueText);
+        ShowChosenLevel();
     }
 }
 
@@ -53,12 +82,13 @@ EGameState FrontEnd_Update()
     gpcBulletManager->Update();
     if (gpcFrontEndContinueText)
     {
+        ChooseLevel();
         // C, like Return, counts only after it has been seen up once here.
         if (!gpcSystem->RetIsKeyPressed(EKivKey_C))
             gbFrontEndWaitForContinueRelease = false;
         else if (!gbFrontEndWaitForContinueRelease)
         {
-            giLevel = giSavedLevel;
+            giLevel = giFrontEndChosenLevel;
             return EGS_LevelIntro;
         }
     }

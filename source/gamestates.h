@@ -7,6 +7,8 @@
 
 void FrontEnd_Enter();
 EGameState FrontEnd_Update();
+// The level C continues at on the title, chosen with Left and Right.
+extern int giFrontEndChosenLevel;
 void FrontEnd_Exit();
 
 void LevelIntro_Enter();

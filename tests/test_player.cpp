@@ -13,6 +13,7 @@
 #include "kivplayer.h"
 #include "levelintro.h"
 #include "player.h"
+#include "gamestates.h"
 #include "pausescreen.h"
 #include "progress.h"
 #include "platform/kivaudio.h"
@@ -288,11 +289,20 @@ TEST_F(Player, ProgressIsKeptAndCContinuesFromIt)
         for (int x = 60; x < 420; ++x)
             iLit += Red(cGame.Pixel(x, 550)) > 200;
         EXPECT_GT(iLit, 20);
-        // Return still starts at level 0; C continues at the saved level.
+        // Left and Right choose among the levels reached, 0 to 3; C continues at the choice.
+        EXPECT_EQ(giFrontEndChosenLevel, 3);
+        for (int32_t iKey : {SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT})
+        {
+            cGame.Key(iKey, true);
+            cGame.Step();
+            cGame.Key(iKey, false);
+            cGame.Step();
+        }
+        EXPECT_EQ(giFrontEndChosenLevel, 1);
         cGame.Key(SDLK_c, true);
         cGame.Step();
         EXPECT_EQ(geGameState, EGS_LevelIntro);
-        EXPECT_EQ(giLevel, 3);
+        EXPECT_EQ(giLevel, 1);
     }
     // A save that makes no sense is said once and ignored.
     Write(UserFile("progress.txt"), "level = lots\n");
