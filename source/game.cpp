@@ -7,6 +7,7 @@
 #include "kivplayer.h"
 #include "pausescreen.h"
 #include "progress.h"
+#include "records.h"
 
 CKivSystem* gpcSystem = nullptr;
 IKivRenderTreeRef gpcRenderTree = nullptr;
@@ -45,7 +46,9 @@ const char* KIV_HelpText()
            "Files:\n"
            "  Levels/LevelNNN.txt  in the data folder: the levels, played in order\n"
            "  settings.txt         full screen, scale and mute;\n"
-           "  progress.txt         the furthest level reached; both in the player's folder,\n"
+           "  progress.txt         the furthest level reached;\n"
+           "  records.txt          attempts, wins and the longest time survived for each level,\n"
+           "                       and completions; all three in the player's folder,\n"
            "                       $XDG_DATA_HOME/zub or ~/.local/share/zub (%APPDATA%\\zub on\n"
            "                       Windows)\n";
 }
@@ -102,7 +105,9 @@ void Game_Init()
     PauseScreen_Create();
 
     // A level chosen on the command line is introduced at once.
-    GameState_Enter(Progress_Init() ? EGS_LevelIntro : EGS_FrontEnd);
+    bool bChosen = Progress_Init();
+    Records_Init();
+    GameState_Enter(bChosen ? EGS_LevelIntro : EGS_FrontEnd);
 }
 
 void Game_Shutdown()

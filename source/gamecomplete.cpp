@@ -5,6 +5,7 @@
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
 #include "level.h"
+#include "records.h"
 
 IKivFont* gpcCompleteFont = nullptr;
 IKivTextRef gapcCompleteTexts[4] = {};
@@ -21,6 +22,7 @@ void GameComplete_Enter()
     gpcCompleteLevel = new CLevel("Levels/LevelGameComplete.txt");
     gbCompleteWaitForRelease = true;
     gpcSystem->LoadSound("Audio/ThePowerOfTheChampion.wav")->Play(1.0f, 0.0f);
+    Records_GameCompleted();
 }
 
 EGameState GameComplete_Update()

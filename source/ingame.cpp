@@ -3,6 +3,7 @@
 // "EPIC FAIL!" and the continue question.
 #include "ingame.h"
 #include "progress.h"
+#include "records.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
@@ -147,6 +148,7 @@ EGameState InGame_Update()
     case EIGP_ClearBullets:
         if (!gpcBulletManager->RetAreBulletsActive())
         {
+            Records_AttemptEnded(giLevel, zubrules::kiPlayLast, true);
             ShowMessage("WIN!");
             PlaySound("Audio/YourSkillsAreSuperior.wav");
             bAdvance = true;
@@ -207,6 +209,10 @@ EGameState InGame_Update()
             gpcYesNoText->SetVisible(true);
             gpcFadeLine->SetVisible(true);
             PlaySound("Audio/IsThatYourBest.WAV");
+            int iUnderFire = giInGamePhase == EIGP_Play ? giInGameSteps
+                             : giInGamePhase > EIGP_Play ? zubrules::kiPlayLast
+                                                         : 0;
+            Records_AttemptEnded(giLevel, iUnderFire, false);
             giInGamePhase = EIGP_Dead;
             giInGameSteps = 0;
         }

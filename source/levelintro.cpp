@@ -5,6 +5,7 @@
 #include "level.h"
 #include "levelintro.h"
 #include "progress.h"
+#include "records.h"
 
 #include <cstdio>
 
@@ -17,6 +18,8 @@ IKivTextRef gpcIntroNumberText = nullptr;
 IKivTextRef gpcIntroPromptText = nullptr;
 // A level file chosen by a name that holds no number is introduced by that name, with no count.
 static bool gbIntroByName = false;
+// The level's record, below the prompt, when it has one.
+IKivTextRef gpcIntroRecordText = nullptr;
 
 static IKivTextRef CreateIntroText(float fY, const char* szText)
 {
@@ -40,6 +43,16 @@ void LevelIntro_Enter()
     gbIntroByName = RetLevelNumberOf(Progress_LevelFile(giLevel)) < 0;
     gpcIntroNumberText = CreateIntroText(320.0f, gbIntroByName ? Progress_LevelShortName().c_str() : "000");
     gpcIntroPromptText = CreateIntroText(420.0f, "Press ENTER to start");
+    std::string sRecord = Records_RetLevelLine(giLevel);
+    if (!sRecord.empty())
+    {
+        gpcIntroRecordText =
+            gpcSystem->CreateText(CKivVector2(240.0f, 520.0f), 5, gpcSystem->CreateFont(24), sRecord.c_str());
+        gpcIntroRecordText->SetColour(CKivColour(1.0f, 0.7f, 0.7f, 0.7f));
+        gpcIntroRecordText->SetLayer(100);
+        gpcIntroRecordText->SetVisible(false);
+        gpcRenderTree->AddRenderObject(gpcIntroRecordText);
+    }
     giIntroPhase = ELIP_ShowLevel;
     giIntroSteps = 0;
     giIntroShownLevel = 0;
@@ -88,6 +101,8 @@ EGameState LevelIntro_Update()
         {
             PlayTick();
             gpcIntroPromptText->SetVisible(true);
+            if (gpcIntroRecordText)
+                gpcIntroRecordText->SetVisible(true);
             bAdvance = true;
         }
         break;
@@ -115,4 +130,7 @@ void LevelIntro_Exit()
     gpcSystem->DestroyText(gpcIntroNumberText);
     gpcSystem->DestroyText(gpcIntroPromptText);
     gpcIntroLevelText = gpcIntroNumberText = gpcIntroPromptText = nullptr;
+    if (gpcIntroRecordText)
+        gpcSystem->DestroyText(gpcIntroRecordText);
+    gpcIntroRecordText = nullptr;
 }

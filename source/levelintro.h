@@ -20,5 +20,6 @@ extern int giIntroShownLevel;
 extern IKivTextRef gpcIntroLevelText;
 extern IKivTextRef gpcIntroNumberText;
 extern IKivTextRef gpcIntroPromptText;
+extern IKivTextRef gpcIntroRecordText;
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "ckivwindow.h"
 #include "game.h"
+#include "bulletmanager.h"
 #include "ingame.h"
 #include "kivcommandline.h"
 #include "kivplayer.h"
@@ -16,6 +17,7 @@
 #include "gamestates.h"
 #include "pausescreen.h"
 #include "progress.h"
+#include "records.h"
 #include "platform/kivaudio.h"
 #include "platform/kivplatform.h"
 
@@ -226,6 +228,74 @@ TEST_F(Player, ThePauseScreenNamesTheLevelAndQQuits)
     gpfnOnSleep = nullptr;
     EXPECT_GT(giPausedLit, 100);
     EXPECT_TRUE(gpcSystem->RetShouldQuit());
+}
+
+// Records: attempts, wins and the longest time under fire for each level, completions for the game;
+// they survive the run, show on the level's intro, and practice leaves them alone.
+TEST_F(Player, RecordsAreKeptAndShownOnTheIntro)
+{
+    {
+        GameHarness cGame;
+        giLevel = 1;
+        GameState_Change(EGS_LevelIntro);
+        EXPECT_EQ(gpcIntroRecordText.RetLive(), nullptr) << "no record yet";
+        PlayFromIntro(cGame);
+        int iUnderFire = 0;
+        for (int i = 0; i < 3000 && giInGamePhase != EIGP_Dead; ++i)
+        {
+            iUnderFire += giInGamePhase == EIGP_Play;
+            cGame.Step();
+        }
+        ASSERT_EQ(giInGamePhase, EIGP_Dead);
+        const SLevelRecord* ps = Records_RetLevel(1);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iAttempts, 1);
+        EXPECT_EQ(ps->iWins, 0);
+        EXPECT_EQ(ps->iLongestSteps, iUnderFire) << "steps under fire, the hit's own included";
+        // Again, and won: the bullets cleared at the end of play.
+        cGame.Key(SDLK_y, true);
+        cGame.Step();
+        cGame.Key(SDLK_y, false);
+        PlayFromIntro(cGame);
+        giInGamePhase = EIGP_ClearBullets;
+        gpcBulletManager->DestroyAllBullets();
+        cGame.Step();
+        EXPECT_EQ(giInGamePhase, EIGP_Won);
+        GameState_Change(EGS_GameComplete);
+    }
+    EXPECT_EQ(Read(UserFile("records.txt")).substr(Read(UserFile("records.txt")).find('\n') + 1),
+              "completions = 1\nlevel001 = 2 1 45.00\n");
+    {
+        GameHarness cGame;
+        EXPECT_EQ(Records_RetCompletions(), 1);
+        giLevel = 1;
+        GameState_Change(EGS_LevelIntro);
+        while (giIntroPhase != ELIP_WaitForReturn)
+            cGame.Step();
+        EXPECT_STREQ(gpcIntroRecordText->RetText(), "Tried 2 times, won 1, longest 45.00 s");
+        EXPECT_TRUE(gpcIntroRecordText->RetIsVisible());
+    }
+    // Practice counts for nothing.
+    {
+        const char* aszWords[] = {"zub", "level=1"};
+        KivReadCommandLine(2, aszWords);
+        GameHarness cGame;
+        PlayFromIntro(cGame);
+        EXPECT_EQ(gpcIntroRecordText.RetLive(), nullptr);
+        giInGamePhase = EIGP_ClearBullets;
+        gpcBulletManager->DestroyAllBullets();
+        cGame.Step();
+        EXPECT_EQ(Records_RetLevel(1)->iAttempts, 2);
+    }
+    // A file the game cannot take is kept aside, and what it could take stays.
+    Write(UserFile("records.txt"), "completions = 4\nlevel002 = 3 9 1.00\n");
+    {
+        LogCapture cLog;
+        GameHarness cGame;
+        EXPECT_EQ(Records_RetCompletions(), 4);
+        EXPECT_EQ(Records_RetLevel(2), nullptr) << "more wins than attempts";
+        EXPECT_NE(cLog.Take().find("records.txt.bad"), std::string::npos);
+    }
 }
 
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
