@@ -298,6 +298,36 @@ TEST_F(Player, RecordsAreKeptAndShownOnTheIntro)
     }
 }
 
+// volume=N sets the volume, minus and plus step it by 10 within 0 to 100, and it is remembered.
+TEST_F(Player, VolumeStepsByTenAndIsRemembered)
+{
+    {
+        const char* aszWords[] = {"zub", "volume=35"};
+        KivReadCommandLine(2, aszWords);
+        GameHarness cGame;
+        EXPECT_EQ(kivplat::audio::RetVolume(), 35);
+        const struct
+        {
+            int32_t iKey;
+            int iVolume;
+        } asPresses[] = {{SDLK_MINUS, 25}, {SDLK_KP_MINUS, 15}, {SDLK_MINUS, 5},  {SDLK_MINUS, 0},
+                         {SDLK_EQUALS, 10}, {SDLK_KP_PLUS, 20}, {SDLK_PLUS, 30}};
+        for (const auto& c : asPresses)
+        {
+            cGame.Key(c.iKey, true);
+            cGame.Key(c.iKey, false);
+            EXPECT_EQ(kivplat::audio::RetVolume(), c.iVolume) << c.iKey;
+        }
+    }
+    EXPECT_NE(Read(UserFile("settings.txt")).find("volume = 30"), std::string::npos);
+    const char* aszWords[] = {"zub", "volume=101"};
+    KivReadCommandLine(2, aszWords);
+    LogCapture cLog;
+    GameHarness cGame;
+    EXPECT_EQ(kivplat::audio::RetVolume(), 30) << "the next run keeps it";
+    EXPECT_NE(cLog.Take().find("volume=101 ignored"), std::string::npos);
+}
+
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
 {
     {
@@ -328,14 +358,14 @@ TEST_F(Player, SettingsKeepWhatIsSoundAndSayWhatIsNot)
     EXPECT_FALSE(std::filesystem::exists(UserFile(""))) << "a game that saves nothing leaves nothing";
     std::filesystem::create_directories(UserFile(""));
     Write(UserFile("settings.txt"),
-          "# a comment\nmute = 1\nvolume = 11\nscale = two\nfullscreen=0\n\nscale = 3\n");
+          "# a comment\nmute = 1\nvolume = 111\nscale = two\nfullscreen=0\n\nscale = 3\n");
     LogCapture cLog;
     SKivSettings sSettings = KivLoadSettings();
     std::string sLog = cLog.Take();
     EXPECT_TRUE(sSettings.bMuted);
     EXPECT_FALSE(sSettings.bFullScreen);
     EXPECT_EQ(sSettings.iScale, 3);
-    EXPECT_NE(sLog.find("line 3 ignored: 'volume = 11'"), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("line 3 ignored: 'volume = 111'"), std::string::npos) << sLog;
     EXPECT_NE(sLog.find("line 4 ignored: 'scale = two'"), std::string::npos) << sLog;
 }
 

@@ -55,12 +55,26 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0 or auto",
                        szScale);
     }
+    bool bSaveVolume = false;
+    if (const char* szVolume = KivRetCommandValue("volume"))
+    {
+        size_t iDigits = strspn(szVolume, "0123456789");
+        int iVolume = iDigits > 0 && iDigits <= 3 && szVolume[iDigits] == 0 ? atoi(szVolume) : -1;
+        if (iVolume >= 0 && iVolume <= 100)
+        {
+            sSettings.iVolume = iVolume;
+            bSaveVolume = true;
+        }
+        else
+            LogMessage("Command word volume=%s ignored: give a whole number from 0 to 100", szVolume);
+    }
     kivplat::WindowOptions sWindow;
     sWindow.iScale = sSettings.iScale;
     sWindow.bFullScreen = sSettings.bFullScreen;
     std::string sIcon = KivRetIconBitmap() ? KivRetDataPath(KivRetIconBitmap()) : std::string();
     sWindow.szIcon = sIcon.empty() ? nullptr : sIcon.c_str();
     kivplat::audio::SetMuted(sSettings.bMuted);
+    kivplat::audio::SetVolume(sSettings.iVolume);
 
     // A failed start is reported with its cause and ends the process with a non-zero code.
     if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))
@@ -84,7 +98,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         LogMessage("Scale %d does not fit the desktop: %d is used", sSettings.iScale, kivplat::RetWindowScale());
         sSettings.iScale = kivplat::RetWindowScale();
     }
-    if (bSaveScale)
+    if (bSaveScale || bSaveVolume)
         KivSaveSettings(sSettings);
 
     mpcRenderManager = new CKivRenderManager();
@@ -143,6 +157,7 @@ void CKivSystem::EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator)
     if (mpcPauseIndicator)
         mpcPauseIndicator->SetVisible(!mbActive);
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
+    giKivVolumeKeySteps = 0;
 }
 
 void CKivSystem::DisablePlayerControls()
@@ -155,8 +170,9 @@ void CKivSystem::DisablePlayerControls()
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;
-    int iQuit = giKivQuitKeyPresses;
+    int iQuit = giKivQuitKeyPresses, iVolume = giKivVolumeKeySteps;
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
+    giKivVolumeKeySteps = 0;
     if (!mbPlayerControls)
         return;
     // Q on the pause screen does what the close box does.
@@ -164,11 +180,14 @@ void CKivSystem::HandlePlayerKeys()
         kivplat::RequestClose();
     if (iPause % 2)
         mbPausedByPlayer = !mbPausedByPlayer;
-    if (iMute % 2 || iScreen % 2)
+    if (iMute % 2 || iScreen % 2 || iVolume != 0)
     {
         SKivSettings sSettings = KivLoadSettings();
         if (iMute % 2)
             kivplat::audio::SetMuted(!kivplat::audio::RetIsMuted());
+        if (iVolume != 0)
+            kivplat::audio::SetVolume(kivplat::audio::RetVolume() + 10 * iVolume);
+        sSettings.iVolume = kivplat::audio::RetVolume();
         if (iScreen % 2)
             kivplat::SetFullScreen(!kivplat::RetIsFullScreen());
         sSettings.bMuted = kivplat::audio::RetIsMuted();

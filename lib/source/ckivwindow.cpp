@@ -14,6 +14,7 @@ extern bool gbRunning;
 extern bool gbActive;
 
 int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0, giKivQuitKeyPresses = 0;
+int giKivVolumeKeySteps = 0;
 
 bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
                       const kivplat::WindowOptions& rsOptions)
@@ -111,6 +112,9 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_ScreenModeKey:
         ++giKivScreenModeKeyPresses;
+        break;
+    case kivplat::EM_VolumeKey:
+        giKivVolumeKeySteps += iParam ? 1 : -1;
         break;
     case kivplat::EM_KeyUp:
         SetKeyFromCode(iParam, false);

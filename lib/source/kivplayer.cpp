@@ -158,6 +158,8 @@ static bool SettingsLine(const std::string& sName, const std::string& sValue, vo
         rs.bMuted = i == 1;
     else if (sName == "scale" && ReadInt(sValue, 0, 16, i))
         rs.iScale = i;
+    else if (sName == "volume" && ReadInt(sValue, 0, 100, i))
+        rs.iVolume = i;
     else
         return false;
     return true;
@@ -188,8 +190,8 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
 {
     char szText[256];
     snprintf(szText, sizeof(szText),
-             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\n",
-             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0);
+             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\nvolume = %d\n",
+             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0, rsSettings.iVolume);
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;

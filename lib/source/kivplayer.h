@@ -28,6 +28,7 @@ struct SKivSettings
     bool bFullScreen = false;
     int iScale = 1; // 0: the largest that fits the desktop
     bool bMuted = false;
+    int iVolume = 100; // per cent
 };
 SKivSettings KivLoadSettings();
 bool KivSaveSettings(const SKivSettings& rsSettings);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -53,6 +54,7 @@ struct SChannel
 
 static bool gbStarted = false;
 bool RetIsMuted();
+static int RetMasterVolume();
 static int giError = KAE_Ok;
 static std::vector<SSample*> gvSamples;
 static std::vector<SChannel> gvChannels;
@@ -228,7 +230,7 @@ bool Start()
     // Without this a WAV cut short inside its data would load as far as it goes.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
 
-    Mix_MasterVolume(RetIsMuted() ? 0 : MIX_MAX_VOLUME);
+    Mix_MasterVolume(RetMasterVolume());
     int iCount = Mix_AllocateChannels(kFirstChannelCount);
     gvChannels.assign(iCount, SChannel());
     giMixedFrames = 0;
@@ -572,14 +574,32 @@ EChannelState ChannelState(uint32_t hChannel)
     return sChannel.bPausedSelf ? KAS_Paused : KAS_Playing;
 }
 
-// Muting holds across starts: the player's choice outlives the output.
+// Muting and the volume hold across starts: the player's choice outlives the output.
 static bool gbMuted = false;
+static int giVolume = 100;
+
+static int RetMasterVolume()
+{
+    return gbMuted ? 0 : giVolume * MIX_MAX_VOLUME / 100;
+}
 
 void SetMuted(bool bMuted)
 {
     gbMuted = bMuted;
     if (gbStarted)
-        Mix_MasterVolume(bMuted ? 0 : MIX_MAX_VOLUME);
+        Mix_MasterVolume(RetMasterVolume());
+}
+
+void SetVolume(int iPercent)
+{
+    giVolume = std::max(0, std::min(iPercent, 100));
+    if (gbStarted)
+        Mix_MasterVolume(RetMasterVolume());
+}
+
+int RetVolume()
+{
+    return giVolume;
 }
 
 bool RetIsMuted()

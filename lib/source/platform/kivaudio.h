@@ -88,6 +88,9 @@ EChannelState ChannelState(uint32_t hChannel);
 // All output silent, or not; holds until changed, across starts.
 void SetMuted(bool bMuted);
 bool RetIsMuted();
+// The master volume in per cent, 0 to 100 (100 at first); muting leaves it as it is.
+void SetVolume(int iPercent);
+int RetVolume();
 } // namespace kivplat::audio
 
 #endif

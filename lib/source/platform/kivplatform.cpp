@@ -426,6 +426,24 @@ static void HandleKey(const SDL_KeyboardEvent& sKey, bool bDown, MessageProc pfn
         (sKey.keysym.sym == SDLK_F11 || ((sKey.keysym.mod & KMOD_ALT) && (sKey.keysym.sym == SDLK_RETURN ||
                                                                           sKey.keysym.sym == SDLK_KP_ENTER))))
         pfnProc(EM_ScreenModeKey, 0);
+    // Minus and plus (or equals, plus's key without Shift), on the main keys or the keypad.
+    if (bDown && !sKey.repeat && !(sKey.keysym.mod & KMOD_ALT))
+    {
+        switch (sKey.keysym.sym)
+        {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            pfnProc(EM_VolumeKey, 0);
+            break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            pfnProc(EM_VolumeKey, 1);
+            break;
+        default:
+            break;
+        }
+    }
     // Keys with Alt held, Alt itself and F10 are system keys: they never reach key-down or key-up.
     if ((sKey.keysym.mod & KMOD_ALT) || sKey.keysym.sym == SDLK_F10 || sKey.keysym.sym == SDLK_LALT ||
         sKey.keysym.sym == SDLK_RALT)

@@ -58,6 +58,7 @@ enum EMessage
     EM_RButtonDown,
     EM_RButtonUp,
     EM_ScreenModeKey, // F11 or Alt+Enter pressed: the player asks for the other screen mode
+    EM_VolumeKey,     // minus (iParam 0) or plus (iParam 1) pressed: the player asks for less or more sound
 };
 typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
 // Queues a key event as the keyboard would make it, for headless runs; false for a key the window
