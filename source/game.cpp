@@ -6,6 +6,7 @@
 #include "kivmain.h"
 #include "kivplayer.h"
 #include "pausescreen.h"
+#include "player.h"
 #include "progress.h"
 #include "records.h"
 
@@ -37,7 +38,7 @@ const char* KIV_HelpText()
            "  Return          start a game on the title; start a level once its prompt shows\n"
            "  C               on the title: continue at the furthest level reached, or at\n"
            "                  the one chosen there with Left and Right\n"
-           "  Arrow keys      steer the ship\n"
+           "  Arrow keys      steer the ship; so do W, A, S and D, or the keys settings.txt names\n"
            "  Y, N            after a hit: play the level again, or go back to the title\n"
            "  P, Escape       pause, and go on; Q on the pause screen quits\n"
            "  M               mute and unmute all sound\n"
@@ -47,7 +48,7 @@ const char* KIV_HelpText()
            "\n"
            "Files:\n"
            "  Levels/LevelNNN.txt  in the data folder: the levels, played in order\n"
-           "  settings.txt         full screen, scale, mute and volume;\n"
+           "  settings.txt         full screen, scale, mute, volume and steering keys;\n"
            "  progress.txt         the furthest level reached;\n"
            "  records.txt          attempts, wins and the longest time survived for each level,\n"
            "                       and completions; all three in the player's folder,\n"
@@ -59,6 +60,8 @@ void KIV_Main()
 {
     // The player's settings and progress live in the user's data folder under this name.
     KivSetApplication("zub", "Gfx/Icon.bmp");
+    // C continues, Y and N answer: no steering key may take them.
+    KivSetKeysInUse("CNY");
     gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
     // No window, device or clock: there is no engine for the game to run on.
     bool bStarted = !gpcSystem->RetShouldQuit();
@@ -105,6 +108,7 @@ void Game_Init()
     gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
 
     PauseScreen_Create();
+    SetSteerKeys(KivLoadSettings().acSteerKeys);
 
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();

@@ -18,29 +18,49 @@ CPlayer::~CPlayer()
     gpcSystem->DestroySprite(mpcSprite);
 }
 
+EKivKey gaeSteerKeys[4] = {EKivKey_A, EKivKey_D, EKivKey_W, EKivKey_S};
+
+void SetSteerKeys(const char acKeys[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        char c = acKeys[i];
+        if (c >= 'A' && c <= 'Z')
+            gaeSteerKeys[i] = static_cast<EKivKey>(EKivKey_A + (c - 'A'));
+        else if (c >= '0' && c <= '9')
+            gaeSteerKeys[i] = static_cast<EKivKey>(EKivKey_0 + (c - '0'));
+    }
+}
+
+// An arrow, or the player's own key for the same way.
+static bool RetIsSteering(EKivKey eArrow, int iWay)
+{
+    return gpcSystem->RetIsKeyPressed(eArrow) || gpcSystem->RetIsKeyPressed(gaeSteerKeys[iWay]);
+}
+
 void CPlayer::Update()
 {
     // Keys in the order left, right, up, down; each clamp right after its own move.
     CKivVector2 cNewPos = mpcSprite->RetPosition();
-    if (gpcSystem->RetIsKeyPressed(EKivKey_Left))
+    if (RetIsSteering(EKivKey_Left, 0))
     {
         cNewPos.x -= kfShipStep * 1.0f;
         if (cNewPos.x < kfShipMinX)
             cNewPos.x = kfShipMinX;
     }
-    if (gpcSystem->RetIsKeyPressed(EKivKey_Right))
+    if (RetIsSteering(EKivKey_Right, 1))
     {
         cNewPos.x += kfShipStep * 1.0f;
         if (cNewPos.x > kfShipMaxX)
             cNewPos.x = kfShipMaxX;
     }
-    if (gpcSystem->RetIsKeyPressed(EKivKey_Up))
+    if (RetIsSteering(EKivKey_Up, 2))
     {
         cNewPos.y -= kfShipStep * 1.0f;
         if (cNewPos.y < kfShipMinY)
             cNewPos.y = kfShipMinY;
     }
-    if (gpcSystem->RetIsKeyPressed(EKivKey_Down))
+    if (RetIsSteering(EKivKey_Down, 3))
     {
         cNewPos.y += kfShipStep * 1.0f;
         if (cNewPos.y > kfShipMaxY)

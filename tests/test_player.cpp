@@ -17,6 +17,7 @@
 #include "gamestates.h"
 #include "pausescreen.h"
 #include "progress.h"
+#include "zubrules.h"
 #include "records.h"
 #include "platform/kivaudio.h"
 #include "platform/kivplatform.h"
@@ -326,6 +327,51 @@ TEST_F(Player, VolumeStepsByTenAndIsRemembered)
     GameHarness cGame;
     EXPECT_EQ(kivplat::audio::RetVolume(), 30) << "the next run keeps it";
     EXPECT_NE(cLog.Take().find("volume=101 ignored"), std::string::npos);
+}
+
+// W, A, S and D steer as the arrows do; the settings may choose other keys, and a choice that is no
+// key, or a key the game uses, is said and ignored.
+TEST_F(Player, OtherKeysSteer)
+{
+    KivSetKeysInUse("CNY");
+    const float f = zubrules::kfShipStep;
+    const struct
+    {
+        const char* szSettings;
+        int32_t iKey;
+        float fDx, fDy;
+        const char* szSaid;
+    } asCases[] = {{"", SDLK_a, -f, 0.0f, nullptr},
+                   {"", SDLK_s, 0.0f, f, nullptr},
+                   {"up = i\nleft = 7\n", SDLK_i, 0.0f, -f, nullptr},
+                   {"up = i\nleft = 7\n", SDLK_7, -f, 0.0f, nullptr},
+                   {"right = c\ndown = kk\n", SDLK_d, f, 0.0f, "line 1 ignored: 'right = c'"},
+                   {"down = p\n", SDLK_s, 0.0f, f, "line 1 ignored: 'down = p'"}};
+    for (const auto& c : asCases)
+    {
+        std::filesystem::remove_all(UserFile(""));
+        if (*c.szSettings)
+        {
+            std::filesystem::create_directories(UserFile(""));
+            Write(UserFile("settings.txt"), c.szSettings);
+        }
+        LogCapture cLog;
+        GameHarness cGame;
+        giLevel = 0;
+        GameState_Change(EGS_LevelIntro);
+        PlayFromIntro(cGame);
+        CKivVector2 cBefore = gpcPlayer->RetPosition();
+        cGame.Key(c.iKey, true);
+        cGame.Step();
+        cGame.Key(c.iKey, false);
+        cGame.Step();
+        EXPECT_NEAR(gpcPlayer->RetPosition().x - cBefore.x, c.fDx, 1e-4f) << c.szSettings << c.iKey;
+        EXPECT_NEAR(gpcPlayer->RetPosition().y - cBefore.y, c.fDy, 1e-4f) << c.szSettings << c.iKey;
+        if (c.szSaid)
+        {
+            EXPECT_NE(cLog.Take().find(c.szSaid), std::string::npos) << c.szSettings;
+        }
+    }
 }
 
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)

@@ -3,6 +3,7 @@
 #include "kivlog.h"
 #include "platform/kivplatform.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,9 +149,33 @@ static bool ReadInt(const std::string& sValue, int iLow, int iHigh, int& riValue
     return true;
 }
 
+static std::string gsKeysInUse;
+
+void KivSetKeysInUse(const char* szKeys)
+{
+    gsKeysInUse = szKeys ? szKeys : "";
+}
+
+static const char* const kaszSteerNames[4] = {"left", "right", "up", "down"};
+
+// One letter or digit that neither the engine nor the game uses otherwise, in capitals.
+static bool ReadSteerKey(const std::string& sValue, char& rcKey)
+{
+    if (sValue.size() != 1 || !isalnum(static_cast<unsigned char>(sValue[0])))
+        return false;
+    char c = static_cast<char>(toupper(static_cast<unsigned char>(sValue[0])));
+    if (strchr("PMQ", c) || gsKeysInUse.find(c) != std::string::npos)
+        return false;
+    rcKey = c;
+    return true;
+}
+
 static bool SettingsLine(const std::string& sName, const std::string& sValue, void* pContext)
 {
     SKivSettings& rs = *static_cast<SKivSettings*>(pContext);
+    for (int k = 0; k < 4; ++k)
+        if (sName == kaszSteerNames[k])
+            return ReadSteerKey(sValue, rs.acSteerKeys[k]);
     int i = 0;
     if (sName == "fullscreen" && ReadInt(sValue, 0, 1, i))
         rs.bFullScreen = i == 1;
@@ -188,10 +213,13 @@ SKivSettings KivLoadSettings()
 
 bool KivSaveSettings(const SKivSettings& rsSettings)
 {
-    char szText[256];
+    char szText[320];
     snprintf(szText, sizeof(szText),
-             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\nvolume = %d\n",
-             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0, rsSettings.iVolume);
+             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\nvolume = %d\n"
+             "# Keys that steer as well as the arrows\nleft = %c\nright = %c\nup = %c\ndown = %c\n",
+             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0, rsSettings.iVolume,
+             rsSettings.acSteerKeys[0], rsSettings.acSteerKeys[1], rsSettings.acSteerKeys[2],
+             rsSettings.acSteerKeys[3]);
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;

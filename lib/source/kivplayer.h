@@ -29,7 +29,12 @@ struct SKivSettings
     int iScale = 1; // 0: the largest that fits the desktop
     bool bMuted = false;
     int iVolume = 100; // per cent
+    // Keys that steer as well as the arrows, left, right, up and down: letters or digits.
+    char acSteerKeys[4] = {'A', 'D', 'W', 'S'};
 };
+// Keys the game uses for something else, which a steering key may not take ("CNY"); the engine's own
+// P, M and Q never may.
+void KivSetKeysInUse(const char* szKeys);
 SKivSettings KivLoadSettings();
 bool KivSaveSettings(const SKivSettings& rsSettings);
 
