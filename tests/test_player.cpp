@@ -694,6 +694,31 @@ EXPECT_FALSE(std::filesystem::exists(UserFile("settings.txt")));
 #endif
 }
 
+// scale=fit: full screen fills the screen by any factor (the headless desktop, 1024 by 768, takes
+// 1.2), smoothly; whole factors stay the default.
+TEST_F(Player, FitFillsTheScreen)
+{
+    const struct
+    {
+        const char* szWord;
+        int iShownW, iShownH;
+        const char* szSaved;
+    } asCases[] = {{"scale=fit", 576, 768, "fit = 1"}, {"scale=1", 480, 640, "fit = 0"}};
+    for (const auto& c : asCases)
+    {
+        const char* aszWords[] = {"zub", c.szWord};
+        KivReadCommandLine(2, aszWords);
+        EngineHarness cEngine;
+        kivplat::SetFullScreen(true);
+        cEngine.Frame();
+        int iLeft = 0, iTop = 0, iShownW = 0, iShownH = 0;
+        kivplat::RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
+        EXPECT_EQ(iShownW, c.iShownW) << c.szWord;
+        EXPECT_EQ(iShownH, c.iShownH) << c.szWord;
+        EXPECT_NE(Read(UserFile("settings.txt")).find(c.szSaved), std::string::npos) << c.szWord;
+    }
+}
+
 TEST_F(Player, ScaledWindowsShowTheFieldAsOnePicture)
 {
     const char* aszWords[] = {"zub", "scale=2"};

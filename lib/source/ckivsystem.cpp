@@ -44,15 +44,24 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         // At most two digits: a longer number would wrap into a small one.
         size_t iDigits = strspn(szScale, "0123456789");
         bool bAuto = KivCompareNoCase(szScale, "auto") == 0;
+        bool bFit = KivCompareNoCase(szScale, "fit") == 0;
         bool bNumber = bAuto || (iDigits > 0 && iDigits <= 2 && szScale[iDigits] == 0);
         int iScale = bAuto || !bNumber ? 0 : atoi(szScale);
-        if (bNumber && iScale >= 0 && iScale <= 16)
+        if (bFit)
+        {
+            // The window as large as fits; full screen fills the screen.
+            sSettings.iScale = 0;
+            sSettings.bFit = true;
+            bSaveScale = true;
+        }
+        else if (bNumber && iScale >= 0 && iScale <= 16)
         {
             sSettings.iScale = iScale;
+            sSettings.bFit = false;
             bSaveScale = true;
         }
         else
-            LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0 or auto",
+            LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0, auto or fit",
                        szScale);
     }
     bool bSaveVolume = false;
@@ -75,6 +84,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     sWindow.szIcon = sIcon.empty() ? nullptr : sIcon.c_str();
     kivplat::audio::SetMuted(sSettings.bMuted);
     kivplat::audio::SetVolume(sSettings.iVolume);
+    kivplat::SetFitToOutput(sSettings.bFit);
 
     // A failed start is reported with its cause and ends the process with a non-zero code.
     if (!CreateMainWindow(szTitle, iWidth, iHeight, eMouseMode, sWindow))

@@ -185,6 +185,8 @@ static bool SettingsLine(const std::string& sName, const std::string& sValue, vo
         rs.iScale = i;
     else if (sName == "volume" && ReadInt(sValue, 0, 100, i))
         rs.iVolume = i;
+    else if (sName == "fit" && ReadInt(sValue, 0, 1, i))
+        rs.bFit = i == 1;
     else
         return false;
     return true;
@@ -215,9 +217,10 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
 {
     char szText[320];
     snprintf(szText, sizeof(szText),
-             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nmute = %d\nvolume = %d\n"
+             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nfit = %d\nmute = %d\nvolume = %d\n"
              "# Keys that steer as well as the arrows\nleft = %c\nright = %c\nup = %c\ndown = %c\n",
-             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bMuted ? 1 : 0, rsSettings.iVolume,
+             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bFit ? 1 : 0, rsSettings.bMuted ? 1 : 0,
+             rsSettings.iVolume,
              rsSettings.acSteerKeys[0], rsSettings.acSteerKeys[1], rsSettings.acSteerKeys[2],
              rsSettings.acSteerKeys[3]);
     std::string sPath = KivRetUserFilePath("settings.txt", true);

@@ -29,6 +29,7 @@ struct SKivSettings
     int iScale = 1; // 0: the largest that fits the desktop
     bool bMuted = false;
     int iVolume = 100; // per cent
+    bool bFit = false; // full screen fills the screen by any factor, not only whole ones
     // Keys that steer as well as the arrows, left, right, up and down: letters or digits.
     char acSteerKeys[4] = {'A', 'D', 'W', 'S'};
 };

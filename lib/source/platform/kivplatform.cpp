@@ -131,6 +131,13 @@ static int RetLargestScale(int iWidth, int iHeight)
     return std::max(iScale, 1);
 }
 
+bool gbFitToOutput = false;
+
+void SetFitToOutput(bool bFit)
+{
+    gbFitToOutput = bFit;
+}
+
 void RequestClose()
 {
     if (!RetHasMainWindow())

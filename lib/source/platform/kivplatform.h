@@ -33,6 +33,9 @@ int RetWindowScale();
 // SDL's dummy or offscreen display: no screen anybody sees.
 bool RetIsHeadlessDisplay();
 void SetFullScreen(bool bFullScreen);
+// Full screen and a resized window show the area as large as fits, by a factor whole or not (smoothly
+// filtered), instead of the largest whole factor.
+void SetFitToOutput(bool bFit);
 // Asks for the main window to close, as its close box does: the next messages end it.
 void RequestClose();
 bool RetIsFullScreen();

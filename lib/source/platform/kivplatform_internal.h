@@ -17,12 +17,16 @@ SDL_Window* RetSDLWindow();
 
 // Every failing platform call records why here, for LastError(), and returns false or null.
 void SetLastError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+// Set by SetFitToOutput: the area fills the output as far as its shape allows, whole factor or not.
+extern bool gbFitToOutput;
+
 // Where a drawing area of iAreaW by iAreaH shows in an output of iOutW by iOutH: the largest whole
-// factor that fits, centred; fitted to the output, keeping its shape, only when even one does not fit.
+// factor that fits, centred; fitted to the output, keeping its shape, only when even one does not fit
+// (or always, when asked to fit).
 inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
 {
     int iScale = std::min(iOutW / iAreaW, iOutH / iAreaH);
-    if (iScale >= 1)
+    if (iScale >= 1 && !gbFitToOutput)
         return {(iOutW - iAreaW * iScale) / 2, (iOutH - iAreaH * iScale) / 2, iAreaW * iScale,
                 iAreaH * iScale};
     float fFit = std::min(static_cast<float>(iOutW) / iAreaW, static_cast<float>(iOutH) / iAreaH);
