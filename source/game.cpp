@@ -4,11 +4,17 @@
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
 #include "kivmain.h"
+#include "kivlog.h"
+#include "kivcommandline.h"
 #include "kivplayer.h"
 #include "pausescreen.h"
 #include "player.h"
 #include "progress.h"
 #include "records.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 CKivSystem* gpcSystem = nullptr;
 IKivRenderTreeRef gpcRenderTree = nullptr;
@@ -22,7 +28,7 @@ float gfTimeAccumulator = 0.0f;
 
 const char* KIV_HelpText()
 {
-    return "Usage: zub [verbose] [scale=N] [volume=N] [level=N | level=FILE]\n"
+    return "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
            "       zub version | help\n"
            "\n"
            "Command words, in any letter case:\n"
@@ -31,6 +37,8 @@ const char* KIV_HelpText()
            "                  holds; 0 or auto: the largest that fits; fit: full screen filled by\n"
            "                  any factor); remembered\n"
            "  volume=N        the master volume in per cent, 0 to 100; remembered\n"
+           "  speed=N         run the game at N per cent of real time, 50 to 100; its records\n"
+           "                  are kept apart\n"
            "  level=N         go straight to level N's intro; level=FILE plays any level file\n"
            "  version         print the name and version, and exit\n"
            "  help            print this, and exit\n"
@@ -70,13 +78,41 @@ void KIV_Main()
         Game_Init();
     while (!gpcSystem->RetShouldQuit() && !Game_RetShouldQuit())
     {
-        Game_RunSteps(gpcSystem->RetTimeSinceLastCall());
+        Game_RunSteps(Game_RetAssistedTime(gpcSystem->RetTimeSinceLastCall()));
         gpcSystem->RunFrame();
     }
     if (bStarted)
         Game_Shutdown();
     delete gpcSystem;
     gpcSystem = nullptr;
+}
+
+int giAssistSpeed = 100;
+static IKivTextRef gpcAssistText = nullptr;
+
+float Game_RetAssistedTime(float fSeconds)
+{
+    if (giAssistSpeed >= 100)
+        return fSeconds;
+    return fSeconds * static_cast<float>(giAssistSpeed) / 100.0f;
+}
+
+// speed=N, 50 to 100: the fixed steps run that much slower in real time, and the field says so.
+static void ReadAssistSpeed()
+{
+    giAssistSpeed = 100;
+    const char* szSpeed = KivRetCommandValue("speed");
+    if (!szSpeed)
+        return;
+    size_t iDigits = strspn(szSpeed, "0123456789");
+    int iSpeed = iDigits > 0 && iDigits <= 3 && szSpeed[iDigits] == 0 ? atoi(szSpeed) : -1;
+    if (iSpeed < 50 || iSpeed > 100)
+    {
+        SetLogChannel("Game");
+        LogMessage("Command word speed=%s ignored: give a whole number from 50 to 100", szSpeed);
+        return;
+    }
+    giAssistSpeed = iSpeed;
 }
 
 int Game_RunSteps(float fSeconds)
@@ -109,6 +145,16 @@ void Game_Init()
     gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
 
     PauseScreen_Create();
+    ReadAssistSpeed();
+    if (giAssistSpeed < 100)
+    {
+        char szText[32];
+        snprintf(szText, sizeof(szText), "ASSIST %d%%", giAssistSpeed);
+        gpcAssistText = gpcSystem->CreateText(CKivVector2(420.0f, 622.0f), 5, gpcSystem->CreateFont(20), szText);
+        gpcAssistText->SetColour(CKivColour(1.0f, 1.0f, 0.8f, 0.2f));
+        gpcAssistText->SetLayer(2);
+        gpcRenderTree->AddRenderObject(gpcAssistText);
+    }
     SetSteerKeys(KivLoadSettings().acSteerKeys);
 
     // A level chosen on the command line is introduced at once.
@@ -123,6 +169,9 @@ void Game_Shutdown()
     gpcSystem->DestroySprite(gpcOverlay);
     gpcOverlay = nullptr;
     PauseScreen_Destroy();
+    if (gpcAssistText)
+        gpcSystem->DestroyText(gpcAssistText);
+    gpcAssistText = nullptr;
     delete gpcBulletManager;
     gpcBulletManager = nullptr;
 }

@@ -31,6 +31,10 @@ void Game_Init();
 void Game_Shutdown();
 void Game_Update();
 bool Game_RetShouldQuit();
+// speed=N: the fixed steps run at N per cent of real time (50 to 100; 100 without the word).
+extern int giAssistSpeed;
+// A turn's real time as the steps count it at that speed.
+float Game_RetAssistedTime(float fSeconds);
 // Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.
 int Game_RunSteps(float fSeconds);
 

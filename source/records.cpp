@@ -2,34 +2,49 @@
 #include "records.h"
 #include "kivlog.h"
 #include "kivplayer.h"
+#include "game.h"
 #include "progress.h"
 #include "zubrules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 static const char kszRecordsFile[] = "records.txt";
 static const int kiMaxLevel = 999;
-static std::map<int, SLevelRecord> gmRecords;
-static int giCompletions = 0;
+// Records at full speed, and those made with an assist speed, apart.
+static std::map<int, SLevelRecord> gamRecords[2];
+static int gaiCompletions[2] = {};
+static const char* const kaszPrefix[2] = {"level", "assist"};
 
-// "level003 = 12 3 31.42": attempts, wins, longest seconds; "completions = 2".
+static int RetMode()
+{
+    return giAssistSpeed < 100 ? 1 : 0;
+}
+
+// "level003 = 12 3 31.42": attempts, wins, longest seconds; "completions = 2"; the same with "assist" in
+// place of "level" and before "completions" for the assisted.
 static bool RecordLine(const std::string& sName, const std::string& sValue, void*)
 {
     int iLevel = -1, iUsed = 0;
-    if (sName == "completions")
+    int iMode = sName.compare(0, 6, "assist") == 0 ? 1 : 0;
+    if (sName == "completions" || sName == "assistcompletions")
     {
         long i = 0;
         if (sscanf(sValue.c_str(), "%ld%n", &i, &iUsed) != 1 || iUsed != static_cast<int>(sValue.size()) ||
             i < 0 || i > 1000000000)
             return false;
-        giCompletions = static_cast<int>(i);
+        gaiCompletions[iMode] = static_cast<int>(i);
         return true;
     }
-    if (sName.size() != 8 || sscanf(sName.c_str(), "level%3d%n", &iLevel, &iUsed) != 1 || iUsed != 8 ||
+    std::string sPattern = std::string(kaszPrefix[iMode]) + "%3d%n";
+    size_t iLength = strlen(kaszPrefix[iMode]) + 3;
+    if (sName.size() != iLength || sscanf(sName.c_str(), sPattern.c_str(), &iLevel, &iUsed) != 1 ||
+        iUsed != static_cast<int>(iLength) || !isdigit(static_cast<unsigned char>(sName[iLength - 3])) ||
         iLevel < 0 || iLevel > kiMaxLevel)
         return false;
     SLevelRecord s;
@@ -39,14 +54,17 @@ static bool RecordLine(const std::string& sName, const std::string& sValue, void
         !(dSeconds >= 0.0 && dSeconds <= zubrules::kiPlayLast * 0.02))
         return false;
     s.iLongestSteps = static_cast<int>(std::lround(dSeconds / 0.02));
-    gmRecords[iLevel] = s;
+    gamRecords[iMode][iLevel] = s;
     return true;
 }
 
 void Records_Init()
 {
-    gmRecords.clear();
-    giCompletions = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        gamRecords[i].clear();
+        gaiCompletions[i] = 0;
+    }
     std::string sPath = KivRetUserFilePath(kszRecordsFile);
     std::string sText;
     if (sPath.empty() || !KivRetPathExists(sPath))
@@ -62,13 +80,13 @@ void Records_Init()
 
 const SLevelRecord* Records_RetLevel(int iLevel)
 {
-    auto it = gmRecords.find(iLevel);
-    return it == gmRecords.end() ? nullptr : &it->second;
+    auto it = gamRecords[RetMode()].find(iLevel);
+    return it == gamRecords[RetMode()].end() ? nullptr : &it->second;
 }
 
 int Records_RetCompletions()
 {
-    return giCompletions;
+    return gaiCompletions[RetMode()];
 }
 
 static void Save()
@@ -78,13 +96,20 @@ static void Save()
         return;
     std::string sText = "# Records, written by the game: levelNNN = attempts, wins, longest seconds survived\n";
     char szLine[96];
-    snprintf(szLine, sizeof(szLine), "completions = %d\n", giCompletions);
-    sText += szLine;
-    for (const auto& r : gmRecords)
+    for (int iMode = 0; iMode < 2; ++iMode)
     {
-        snprintf(szLine, sizeof(szLine), "level%03d = %d %d %.2f\n", r.first, r.second.iAttempts, r.second.iWins,
-                 r.second.iLongestSteps * 0.02);
+        if (iMode == 1 && gamRecords[1].empty() && gaiCompletions[1] == 0)
+            break;
+        if (iMode == 1)
+            sText += "# With an assist speed\n";
+        snprintf(szLine, sizeof(szLine), "%scompletions = %d\n", iMode ? "assist" : "", gaiCompletions[iMode]);
         sText += szLine;
+        for (const auto& r : gamRecords[iMode])
+        {
+            snprintf(szLine, sizeof(szLine), "%s%03d = %d %d %.2f\n", kaszPrefix[iMode], r.first,
+                     r.second.iAttempts, r.second.iWins, r.second.iLongestSteps * 0.02);
+            sText += szLine;
+        }
     }
     if (!KivWriteFileAtomically(sPath, sText))
     {
@@ -103,7 +128,7 @@ void Records_AttemptEnded(int iLevel, int iSurvivedSteps, bool bWon)
 {
     if (!RetCounts(iLevel))
         return;
-    SLevelRecord& rs = gmRecords[iLevel];
+    SLevelRecord& rs = gamRecords[RetMode()][iLevel];
     if (rs.iAttempts < 1000000000)
         ++rs.iAttempts;
     if (bWon && rs.iWins < rs.iAttempts)
@@ -117,8 +142,8 @@ void Records_GameCompleted()
 {
     if (gbSingleLevel)
         return;
-    if (giCompletions < 1000000000)
-        ++giCompletions;
+    if (gaiCompletions[RetMode()] < 1000000000)
+        ++gaiCompletions[RetMode()];
     Save();
 }
 
@@ -128,7 +153,7 @@ std::string Records_RetLevelLine(int iLevel)
     if (!ps || ps->iAttempts == 0)
         return std::string();
     char szLine[96];
-    snprintf(szLine, sizeof(szLine), "Tried %d time%s, won %d, longest %.2f s", ps->iAttempts,
-             ps->iAttempts == 1 ? "" : "s", ps->iWins, ps->iLongestSteps * 0.02);
+    snprintf(szLine, sizeof(szLine), "%s %d time%s, won %d, longest %.2f s", RetMode() ? "Assisted: tried" : "Tried",
+             ps->iAttempts, ps->iAttempts == 1 ? "" : "s", ps->iWins, ps->iLongestSteps * 0.02);
     return szLine;
 }

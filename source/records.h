@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // The player's records, kept beside the progress in "records.txt": for each level the attempts, the
 // wins and the longest time survived under fire; for the game, how often it was completed. Only whole
-// games count: a level chosen on the command line is practice.
+// games count: a level chosen on the command line is practice. Records made with an assist speed are
+// kept apart from those at full speed, and each mode sees only its own.
 #ifndef RECORDS_H
 #define RECORDS_H
 

@@ -374,6 +374,42 @@ TEST_F(Player, OtherKeysSteer)
     }
 }
 
+// speed=N runs the steps slower in real time, says so on the field, and keeps its records apart.
+TEST_F(Player, AssistSpeedIsShownAndRecordedApart)
+{
+    {
+        const char* aszWords[] = {"zub", "speed=75"};
+        KivReadCommandLine(2, aszWords);
+        GameHarness cGame;
+        EXPECT_EQ(giAssistSpeed, 75);
+        EXPECT_EQ(Game_RetAssistedTime(0.2f), 0.15f);
+        cGame.Frame();
+        int iLit = 0;
+        for (int y = 612; y < 632; ++y)
+            for (int x = 380; x < 460; ++x)
+                iLit += Green(cGame.Pixel(x, y)) > 150;
+        EXPECT_GT(iLit, 30) << "ASSIST 75% shows";
+        giLevel = 1;
+        GameState_Change(EGS_LevelIntro);
+        PlayFromIntro(cGame);
+        giInGamePhase = EIGP_ClearBullets;
+        gpcBulletManager->DestroyAllBullets();
+        cGame.Step();
+        EXPECT_EQ(Records_RetLevel(1)->iWins, 1);
+    }
+    std::string sRecords = Read(UserFile("records.txt"));
+    EXPECT_NE(sRecords.find("assist001 = 1 1 45.00\n"), std::string::npos) << sRecords;
+    EXPECT_EQ(sRecords.find("level001"), std::string::npos) << sRecords;
+    const char* aszWords[] = {"zub", "speed=40"};
+    KivReadCommandLine(2, aszWords);
+    LogCapture cLog;
+    GameHarness cGame;
+    EXPECT_EQ(giAssistSpeed, 100);
+    EXPECT_EQ(Game_RetAssistedTime(0.2f), 0.2f);
+    EXPECT_EQ(Records_RetLevel(1), nullptr) << "full speed has its own records";
+    EXPECT_NE(cLog.Take().find("speed=40 ignored"), std::string::npos);
+}
+
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
 {
     {
