@@ -6,6 +6,7 @@
 #include "gamestates.h"
 #include "level.h"
 #include "progress.h"
+#include "replay.h"
 
 #include <cstdio>
 
@@ -63,6 +64,7 @@ void FrontEnd_Enter()
 
     // A level played alone ends here; from now on the title starts whole games again.
     gbSingleLevel = false;
+    gbReplayFile = false;
     gbFrontEndWaitForContinueRelease = true;
     if (giSavedLevel > 0 && Progress_LevelExists(giSavedLevel))
     {

@@ -11,6 +11,7 @@
 #include "player.h"
 #include "progress.h"
 #include "records.h"
+#include "replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ float gfTimeAccumulator = 0.0f;
 const char* KIV_HelpText()
 {
     return "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
+           "           [replay=FILE]\n"
            "       zub version | help\n"
            "\n"
            "Command words, in any letter case:\n"
@@ -40,6 +42,7 @@ const char* KIV_HelpText()
            "  speed=N         run the game at N per cent of real time, 50 to 100; its records\n"
            "                  are kept apart\n"
            "  level=N         go straight to level N's intro; level=FILE plays any level file\n"
+           "  replay=FILE     play a witness file from its level's intro\n"
            "  version         print the name and version, and exit\n"
            "  help            print this, and exit\n"
            "\n"
@@ -49,6 +52,7 @@ const char* KIV_HelpText()
            "                  the one chosen there with Left and Right\n"
            "  Arrow keys      steer the ship; so do W, A, S and D, or the keys settings.txt names\n"
            "  Y, N            after a hit: play the level again, or go back to the title\n"
+           "  R               after a hit: replay the attempt's last 8 seconds\n"
            "  P, Escape       pause, and go on; Q on the pause screen quits\n"
            "  M               mute and unmute all sound\n"
            "  Minus, Plus     the volume down and up by 10 %\n"
@@ -69,8 +73,8 @@ void KIV_Main()
 {
     // The player's settings and progress live in the user's data folder under this name.
     KivSetApplication("zub", "Gfx/Icon.bmp");
-    // C continues, Y and N answer: no steering key may take them.
-    KivSetKeysInUse("CNY");
+    // C continues, Y and N answer, R replays: no steering key may take them.
+    KivSetKeysInUse("CNRY");
     gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
     // No window, device or clock: there is no engine for the game to run on.
     bool bStarted = !gpcSystem->RetShouldQuit();
@@ -159,6 +163,7 @@ void Game_Init()
 
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();
+    bChosen = Replay_Init() || bChosen;
     Records_Init();
     GameState_Enter(bChosen ? EGS_LevelIntro : EGS_FrontEnd);
 }

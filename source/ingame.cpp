@@ -4,6 +4,8 @@
 #include "ingame.h"
 #include "progress.h"
 #include "records.h"
+#include "replay.h"
+#include "platform/kivaudio.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"
 #include "gamestates.h"
@@ -33,6 +35,31 @@ static char szCountdownText[16];
 static void PlaySound(const char* szName)
 {
     gpcSystem->LoadSound(szName)->Play(1.0f, 0.0f);
+}
+
+// "REPLAY" while a replay plays.
+IKivTextRef gpcReplayText = nullptr;
+
+// Plays the attempt's arrows again from its first step, silently and unseen up to its last 8 seconds;
+// the field then plays them in real time up to the same hit, and the question comes back.
+static void ReplayLastSeconds()
+{
+    std::vector<uint8_t> aiArrows = gaiAttemptArrows;
+    gpcBulletManager->DestroyAllBullets();
+    InGame_Exit();
+    InGame_Enter();
+    Replay_Start(aiArrows);
+    gpcReplayText->SetVisible(true);
+    bool bMuted = kivplat::audio::RetIsMuted();
+    kivplat::audio::SetMuted(true);
+    int iSkip = static_cast<int>(aiArrows.size()) - kiReplayShownSteps;
+    for (int i = 0; i < iSkip && giInGamePhase != EIGP_Dead; ++i)
+        InGame_Update();
+    static const char* const aszSounds[] = {"Audio/Fire.wav", "Audio/Reverse.wav", "Audio/Fight.WAV",
+                                            "Audio/TimerFinished.wav"};
+    for (const char* szSound : aszSounds)
+        gpcSystem->LoadSound(szSound)->StopAll();
+    kivplat::audio::SetMuted(bMuted);
 }
 
 static IKivTextRef CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,
@@ -97,6 +124,14 @@ void InGame_Enter()
 
     giInGamePhase = EIGP_GetReady;
     giInGameSteps = 0;
+
+    // Room for every step of an attempt, so that keeping its arrows never allocates during play.
+    gaiAttemptArrows.clear();
+    gaiAttemptArrows.reserve(static_cast<size_t>(kiReplayMaxSteps));
+    gpcReplayText =
+        CreateMessage(CKivVector2(240.0f, 610.0f), gpcSmallFont, "REPLAY", gcColourWhite, 100, gbReplayFile);
+    if (gbReplayFile)
+        Replay_Start(gaiReplayFileArrows);
 }
 
 EGameState InGame_Update()
@@ -148,7 +183,8 @@ EGameState InGame_Update()
     case EIGP_ClearBullets:
         if (!gpcBulletManager->RetAreBulletsActive())
         {
-            Records_AttemptEnded(giLevel, zubrules::kiPlayLast, true);
+            if (!gbReplaying)
+                Records_AttemptEnded(giLevel, zubrules::kiPlayLast, true);
             ShowMessage("WIN!");
             PlaySound("Audio/YourSkillsAreSuperior.wav");
             bAdvance = true;
@@ -159,6 +195,16 @@ EGameState InGame_Update()
             bAdvance = true;
         break;
     case EIGP_Dead:
+        if (gbReplaying)
+        {
+            Replay_Stop();
+            gpcReplayText->SetVisible(false);
+        }
+        if (gpcSystem->RetIsKeyPressed(EKivKey_R) && !gaiAttemptArrows.empty())
+        {
+            ReplayLastSeconds();
+            return EGS_InGame;
+        }
         gfFade += 0.005f;
         if (gfFade > 1.0f)
             gfFade = 1.0f;
@@ -212,7 +258,8 @@ EGameState InGame_Update()
             int iUnderFire = giInGamePhase == EIGP_Play ? giInGameSteps
                              : giInGamePhase > EIGP_Play ? zubrules::kiPlayLast
                                                          : 0;
-            Records_AttemptEnded(giLevel, iUnderFire, false);
+            if (!gbReplaying)
+                Records_AttemptEnded(giLevel, iUnderFire, false);
             giInGamePhase = EIGP_Dead;
             giInGameSteps = 0;
         }
@@ -228,6 +275,9 @@ void InGame_Exit()
     gpcSystem->DestroyText(gpcMessageShadowText);
     gpcSystem->DestroyText(gpcContinueText);
     gpcSystem->DestroyText(gpcYesNoText);
+    gpcSystem->DestroyText(gpcReplayText);
+    gpcReplayText = nullptr;
+    Replay_Stop();
     gpcTimerBar = gpcFadeLine = nullptr;
     gpcMessageText = gpcMessageShadowText = gpcContinueText = gpcYesNoText = nullptr;
     delete gpcLevel;

@@ -27,6 +27,7 @@ extern IKivTextRef gpcMessageText;
 extern IKivTextRef gpcMessageShadowText;
 extern IKivTextRef gpcContinueText;
 extern IKivTextRef gpcYesNoText;
+extern IKivTextRef gpcReplayText;
 extern CLevel* gpcLevel;
 extern CPlayer* gpcPlayer;
 // The bar's second point as last set (the line handle has no getter for its points).

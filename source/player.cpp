@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "player.h"
 #include "game.h"
+#include "replay.h"
 #include "zubrules.h"
 
 using namespace zubrules;
@@ -40,27 +41,36 @@ static bool RetIsSteering(EKivKey eArrow, int iWay)
 
 void CPlayer::Update()
 {
+    // The arrows of this step, from the keys or a replay, kept for the next replay.
+    int iArrows = gbReplaying ? Replay_NextArrows()
+                              : (RetIsSteering(EKivKey_Left, 0) ? REPLAY_LEFT : 0) |
+                                    (RetIsSteering(EKivKey_Right, 1) ? REPLAY_RIGHT : 0) |
+                                    (RetIsSteering(EKivKey_Up, 2) ? REPLAY_UP : 0) |
+                                    (RetIsSteering(EKivKey_Down, 3) ? REPLAY_DOWN : 0);
+    if (gaiAttemptArrows.size() < gaiAttemptArrows.capacity())
+        gaiAttemptArrows.push_back(static_cast<uint8_t>(iArrows));
+
     // Keys in the order left, right, up, down; each clamp right after its own move.
     CKivVector2 cNewPos = mpcSprite->RetPosition();
-    if (RetIsSteering(EKivKey_Left, 0))
+    if (iArrows & REPLAY_LEFT)
     {
         cNewPos.x -= kfShipStep * 1.0f;
         if (cNewPos.x < kfShipMinX)
             cNewPos.x = kfShipMinX;
     }
-    if (RetIsSteering(EKivKey_Right, 1))
+    if (iArrows & REPLAY_RIGHT)
     {
         cNewPos.x += kfShipStep * 1.0f;
         if (cNewPos.x > kfShipMaxX)
             cNewPos.x = kfShipMaxX;
     }
-    if (RetIsSteering(EKivKey_Up, 2))
+    if (iArrows & REPLAY_UP)
     {
         cNewPos.y -= kfShipStep * 1.0f;
         if (cNewPos.y < kfShipMinY)
             cNewPos.y = kfShipMinY;
     }
-    if (RetIsSteering(EKivKey_Down, 3))
+    if (iArrows & REPLAY_DOWN)
     {
         cNewPos.y += kfShipStep * 1.0f;
         if (cNewPos.y > kfShipMaxY)

@@ -19,6 +19,7 @@
 #include "progress.h"
 #include "zubrules.h"
 #include "records.h"
+#include "replay.h"
 #include "platform/kivaudio.h"
 #include "platform/kivplatform.h"
 
@@ -408,6 +409,72 @@ TEST_F(Player, AssistSpeedIsShownAndRecordedApart)
     EXPECT_EQ(Game_RetAssistedTime(0.2f), 0.2f);
     EXPECT_EQ(Records_RetLevel(1), nullptr) << "full speed has its own records";
     EXPECT_NE(cLog.Take().find("speed=40 ignored"), std::string::npos);
+}
+
+// R on "Continue?" replays the attempt's last 8 seconds up to the same hit, and the question returns;
+// a replay counts for no record.
+TEST_F(Player, RReplaysTheLastSecondsOfTheAttempt)
+{
+    GameHarness cGame;
+    giLevel = 1;
+    GameState_Change(EGS_LevelIntro);
+    PlayFromIntro(cGame);
+    int iSteps = 0;
+    cGame.Key(SDLK_LEFT, true);
+    for (; iSteps < 3000 && giInGamePhase != EIGP_Dead; ++iSteps)
+        cGame.Step();
+    cGame.Key(SDLK_LEFT, false);
+    ASSERT_EQ(giInGamePhase, EIGP_Dead);
+    ASSERT_GT(iSteps, kiReplayShownSteps);
+    CKivVector2 cHit = gpcPlayer->RetPosition();
+    size_t iArrows = gaiAttemptArrows.size();
+    cGame.Step(50);
+
+    cGame.Key(SDLK_r, true);
+    cGame.Step();
+    cGame.Key(SDLK_r, false);
+    EXPECT_TRUE(gbReplaying);
+    EXPECT_TRUE(gpcReplayText->RetIsVisible());
+    EXPECT_FALSE(gpcContinueText->RetIsVisible());
+    EXPECT_EQ(gaiAttemptArrows.size(), iArrows - kiReplayShownSteps) << "played unseen up to here";
+    int iShown = 0;
+    for (; iShown < 1000 && giInGamePhase != EIGP_Dead; ++iShown)
+        cGame.Step();
+    EXPECT_EQ(iShown, kiReplayShownSteps) << "the last 8 seconds, in real time";
+    EXPECT_EQ(gpcPlayer->RetPosition().x, cHit.x);
+    EXPECT_EQ(gpcPlayer->RetPosition().y, cHit.y);
+    cGame.Step();
+    EXPECT_FALSE(gbReplaying);
+    EXPECT_TRUE(gpcContinueText->RetIsVisible()) << "the question is back";
+    EXPECT_EQ(Records_RetLevel(1)->iAttempts, 1);
+}
+
+// replay=FILE plays a witness from its level's intro: the level tool's proof of level 13 wins.
+TEST_F(Player, ReplayWordPlaysAWitness)
+{
+    const char* aszWords[] = {"zub", "replay=Levels/witness/Level013.txt"};
+    KivReadCommandLine(2, aszWords);
+    GameHarness cGame;
+    EXPECT_EQ(geGameState, EGS_LevelIntro);
+    EXPECT_EQ(giLevel, 13);
+    PlayFromIntro(cGame);
+    EXPECT_TRUE(gbReplaying);
+    for (int i = 0; i < 5000 && geGameState == EGS_InGame && giInGamePhase != EIGP_Won; ++i)
+    {
+        ASSERT_NE(giInGamePhase, EIGP_Dead);
+        cGame.Step();
+    }
+    EXPECT_EQ(giInGamePhase, EIGP_Won);
+    cGame.Step(200);
+    EXPECT_EQ(geGameState, EGS_FrontEnd);
+    EXPECT_EQ(Records_RetLevel(13), nullptr);
+    EXPECT_EQ(giSavedLevel, -1);
+
+    const char* aszBad[] = {"zub", "replay=Levels/Level013.txt"};
+    KivReadCommandLine(2, aszBad);
+    LogCapture cLog;
+    EXPECT_FALSE(Replay_Init());
+    EXPECT_NE(cLog.Take().find("replay=Levels/Level013.txt ignored"), std::string::npos);
 }
 
 TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)

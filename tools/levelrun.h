@@ -7,6 +7,7 @@
 
 #include "headless.h"
 #include "level.h"
+#include "replay.h"
 #include "platform/kivplatform.h"
 #include "zubrules.h"
 
@@ -57,67 +58,7 @@ inline std::string ArrowsToText(int iArrows)
 // opened as a level is (a regular file of a sane size) and holds at most kiMaxSteps steps in all.
 inline bool ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows, std::string& sError)
 {
-    aiArrows.clear();
-    ELevelOpen eOpen;
-    FILE* fh = OpenLevelFile(sPath.c_str(), eOpen);
-    if (!fh)
-    {
-        sError = (eOpen == ELO_TooLarge ? "too large: " : "cannot open ") + sPath;
-        return false;
-    }
-    char szLine[256];
-    int iLine = 0;
-    bool bOk = true;
-    while (bOk && fgets(szLine, sizeof(szLine), fh))
-    {
-        ++iLine;
-        if (szLine[0] == '#')
-            continue;
-        char szArrows[16];
-        long iCount = 0;
-        char szExtra[2];
-        int iRead = sscanf(szLine, "%ld %15s %1s", &iCount, szArrows, szExtra);
-        if (iRead <= 0)
-            continue;
-        int iArrows = 0;
-        bOk = iRead == 2 && iCount > 0 && iCount <= kiMaxSteps;
-        for (const char* p = szArrows; bOk && *p; ++p)
-        {
-            switch (*p)
-            {
-            case 'L':
-                iArrows |= ARROW_LEFT;
-                break;
-            case 'R':
-                iArrows |= ARROW_RIGHT;
-                break;
-            case 'U':
-                iArrows |= ARROW_UP;
-                break;
-            case 'D':
-                iArrows |= ARROW_DOWN;
-                break;
-            case '-':
-                bOk = p == szArrows && p[1] == 0;
-                break;
-            default:
-                bOk = false;
-                break;
-            }
-        }
-        if (!bOk)
-            sError = sPath + ":" + std::to_string(iLine) + ": expected COUNT ARROWS";
-        else if (static_cast<long>(aiArrows.size()) + iCount > kiMaxSteps)
-        {
-            bOk = false;
-            sError = sPath + ":" + std::to_string(iLine) + ": longer than " + std::to_string(kiMaxSteps) +
-                     " steps in all";
-        }
-        else
-            aiArrows.insert(aiArrows.end(), static_cast<size_t>(iCount), static_cast<uint8_t>(iArrows));
-    }
-    fclose(fh);
-    return bOk;
+    return Replay_ReadWitness(sPath, aiArrows, sError);
 }
 
 inline bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& aiArrows,
