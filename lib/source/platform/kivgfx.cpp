@@ -328,6 +328,7 @@ void GfxDevice::Present()
         PresentScaled();
     SDL_RenderPresent(pRenderer);
     ++msStats.iFrames;
+    msStats.iPresentedAt = SDL_GetPerformanceCounter();
     if (!mbPacing)
         return;
     // Presents never come closer together than nine tenths of a refresh: a renderer that waits for

@@ -77,6 +77,7 @@ struct DeviceStats
     long iTextureBinds;   // textures set on stage 0
     long iTextureUnbinds; // stage 0 set to no texture
     long iFrames;         // presents
+    uint64_t iPresentedAt; // the performance counter as the last present returned, before any pacing
 };
 
 class GfxDevice
