@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Zlib
-// The readers of the player's files: the settings and the progress, each read from the input, kept
-// aside when the game cannot take it, and saved anew.
+// The readers of the player's files: the settings, the progress and the records, each read from the
+// input, kept aside when the game cannot take it, and saved anew.
 #include "fuzzsupport.h"
 
 #include "kivcommandline.h"
 #include "kivplayer.h"
 #include "progress.h"
+#include "records.h"
 
 #include <string>
 
@@ -37,5 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
     Progress_Init();
     if (giSavedLevel < -1 || giSavedLevel > 999999)
         abort();
+    if (sSettings.iVolume < 0 || sSettings.iVolume > 100)
+        abort();
+    zubfuzz::WriteFile(gsFolder + "records.txt", piData, iSize);
+    Records_Init();
+    for (int i = 0; i < 1000; ++i)
+        if (const SLevelRecord* ps = Records_RetLevel(i))
+            if (ps->iWins > ps->iAttempts || ps->iLongestSteps < 0 || ps->iLongestSteps > 2250)
+                abort();
+    Records_AttemptEnded(3, 100, false);
     return 0;
 }
