@@ -28,16 +28,22 @@ unset SDL_VIDEODRIVER
 export XDG_DATA_HOME="$out/userdata"
 rm -rf "$XDG_DATA_HOME"
 export SDL_AUDIODRIVER=dummy
+# The game's window, once it shows (empty after ten seconds).
+find_window() {
+    local w=""
+    for _ in $(seq 100); do
+        w=$(xdotool search --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1)
+        [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+
 start=$(date +%s%N)
 (cd "$(dirname "$zub")" && exec "$zub" verbose) 2> "$out/zub.log" &
 pid=$!
 
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
+wid=$(find_window)
 [ -n "$wid" ] || fail "no window captioned 'KIV Engine - ZUB'"
 echo "window after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 
@@ -67,12 +73,7 @@ grep -qx "\[System\] Kiv engine freed successfully" "$out/zub.log" || fail "no e
 # 2048 by 1536 holds the field twice over (with room for a frame), not sixteen times.
 (cd "$(dirname "$zub")" && exec "$zub" scale=16) 2> "$out/zub16.log" &
 pid=$!
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
+wid=$(find_window)
 [ -n "$wid" ] || fail "scale=16: no window"
 sleep 0.5
 info=$(xwininfo -id "$wid")
