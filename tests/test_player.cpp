@@ -797,16 +797,16 @@ EXPECT_FALSE(std::filesystem::exists(UserFile("settings.txt")));
 #endif
 }
 
-// scale=fit: full screen fills the screen by any factor (the headless desktop, 1024 by 768, takes
+// scale=fit: full screen fills the screen by any factor (the headless desktop here, 1024 by 768, takes
 // 1.2), smoothly; whole factors stay the default.
 TEST_F(Player, FitFillsTheScreen)
 {
     const struct
     {
         const char* szWord;
-        int iShownW, iShownH;
+        bool bFit;
         const char* szSaved;
-    } asCases[] = {{"scale=fit", 576, 768, "fit = 1"}, {"scale=1", 480, 640, "fit = 0"}};
+    } asCases[] = {{"scale=fit", true, "fit = 1"}, {"scale=1", false, "fit = 0"}};
     for (const auto& c : asCases)
     {
         const char* aszWords[] = {"zub", c.szWord};
@@ -814,10 +814,18 @@ TEST_F(Player, FitFillsTheScreen)
         EngineHarness cEngine;
         kivplat::SetFullScreen(true);
         cEngine.Frame();
+        int iW = 0, iH = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(kivplat::RetMainWindowHandle()), &iW, &iH);
         int iLeft = 0, iTop = 0, iShownW = 0, iShownH = 0;
         kivplat::RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
-        EXPECT_EQ(iShownW, c.iShownW) << c.szWord;
-        EXPECT_EQ(iShownH, c.iShownH) << c.szWord;
+        float fFit = std::min(static_cast<float>(iW) / 480.0f, static_cast<float>(iH) / 640.0f);
+        int iWhole = std::min(iW / 480, iH / 640);
+        EXPECT_EQ(iShownW, c.bFit ? static_cast<int>(480.0f * fFit) : 480 * iWhole) << c.szWord << iW;
+        EXPECT_EQ(iShownH, c.bFit ? static_cast<int>(640.0f * fFit) : 640 * iWhole) << c.szWord << iH;
+#ifndef _WIN32
+        // Wine's headless window keeps its size in full screen.
+        EXPECT_EQ(iShownW, c.bFit ? 576 : 480) << c.szWord;
+#endif
         EXPECT_NE(Read(UserFile("settings.txt")).find(c.szSaved), std::string::npos) << c.szWord;
     }
 }
