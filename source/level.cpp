@@ -137,7 +137,7 @@ static double ReadNumber(const char* szToken)
 
 // Every barrel is a line, and a bullet in every volley that lives for hundreds of steps: the level's
 // barrels are capped where memory and step time would run away, far above any pattern a player could
-// tell apart (the busiest shipped level has 72).
+// tell apart (the busiest shipped level has 108 in all, 58 on one turret).
 static int ReadBarrels(const char* szToken, int& riTotal)
 {
     double dBarrels = ReadNumber(szToken);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivcolour.h"
 
+#include <climits>
+
 const CKivColour gcColourBlack(1.0f, 0.0f, 0.0f, 0.0f);
 const CKivColour gcColourWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const CKivColour gcColourRed(1.0f, 1.0f, 0.0f, 0.0f);
@@ -82,4 +84,28 @@ void CKivColourHSL::RetARGB(float& fA, float& fR, float& fG, float& fB) const
     fR = HueToChannel(fLow, fHigh, mfH + kfOneThird);
     fG = HueToChannel(fLow, fHigh, mfH);
     fB = HueToChannel(fLow, fHigh, mfH - kfOneThird);
+}
+
+int KivTruncate(float fValue)
+{
+    if (fValue > -2147483648.0f && fValue < 2147483648.0f)
+        return static_cast<int>(fValue);
+    return INT_MIN; // NaN and values beyond int: what the processor's own conversion gives
+}
+
+unsigned int KivPackColour(float fA, float fR, float fG, float fB)
+{
+    // Truncate toward zero, keep the low 8 bits: no clamping, out-of-range values wrap.
+    unsigned int iA = static_cast<unsigned int>(KivTruncate(fA * 255.0f)) & 0xFFu;
+    unsigned int iR = static_cast<unsigned int>(KivTruncate(fR * 255.0f)) & 0xFFu;
+    unsigned int iG = static_cast<unsigned int>(KivTruncate(fG * 255.0f)) & 0xFFu;
+    unsigned int iB = static_cast<unsigned int>(KivTruncate(fB * 255.0f)) & 0xFFu;
+    return (iA << 24) | (iR << 16) | (iG << 8) | iB;
+}
+
+unsigned int KivPackColour(const IKivColour& rcColour)
+{
+    float fA, fR, fG, fB;
+    rcColour.RetARGB(fA, fR, fG, fB);
+    return KivPackColour(fA, fR, fG, fB);
 }

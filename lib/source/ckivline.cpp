@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivline.h"
-#include "ckivrendermanager.h"
+#include "ckivcolour.h"
 #include "ckivwindow.h"
 
 #include <cmath>

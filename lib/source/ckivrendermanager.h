@@ -49,11 +49,4 @@ class CKivRenderManager
     void Render();
 };
 
-// Truncated toward zero; NaN and values beyond int give INT_MIN, as the processor's conversion does.
-int KivTruncate(float fValue);
-
-// Alpha in the top byte, then red, green and blue: each component times 255, truncated, low 8 bits.
-unsigned int KivPackColour(float fA, float fR, float fG, float fB);
-unsigned int KivPackColour(const IKivColour& rcColour);
-
 #endif

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivsprite.h"
-#include "ckivrendermanager.h"
+#include "ckivcolour.h"
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivtext.h"
-#include "ckivrendermanager.h"
+#include "ckivcolour.h"
 #include "ckivwindow.h"
 #include "kivcommandline.h"
 #include "kivlog.h"

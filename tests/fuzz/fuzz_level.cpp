@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
 {
     CLevel* pcLevel = new CLevel(zubfuzz::WriteInput(piData, iSize).c_str());
-    // Removing a sprite walks the render lists, so a step costs the square of the bullets in flight: a
-    // level firing a thousand barrels every step takes seconds a step. That is the engine's speed, not
-    // a fault of the reader; past this many bullets the input has shown what it can.
+    // A level firing a thousand barrels every step makes tens of thousands of bullets within a few
+    // steps; past this many the input has shown what it can, and more steps only spend the fuzzer's
+    // time.
     for (int i = 0; i < kiSteps && gpcBulletManager->miNumBullets <= kiMaxBullets; ++i)
     {
         pcLevel->Update();
