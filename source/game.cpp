@@ -2,7 +2,6 @@
 #include "game.h"
 #include "bulletmanager.h"
 #include "ckivsoundmanager.h"
-#include "gamestates.h"
 #include "kivmain.h"
 #include "kivlog.h"
 #include "kivcommandline.h"
@@ -16,16 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-CKivSystem* gpcSystem = nullptr;
-IKivRenderTreeRef gpcRenderTree = nullptr;
-IKivSpriteRef gpcOverlay = nullptr;
-CBulletManager* gpcBulletManager = nullptr;
-int giLevel = 0;
-EGameState geGameState = EGS_None;
-float gfTimeAccumulator = 0.0f;
-
-// Shown over the field while the player has paused the game.
 
 const char* KIV_HelpText()
 {
@@ -91,15 +80,7 @@ void KIV_Main()
     gpcSystem = nullptr;
 }
 
-int giAssistSpeed = 100;
 static IKivTextRef gpcAssistText = nullptr;
-
-float Game_RetAssistedTime(float fSeconds)
-{
-    if (giAssistSpeed >= 100)
-        return fSeconds;
-    return fSeconds * static_cast<float>(giAssistSpeed) / 100.0f;
-}
 
 // speed=N, 50 to 100: the fixed steps run that much slower in real time, and the field says so.
 static void ReadAssistSpeed()
@@ -184,102 +165,4 @@ void Game_Shutdown()
 bool Game_RetShouldQuit()
 {
     return false;
-}
-
-void Game_Update()
-{
-    EGameState eNextGameState = geGameState;
-    switch (geGameState)
-    {
-    case EGS_FrontEnd:
-        eNextGameState = FrontEnd_Update();
-        break;
-    case EGS_LevelIntro:
-        eNextGameState = LevelIntro_Update();
-        break;
-    case EGS_InGame:
-        eNextGameState = InGame_Update();
-        break;
-    case EGS_GameComplete:
-        eNextGameState = GameComplete_Update();
-        break;
-    case EGS_None:
-        break;
-    }
-    if (eNextGameState != geGameState)
-        GameState_Change(eNextGameState);
-}
-
-void CreateScreenLines(IKivTextRef apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4])
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        apcTexts[i] = gpcSystem->CreateText(CKivVector2(240.0f, 350.0f + 50.0f * i), 5, pcFont, "-");
-        apcTexts[i]->SetColour(gcColourWhite);
-        apcTexts[i]->SetLayer(100);
-        gpcRenderTree->AddRenderObject(apcTexts[i]);
-    }
-    for (int i = 0; i < 4; ++i)
-        if (aszTexts[i])
-            apcTexts[i]->SetText(aszTexts[i]);
-}
-
-void DestroyScreenLines(IKivTextRef apcTexts[4])
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        gpcSystem->DestroyText(apcTexts[i]);
-        apcTexts[i] = nullptr;
-    }
-}
-
-void GameState_Enter(EGameState eState)
-{
-    PauseScreen_SetLevel(eState == EGS_LevelIntro || eState == EGS_InGame ? RetLevelCaption(giLevel) : "");
-    switch (eState)
-    {
-    case EGS_FrontEnd:
-        FrontEnd_Enter();
-        break;
-    case EGS_LevelIntro:
-        LevelIntro_Enter();
-        break;
-    case EGS_InGame:
-        InGame_Enter();
-        break;
-    case EGS_GameComplete:
-        GameComplete_Enter();
-        break;
-    case EGS_None:
-        break;
-    }
-    geGameState = eState;
-}
-
-void GameState_Exit(EGameState eState)
-{
-    switch (eState)
-    {
-    case EGS_FrontEnd:
-        FrontEnd_Exit();
-        break;
-    case EGS_LevelIntro:
-        LevelIntro_Exit();
-        break;
-    case EGS_InGame:
-        InGame_Exit();
-        break;
-    case EGS_GameComplete:
-        GameComplete_Exit();
-        break;
-    case EGS_None:
-        break;
-    }
-    geGameState = EGS_None;
-}
-
-void GameState_Change(EGameState eState)
-{
-    GameState_Exit(geGameState);
-    GameState_Enter(eState);
 }

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: Zlib
+// The state machine: each fixed step updates the current state, which names the state to follow.
+#include "game.h"
+#include "gamestates.h"
+#include "pausescreen.h"
+
+void Game_Update()
+{
+    EGameState eNextGameState = geGameState;
+    switch (geGameState)
+    {
+    case EGS_FrontEnd:
+        eNextGameState = FrontEnd_Update();
+        break;
+    case EGS_LevelIntro:
+        eNextGameState = LevelIntro_Update();
+        break;
+    case EGS_InGame:
+        eNextGameState = InGame_Update();
+        break;
+    case EGS_GameComplete:
+        eNextGameState = GameComplete_Update();
+        break;
+    case EGS_None:
+        break;
+    }
+    if (eNextGameState != geGameState)
+        GameState_Change(eNextGameState);
+}
+
+void GameState_Enter(EGameState eState)
+{
+    PauseScreen_SetLevel(eState == EGS_LevelIntro || eState == EGS_InGame ? RetLevelCaption(giLevel) : "");
+    switch (eState)
+    {
+    case EGS_FrontEnd:
+        FrontEnd_Enter();
+        break;
+    case EGS_LevelIntro:
+        LevelIntro_Enter();
+        break;
+    case EGS_InGame:
+        InGame_Enter();
+        break;
+    case EGS_GameComplete:
+        GameComplete_Enter();
+        break;
+    case EGS_None:
+        break;
+    }
+    geGameState = eState;
+}
+
+void GameState_Exit(EGameState eState)
+{
+    switch (eState)
+    {
+    case EGS_FrontEnd:
+        FrontEnd_Exit();
+        break;
+    case EGS_LevelIntro:
+        LevelIntro_Exit();
+        break;
+    case EGS_InGame:
+        InGame_Exit();
+        break;
+    case EGS_GameComplete:
+        GameComplete_Exit();
+        break;
+    case EGS_None:
+        break;
+    }
+    geGameState = EGS_None;
+}
+
+void GameState_Change(EGameState eState)
+{
+    GameState_Exit(geGameState);
+    GameState_Enter(eState);
+}
