@@ -13,8 +13,6 @@
 #include "replay.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 const char* KIV_HelpText()
 {
@@ -89,9 +87,8 @@ static void ReadAssistSpeed()
     const char* szSpeed = KivRetCommandValue("speed");
     if (!szSpeed)
         return;
-    size_t iDigits = strspn(szSpeed, "0123456789");
-    int iSpeed = iDigits > 0 && iDigits <= 3 && szSpeed[iDigits] == 0 ? atoi(szSpeed) : -1;
-    if (iSpeed < 50 || iSpeed > 100)
+    int iSpeed = 0;
+    if (!KivParseNumber(szSpeed, 50, 100, iSpeed))
     {
         SetLogChannel("Game");
         LogMessage("Command word speed=%s ignored: give a whole number from 50 to 100", szSpeed);

@@ -30,7 +30,11 @@ void Game_Update()
 
 void GameState_Enter(EGameState eState)
 {
-    PauseScreen_SetLevel(eState == EGS_LevelIntro || eState == EGS_InGame ? RetLevelCaption(giLevel) : "");
+    // The level is named once, on its intro; play that follows keeps the name.
+    if (eState == EGS_LevelIntro)
+        PauseScreen_SetLevel(RetLevelCaption(giLevel));
+    else if (eState != EGS_InGame)
+        PauseScreen_SetLevel("");
     switch (eState)
     {
     case EGS_FrontEnd:

@@ -5,16 +5,18 @@
 #ifndef HEADLESS_H
 #define HEADLESS_H
 
+#include "replay.h"
+
 #include <string>
 #include <vector>
 
 // Arrow bits of one step.
 enum
 {
-    HEADLESS_LEFT = 1,
-    HEADLESS_RIGHT = 2,
-    HEADLESS_UP = 4,
-    HEADLESS_DOWN = 8,
+    HEADLESS_LEFT = REPLAY_LEFT,
+    HEADLESS_RIGHT = REPLAY_RIGHT,
+    HEADLESS_UP = REPLAY_UP,
+    HEADLESS_DOWN = REPLAY_DOWN,
 };
 
 enum EHeadlessStep

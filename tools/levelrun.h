@@ -36,8 +36,8 @@ enum
 // the steps that update it.
 const int kiFirstPlayStep = zubrules::kiFirstPlayStep;
 const int kiPlaySteps = zubrules::kiPlaySteps;
-// Bullets leave the field within about 570 steps of the last volley; this bounds a broken run.
-const int kiMaxSteps = kiFirstPlayStep + kiPlaySteps + 2000;
+// Bullets leave the field within about 570 steps of the last volley; a run is bounded as a witness is.
+const int kiMaxSteps = kiReplayMaxSteps;
 
 inline std::string ArrowsToText(int iArrows)
 {

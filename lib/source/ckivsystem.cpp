@@ -14,8 +14,6 @@
 #include "platform/kivfont.h"
 #include "platform/kivplatform.h"
 
-#include <cstdlib>
-#include <cstring>
 
 bool gbRunning = false;
 bool gbActive = true;
@@ -41,12 +39,9 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     bool bSaveScale = false;
     if (const char* szScale = KivRetCommandValue("scale"))
     {
-        // At most two digits: a longer number would wrap into a small one.
-        size_t iDigits = strspn(szScale, "0123456789");
         bool bAuto = KivCompareNoCase(szScale, "auto") == 0;
         bool bFit = KivCompareNoCase(szScale, "fit") == 0;
-        bool bNumber = bAuto || (iDigits > 0 && iDigits <= 2 && szScale[iDigits] == 0);
-        int iScale = bAuto || !bNumber ? 0 : atoi(szScale);
+        int iScale = 0;
         if (bFit)
         {
             // The window as large as fits; full screen fills the screen.
@@ -54,7 +49,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             sSettings.bFit = true;
             bSaveScale = true;
         }
-        else if (bNumber && iScale >= 0 && iScale <= 16)
+        else if (bAuto || KivParseNumber(szScale, 0, 16, iScale))
         {
             sSettings.iScale = iScale;
             sSettings.bFit = false;
@@ -67,9 +62,8 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     bool bSaveVolume = false;
     if (const char* szVolume = KivRetCommandValue("volume"))
     {
-        size_t iDigits = strspn(szVolume, "0123456789");
-        int iVolume = iDigits > 0 && iDigits <= 3 && szVolume[iDigits] == 0 ? atoi(szVolume) : -1;
-        if (iVolume >= 0 && iVolume <= 100)
+        int iVolume = 0;
+        if (KivParseNumber(szVolume, 0, 100, iVolume))
         {
             sSettings.iVolume = iVolume;
             bSaveVolume = true;

@@ -4,6 +4,7 @@
 #include "kivstring.h"
 #include "platform/kivplatform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -112,6 +113,18 @@ static void HandleWord(const std::string& sWord)
         gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
     else
         LogVerbose("Unknown command line argument '%s'", sWord.c_str());
+}
+
+bool KivParseNumber(const char* szValue, int iLow, int iHigh, int& riValue)
+{
+    size_t iDigits = strspn(szValue, "0123456789");
+    if (iDigits == 0 || iDigits > 9 || szValue[iDigits] != 0)
+        return false;
+    int i = atoi(szValue);
+    if (i < iLow || i > iHigh)
+        return false;
+    riValue = i;
+    return true;
 }
 
 void KivReadCommandLine(int argc, const char* const* argv)

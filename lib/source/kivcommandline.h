@@ -14,6 +14,8 @@ extern bool gbKivHelpAsked;
 
 // Each argument is split again on blanks and tabs; the words are what counts.
 void KivReadCommandLine(int argc, const char* const* argv);
+// A whole decimal number from iLow to iHigh and nothing else; at most nine digits, so that none wraps.
+bool KivParseNumber(const char* szValue, int iLow, int iHigh, int& riValue);
 // The value of the last "name=value" word with that name (in any letter case), or null.
 const char* KivRetCommandValue(const char* szName);
 // A path as given on the command line, made absolute from the folder the program was started in.

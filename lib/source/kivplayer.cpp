@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Zlib
 #include "kivplayer.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
 #include "platform/kivplatform.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -140,13 +140,7 @@ int KivReadNameValueLines(const std::string& sText, const char* szFile,
 // A whole decimal number from lo to hi, and nothing else.
 static bool ReadInt(const std::string& sValue, int iLow, int iHigh, int& riValue)
 {
-    if (sValue.empty() || sValue.size() > 9 || sValue.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    int i = atoi(sValue.c_str());
-    if (i < iLow || i > iHigh)
-        return false;
-    riValue = i;
-    return true;
+    return sValue.find('\0') == std::string::npos && KivParseNumber(sValue.c_str(), iLow, iHigh, riValue);
 }
 
 static std::string gsKeysInUse;
