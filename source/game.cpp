@@ -132,7 +132,8 @@ void Game_Init()
     {
         char szText[32];
         snprintf(szText, sizeof(szText), "ASSIST %d%%", giAssistSpeed);
-        gpcAssistText = gpcSystem->CreateText(CKivVector2(420.0f, 622.0f), 5, gpcSystem->CreateFont(20), szText);
+        gpcAssistText =
+            gpcSystem->CreateText(CKivVector2(420.0f, 622.0f), 5, gpcSystem->CreateFont(20), szText);
         gpcAssistText->SetColour(CKivColour(1.0f, 1.0f, 0.8f, 0.2f));
         gpcAssistText->SetLayer(2);
         gpcRenderTree->AddRenderObject(gpcAssistText);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "records.h"
+#include "kivcommandline.h"
 #include "kivlog.h"
 #include "kivplayer.h"
 #include "game.h"
@@ -16,6 +17,7 @@
 
 static const char kszRecordsFile[] = "records.txt";
 static const int kiMaxLevel = 999;
+static const int kiMaxCount = 1000000000;
 // Records at full speed, and those made with an assist speed, apart.
 static std::map<int, SLevelRecord> gamRecords[2];
 static int gaiCompletions[2] = {};
@@ -33,24 +35,20 @@ static bool RecordLine(const std::string& sName, const std::string& sValue, void
     int iLevel = -1, iUsed = 0;
     int iMode = sName.compare(0, 6, "assist") == 0 ? 1 : 0;
     if (sName == "completions" || sName == "assistcompletions")
-    {
-        long i = 0;
-        if (sscanf(sValue.c_str(), "%ld%n", &i, &iUsed) != 1 || iUsed != static_cast<int>(sValue.size()) ||
-            i < 0 || i > 1000000000)
-            return false;
-        gaiCompletions[iMode] = static_cast<int>(i);
-        return true;
-    }
+        return KivParseNumber(sValue.c_str(), 0, kiMaxCount, gaiCompletions[iMode]);
     std::string sPattern = std::string(kaszPrefix[iMode]) + "%3d%n";
     size_t iLength = strlen(kaszPrefix[iMode]) + 3;
     if (sName.size() != iLength || sscanf(sName.c_str(), sPattern.c_str(), &iLevel, &iUsed) != 1 ||
         iUsed != static_cast<int>(iLength) || !isdigit(static_cast<unsigned char>(sName[iLength - 3])) ||
         iLevel < 0 || iLevel > kiMaxLevel)
         return false;
+    // Two whole counts, then the seconds.
     SLevelRecord s;
+    char szAttempts[16], szWins[16];
     double dSeconds = 0.0;
-    if (sscanf(sValue.c_str(), "%d %d %lf%n", &s.iAttempts, &s.iWins, &dSeconds, &iUsed) != 3 ||
-        iUsed != static_cast<int>(sValue.size()) || s.iAttempts < 0 || s.iWins < 0 || s.iWins > s.iAttempts ||
+    if (sscanf(sValue.c_str(), "%15s %15s %lf%n", szAttempts, szWins, &dSeconds, &iUsed) != 3 ||
+        iUsed != static_cast<int>(sValue.size()) || !KivParseNumber(szAttempts, 0, kiMaxCount, s.iAttempts) ||
+        !KivParseNumber(szWins, 0, s.iAttempts, s.iWins) ||
         !(dSeconds >= 0.0 && dSeconds <= zubrules::kiPlayLast * 0.02))
         return false;
     s.iLongestSteps = static_cast<int>(std::lround(dSeconds / 0.02));
@@ -94,7 +92,8 @@ static void Save()
     std::string sPath = KivRetUserFilePath(kszRecordsFile, true);
     if (sPath.empty())
         return;
-    std::string sText = "# Records, written by the game: levelNNN = attempts, wins, longest seconds survived\n";
+    std::string sText =
+        "# Records, written by the game: levelNNN = attempts, wins, longest seconds survived\n";
     char szLine[96];
     for (int iMode = 0; iMode < 2; ++iMode)
     {
@@ -102,7 +101,8 @@ static void Save()
             break;
         if (iMode == 1)
             sText += "# With an assist speed\n";
-        snprintf(szLine, sizeof(szLine), "%scompletions = %d\n", iMode ? "assist" : "", gaiCompletions[iMode]);
+        snprintf(szLine, sizeof(szLine), "%scompletions = %d\n", iMode ? "assist" : "",
+                 gaiCompletions[iMode]);
         sText += szLine;
         for (const auto& r : gamRecords[iMode])
         {
@@ -129,7 +129,7 @@ void Records_AttemptEnded(int iLevel, int iSurvivedSteps, bool bWon)
     if (!RetCounts(iLevel))
         return;
     SLevelRecord& rs = gamRecords[RetMode()][iLevel];
-    if (rs.iAttempts < 1000000000)
+    if (rs.iAttempts < kiMaxCount)
         ++rs.iAttempts;
     if (bWon && rs.iWins < rs.iAttempts)
         ++rs.iWins;
@@ -142,7 +142,7 @@ void Records_GameCompleted()
 {
     if (gbSingleLevel)
         return;
-    if (gaiCompletions[RetMode()] < 1000000000)
+    if (gaiCompletions[RetMode()] < kiMaxCount)
         ++gaiCompletions[RetMode()];
     Save();
 }
@@ -153,7 +153,8 @@ std::string Records_RetLevelLine(int iLevel)
     if (!ps || ps->iAttempts == 0)
         return std::string();
     char szLine[96];
-    snprintf(szLine, sizeof(szLine), "%s %d time%s, won %d, longest %.2f s", RetMode() ? "Assisted: tried" : "Tried",
-             ps->iAttempts, ps->iAttempts == 1 ? "" : "s", ps->iWins, ps->iLongestSteps * 0.02);
+    snprintf(szLine, sizeof(szLine), "%s %d time%s, won %d, longest %.2f s",
+             RetMode() ? "Assisted: tried" : "Tried", ps->iAttempts, ps->iAttempts == 1 ? "" : "s", ps->iWins,
+             ps->iLongestSteps * 0.02);
     return szLine;
 }

@@ -14,7 +14,6 @@
 #include "platform/kivfont.h"
 #include "platform/kivplatform.h"
 
-
 bool gbRunning = false;
 bool gbActive = true;
 int giKivExitCode = 0;
@@ -99,7 +98,8 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     if (sSettings.iScale > kivplat::RetWindowScale())
     {
         SetLogChannel("System");
-        LogMessage("Scale %d does not fit the desktop: %d is used", sSettings.iScale, kivplat::RetWindowScale());
+        LogMessage("Scale %d does not fit the desktop: %d is used", sSettings.iScale,
+                   kivplat::RetWindowScale());
         sSettings.iScale = kivplat::RetWindowScale();
     }
     if (bSaveScale || bSaveVolume)
@@ -319,7 +319,7 @@ IKivTextRef CKivSystem::CreateText()
 }
 
 IKivTextRef CKivSystem::CreateText(const CKivVector2& rcPosition, int iAlignment, IKivFont* pcFont,
-                                 const char* szText)
+                                   const char* szText)
 {
     IKivTextRef pcText = mpcRenderManager->CreateText();
     if (pcText)

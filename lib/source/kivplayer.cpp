@@ -211,12 +211,12 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
 {
     char szText[320];
     snprintf(szText, sizeof(szText),
-             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nfit = %d\nmute = %d\nvolume = %d\n"
+             "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nfit = %d\nmute = "
+             "%d\nvolume = %d\n"
              "# Keys that steer as well as the arrows\nleft = %c\nright = %c\nup = %c\ndown = %c\n",
-             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bFit ? 1 : 0, rsSettings.bMuted ? 1 : 0,
-             rsSettings.iVolume,
-             rsSettings.acSteerKeys[0], rsSettings.acSteerKeys[1], rsSettings.acSteerKeys[2],
-             rsSettings.acSteerKeys[3]);
+             rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bFit ? 1 : 0,
+             rsSettings.bMuted ? 1 : 0, rsSettings.iVolume, rsSettings.acSteerKeys[0],
+             rsSettings.acSteerKeys[1], rsSettings.acSteerKeys[2], rsSettings.acSteerKeys[3]);
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;
