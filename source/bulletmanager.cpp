@@ -3,7 +3,7 @@
 
 #include "bulletmanager.h"
 #include "game.h"
-#include "kivlog.h"
+#include <kiv/kivlog.h>
 #include "zubrules.h"
 
 using namespace zubrules;

@@ -3,8 +3,8 @@
 #ifndef BULLETMANAGER_H
 #define BULLETMANAGER_H
 
-#include "ckivsystem.h"
-#include "kivslab.h"
+#include <kiv/ckivsystem.h>
+#include <kiv/kivslab.h>
 
 struct SBullet
 {

@@ -2,7 +2,7 @@
 // The title screen: logo, four lines and a demonstration level; Return (after a release) starts level 0,
 // and with saved progress C continues at a level reached.
 #include "bulletmanager.h"
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
 #include "progress.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Zlib
 #include "game.h"
 #include "bulletmanager.h"
-#include "ckivsoundmanager.h"
-#include "kivmain.h"
-#include "kivlog.h"
-#include "kivcommandline.h"
-#include "kivplayer.h"
+#include <kiv/kivsound.h>
+#include <kiv/kivmain.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivcommandline.h>
+#include <kiv/kivplayer.h>
 #include "pausescreen.h"
 #include "player.h"
 #include "progress.h"
@@ -14,9 +14,18 @@
 
 #include <cstdio>
 
-const char* KIV_HelpText()
-{
-    return "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
+// The build names the version and where the installed data lies from the installed executable.
+#ifndef ZUB_VERSION
+#define ZUB_VERSION "unknown"
+#endif
+#ifndef ZUB_DATA_FROM_BIN
+#define ZUB_DATA_FROM_BIN "../share/zub"
+#endif
+
+static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt", "Gfx/", "Audio/", nullptr};
+
+static const char* const kszZubHelp =
+    "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
            "           [replay=FILE]\n"
            "       zub version | help\n"
            "\n"
@@ -54,28 +63,12 @@ const char* KIV_HelpText()
            "                       and completions; all three in the player's folder,\n"
            "                       $XDG_DATA_HOME/zub or ~/.local/share/zub (%APPDATA%\\zub on\n"
            "                       Windows)\n";
-}
 
-void KIV_Main()
+const SKivGameInfo& KIV_GameInfo()
 {
-    // The player's settings and progress live in the user's data folder under this name.
-    KivSetApplication("zub", "Gfx/Icon.bmp");
-    // C continues, Y and N answer, R replays: no steering key may take them.
-    KivSetKeysInUse("CNRY");
-    gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
-    // No window, device or clock: there is no engine for the game to run on.
-    bool bStarted = !gpcSystem->RetShouldQuit();
-    if (bStarted)
-        Game_Init();
-    while (!gpcSystem->RetShouldQuit() && !Game_RetShouldQuit())
-    {
-        Game_RunSteps(Game_RetAssistedTime(gpcSystem->RetTimeSinceLastCall()));
-        gpcSystem->RunFrame();
-    }
-    if (bStarted)
-        Game_Shutdown();
-    delete gpcSystem;
-    gpcSystem = nullptr;
+    // The first level, the bitmaps and the sounds make a folder the game's.
+    static const SKivGameInfo ksInfo = {"ZUB", ZUB_VERSION, kszZubHelp, kaszZubData, ZUB_DATA_FROM_BIN};
+    return ksInfo;
 }
 
 static IKivTextRef gpcAssistText = nullptr;

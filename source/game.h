@@ -3,7 +3,7 @@
 #ifndef GAME_H
 #define GAME_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 class CBulletManager;
 

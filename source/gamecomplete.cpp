@@ -2,7 +2,7 @@
 // The closing screen after the last level: its own level, four lines and a sound; Return (after a
 // release) goes back to the title screen.
 #include "bulletmanager.h"
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
 #include "records.h"

@@ -3,7 +3,7 @@
 #ifndef GAMEOBJECT_H
 #define GAMEOBJECT_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 enum
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "gameobject_reverse.h"
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "game.h"
 #include "level.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "gameobject_turret.h"
 #include "bulletmanager.h"
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "game.h"
 
 // A full turn as the game reckons it (a little more than two pi).

@@ -2,17 +2,16 @@
 // The game without a window: see headless.h.
 #include "headless.h"
 #include "bulletmanager.h"
-#include "ckivinput.h"
-#include "ckivsystem.h"
-#include "ckivwindow.h"
+#include <kiv/ckivsystem.h>
 #include "game.h"
 #include "gamestates.h"
 #include "ingame.h"
-#include "kivcommandline.h"
-#include "kivlog.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivmain.h>
 #include "level.h"
 #include "player.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +47,8 @@ void DropLogLine(const char*, const char*) {}
 
 void Headless_ChooseDataFolder()
 {
-    KivChooseDataFolder();
+    const SKivGameInfo& rsGame = KIV_GameInfo();
+    KivChooseDataFolder(rsGame.apszDataEntries, rsGame.szDataFromExecutable);
 }
 
 void Headless_Quiet()
@@ -66,9 +66,8 @@ std::vector<SHeadlessReport> Headless_TakeReports()
 
 bool Headless_Start()
 {
-    kivplat::SetEnvironment("SDL_VIDEODRIVER", "dummy", false);
-    kivplat::SetEnvironment("SDL_AUDIODRIVER", "dummy", false);
-    ResetInputState();
+    KivSetEnvironment("SDL_VIDEODRIVER", "dummy", false);
+    KivSetEnvironment("SDL_AUDIODRIVER", "dummy", false);
     giHeld = 0;
     giLevel = 0;
     gfTimeAccumulator = 0.0f;
@@ -103,7 +102,7 @@ void Headless_EnterLevel(const std::string& sPath, bool bGhost)
     // The reader's reports are Headless_ReadLevel's to give, not the run's.
     KivAssertHandler pfnPrevious = KivSetAssertHandler(IgnoreReport);
     GameState_Change(EGS_InGame);
-    if (!kivplat::RetIsSameFile(KivRetDataPath(szOwn), sPath))
+    if (!KivRetIsSameFile(KivRetDataPath(szOwn), sPath))
     {
         delete gpcLevel;
         gpcLevel = new CLevel(sPath.c_str());
@@ -158,12 +157,9 @@ std::vector<SHeadlessReport> Headless_ReadLevel(const std::string& sPath)
 
 void Headless_HoldArrows(int iArrows, int& iHeld)
 {
-    static const int aiVirtualKeys[4] = {37, 39, 38, 40}; // left, right, up, down
-    if (iArrows == iHeld)
-        return;
+    static const EKivKey aeKeys[4] = {EKivKey_Left, EKivKey_Right, EKivKey_Up, EKivKey_Down};
     for (int i = 0; i < 4; ++i)
         if (((iArrows ^ iHeld) >> i) & 1)
-            kivplat::PushKeyEvent(aiVirtualKeys[i], (iArrows >> i) & 1);
-    kivplat::PumpMessages(WindowProc);
+            gpcSystem->InjectKey(aeKeys[i], (iArrows >> i) & 1);
     iHeld = iArrows;
 }

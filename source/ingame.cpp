@@ -5,9 +5,8 @@
 #include "progress.h"
 #include "records.h"
 #include "replay.h"
-#include "platform/kivaudio.h"
 #include "bulletmanager.h"
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
 #include "player.h"
@@ -50,8 +49,8 @@ static void ReplayLastSeconds()
     InGame_Enter();
     Replay_Start(aiArrows);
     gpcReplayText->SetVisible(true);
-    bool bMuted = kivplat::audio::RetIsMuted();
-    kivplat::audio::SetMuted(true);
+    bool bMuted = gpcSystem->RetIsMuted();
+    gpcSystem->SetMuted(true);
     int iSkip = static_cast<int>(aiArrows.size()) - kiReplayShownSteps;
     for (int i = 0; i < iSkip && giInGamePhase != EIGP_Dead; ++i)
         InGame_Update();
@@ -59,7 +58,7 @@ static void ReplayLastSeconds()
                                             "Audio/TimerFinished.wav"};
     for (const char* szSound : aszSounds)
         gpcSystem->LoadSound(szSound)->StopAll();
-    kivplat::audio::SetMuted(bMuted);
+    gpcSystem->SetMuted(bMuted);
 }
 
 static IKivTextRef CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,

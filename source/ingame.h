@@ -3,7 +3,7 @@
 #ifndef INGAME_H
 #define INGAME_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 class CLevel;
 class CPlayer;

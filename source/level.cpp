@@ -6,11 +6,11 @@
 #include "gameobject_reverse.h"
 #include "gameobject_timer.h"
 #include "gameobject_turret.h"
-#include "kivcommandline.h"
-#include "kivlog.h"
-#include "kivstring.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivstring.h>
 #include "link.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +54,15 @@ FILE* OpenLevelFile(const char* szFileName, ELevelOpen& reResult)
 {
     // Only a regular file is a level: no device is ever opened, and a FIFO put there in between
     // cannot hold the game.
-    kivplat::EFileResult eResult;
-    FILE* fh = kivplat::OpenRegularFile(KivRetDataPath(szFileName).c_str(), LEVEL_MAX_FILE_BYTES, eResult);
-    reResult = fh ? ELO_Opened : eResult == kivplat::EFR_TooLarge ? ELO_TooLarge : ELO_Missing;
+    EKivFileResult eResult;
+    FILE* fh = KivOpenRegularFile(KivRetDataPath(szFileName).c_str(), LEVEL_MAX_FILE_BYTES, eResult);
+    reResult = fh ? ELO_Opened : eResult == EKFR_TooLarge ? ELO_TooLarge : ELO_Missing;
     return fh;
 }
 
 int RetLevelNumberOf(const std::string& sPath)
 {
-    std::string sName = sPath.substr(kivplat::RetFileNameStart(sPath));
+    std::string sName = sPath.substr(KivRetFileNameStart(sPath));
     int iNumber = -1;
     char szTail[8] = {};
     if (sName.size() == 12 && sscanf(sName.c_str(), "Level%3d%4s", &iNumber, szTail) == 2 &&

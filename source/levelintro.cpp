@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
-#include "ckivsoundmanager.h"
+#include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
 #include "levelintro.h"

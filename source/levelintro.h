@@ -3,7 +3,7 @@
 #ifndef LEVELINTRO_H
 #define LEVELINTRO_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 enum ELevelIntroPhase
 {

@@ -4,7 +4,7 @@
 #include "link.h"
 #include "game.h"
 #include "gameobject.h"
-#include "kivlog.h"
+#include <kiv/kivlog.h>
 
 CLink::CLink(CGameObject* pcFrom, CGameObject* pcTo)
     : mpcLine(nullptr), mpcFrom(pcFrom), mpcTo(pcTo), mbHasMessage(false), miMessage(0), mfFlash(0.0f)

@@ -3,7 +3,7 @@
 #ifndef LINK_H
 #define LINK_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 class CGameObject;
 

@@ -3,7 +3,7 @@
 #ifndef PAUSESCREEN_H
 #define PAUSESCREEN_H
 
-#include "ikivrenderobject.h"
+#include <kiv/ikivrenderobject.h>
 
 #include <string>
 

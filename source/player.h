@@ -4,7 +4,7 @@
 #ifndef PLAYER_H
 #define PLAYER_H
 
-#include "ckivsystem.h"
+#include <kiv/ckivsystem.h>
 
 // The other steering keys: left, right, up, down.
 extern EKivKey gaeSteerKeys[4];

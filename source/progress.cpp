@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Zlib
 #include "progress.h"
 #include "game.h"
-#include "kivcommandline.h"
-#include "kivlog.h"
-#include "kivplayer.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivplayer.h>
 #include "level.h"
-#include "kivstring.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivstring.h>
+#include <kiv/kivfile.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,7 +113,7 @@ std::string Progress_LevelFile(int iLevel)
 
 std::string Progress_LevelShortName()
 {
-    std::string sName = gsSingleLevelFile.substr(kivplat::RetFileNameStart(gsSingleLevelFile));
+    std::string sName = gsSingleLevelFile.substr(KivRetFileNameStart(gsSingleLevelFile));
     if (sName.size() > 4 && KivCompareNoCase(sName.c_str() + sName.size() - 4, ".txt") == 0)
         sName.resize(sName.size() - 4);
     if (sName.size() > 16)

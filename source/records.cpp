@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "records.h"
-#include "kivcommandline.h"
-#include "kivlog.h"
-#include "kivplayer.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivplayer.h>
 #include "game.h"
 #include "progress.h"
 #include "zubrules.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "replay.h"
 #include "game.h"
-#include "kivcommandline.h"
-#include "kivlog.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivlog.h>
 #include "level.h"
 #include "progress.h"
 #include "zubrules.h"

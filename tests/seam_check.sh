@@ -11,9 +11,9 @@ std='algorithm|array|atomic|bitset|cassert|cctype|cerrno|cfloat|chrono|cinttypes
 std+='|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|deque|filesystem|functional|future|initializer_list'
 std+='|iomanip|iostream|iterator|limits|list|map|memory|mutex|new|numeric|optional|queue|random|set|sstream'
 std+='|stack|string|string_view|system_error|thread|tuple|type_traits|unordered_map|unordered_set|utility|vector'
-files=$(find lib/source source tools -path lib/source/platform -prune -o -path tools/bench -prune -o \
+files=$(find include lib/source source tools -path lib/source/platform -prune -o -path tools/bench -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -print | sort)
-bad=$(grep -nE '^\s*#\s*include\s*<' $files | grep -vE "<($std)>" | grep -vE '<sanitizer/(asan|lsan)_interface\.h>')
+bad=$(grep -nE '^\s*#\s*include\s*<' $files | grep -vE "<($std)>" | grep -vE '<kiv/[a-z0-9]+\.h>' | grep -vE '<sanitizer/(asan|lsan)_interface\.h>')
 status=0
 if [ -n "$bad" ]; then
     echo "System headers outside lib/source/platform/:"
@@ -22,7 +22,7 @@ if [ -n "$bad" ]; then
 fi
 if [ -n "${1:-}" ]; then
     for f in $(echo "$files" | grep '\.cpp$'); do
-        "$1" -std=c++17 -fsyntax-only -Wall -Wextra -Ilib/source -Isource -Itools "$f" || { echo "FAIL: $f"; status=1; }
+        "$1" -std=c++17 -fsyntax-only -Wall -Wextra -Iinclude -Iinclude/kiv -Ilib/source -Isource -Itools "$f" || { echo "FAIL: $f"; status=1; }
     done
 fi
 [ $status -eq 0 ] && echo "seam check passed: $(echo "$files" | wc -l) files${1:+, each compiled for Windows}"

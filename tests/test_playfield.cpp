@@ -4,6 +4,7 @@
 #include "kivtest.h"
 
 #include "bulletmanager.h"
+#include "ckivinput.h"
 #include "ckivline.h"
 #include "ckivrendertree.h"
 #include "game.h"

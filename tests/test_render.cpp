@@ -11,6 +11,7 @@
 #include "kivlog.h"
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
+#include "kivhandlestorage.h"
 #include "platform/kivfont.h"
 
 #include <gtest/gtest.h>
@@ -625,7 +626,7 @@ TEST_F(Render, TextureCacheAndBitmapDepths)
                         "[TextureManager] Failed to load texture 'Gfx/NoSuchFile.bmp'\n");
     EXPECT_EQ(pcMissing->RetWidth(), 0);
     kivplat::Texture* pBound = gpBoundTexture;
-    pcMissing->Bind();
+    pcMissing->mpcObject->Bind();
     EXPECT_EQ(gpBoundTexture, pBound);
 }
 

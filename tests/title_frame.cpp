@@ -3,7 +3,7 @@
 // and writes the frame as a bitmap: the same steps give the same pixels on every system and compiler.
 // Usage: title_frame OUT.bmp [STEPS]    (run from a folder holding the game's data)
 #include "kivharness.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +15,9 @@ int main(int argc, char** argv)
         fputs("usage: title_frame OUT.bmp [STEPS]\n", stderr);
         return 2;
     }
-    kivplat::SetEnvironment("SDL_VIDEODRIVER", "dummy", false);
-    kivplat::SetEnvironment("SDL_AUDIODRIVER", "dummy", false);
-    kivplat::SetEnvironment("KIV_RENDERER", "software", true);
+    KivSetEnvironment("SDL_VIDEODRIVER", "dummy", false);
+    KivSetEnvironment("SDL_AUDIODRIVER", "dummy", false);
+    KivSetEnvironment("KIV_RENDERER", "software", true);
     int iSteps = argc > 2 ? atoi(argv[2]) : 150;
     GameHarness cGame;
     cGame.Step(iSteps);

@@ -5,7 +5,7 @@
 #define LEVELCHECK_H
 
 #include "headless.h"
-#include "kivstring.h"
+#include <kiv/kivstring.h>
 #include "level.h"
 #include "zubrules.h"
 

@@ -8,7 +8,7 @@
 #include "headless.h"
 #include "level.h"
 #include "replay.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 #include "zubrules.h"
 
 #include <climits>
@@ -64,7 +64,7 @@ inline bool ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
 inline bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& aiArrows,
                          const std::string& sLevel)
 {
-    FILE* fh = kivplat::OpenFile(sPath.c_str(), "wb");
+    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
     if (!fh)
         return false;
     fprintf(fh, "# %s: arrows held at each in-game step, as COUNT ARROWS (L R U D, '-' for none)\n",

@@ -4,7 +4,7 @@
 #ifndef PNGWRITE_H
 #define PNGWRITE_H
 
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +69,7 @@ inline bool WritePng(const std::string& sPath, int iWidth, int iHeight, const st
     for (int s = 24; s >= 0; s -= 8)
         aiZ.push_back(static_cast<uint8_t>(iAdler >> s));
 
-    FILE* fh = kivplat::OpenFile(sPath.c_str(), "wb");
+    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
     if (!fh)
         return false;
     auto Chunk = [&](const char* szType, const std::vector<uint8_t>& aiData)

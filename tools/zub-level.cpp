@@ -3,7 +3,7 @@
 #include "levelcheck.h"
 #include "levelrun.h"
 #include "pngwrite.h"
-#include "platform/kivplatform.h"
+#include <kiv/kivfile.h>
 
 #include <array>
 #include <chrono>
@@ -1411,7 +1411,7 @@ SResult CheckOne(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const st
 int main(int argc, char** argv)
 {
     // UTF-8 words on every system.
-    std::vector<std::string> asArguments = kivplat::RetArguments(argc, argv);
+    std::vector<std::string> asArguments = KivRetArguments(argc, argv);
     std::vector<char*> apszArguments;
     for (std::string& s : asArguments)
         apszArguments.push_back(&s[0]);
@@ -1450,7 +1450,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // Paths as given, from the folder the tool was started in, whatever data folder it chooses.
-    auto Absolute = [](const std::string& s) { return kivplat::AbsolutePath(s); };
+    auto Absolute = [](const std::string& s) { return KivAbsolutePath(s); };
     std::vector<std::string> asPaths;
     for (const std::string& s : asFiles)
         asPaths.push_back(Absolute(s));

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivinput.h"
 #include "kivlog.h"
+#include "platform/kivkeycodes.h"
 #include "platform/kivplatform.h"
 
 const int giVirtualKeys[Total_EKivKey] = {
-    65, 66, 67, 68, 69, 70, 71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83, 84,
-    85, 86, 87, 88, 89, 90, 48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  27,  9,   13, 16,
-    17, 32, 37, 38, 39, 40, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, -1, -1,
+    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V',
+    'W', 'X', 'Y', 'Z', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', kivkey::Escape, kivkey::Tab,
+    kivkey::Return, kivkey::Shift, kivkey::Control, kivkey::Space, kivkey::Left, kivkey::Up, kivkey::Right,
+    kivkey::Down, kivkey::F1, kivkey::F1 + 1, kivkey::F1 + 2, kivkey::F1 + 3, kivkey::F1 + 4, kivkey::F1 + 5,
+    kivkey::F1 + 6, kivkey::F1 + 7, kivkey::F1 + 8, kivkey::F1 + 9, kivkey::F1 + 10, kivkey::F12, kivkey::None,
+    kivkey::None,
 };
 
 bool gbKeyPressed[Total_EKivKey] = {};

@@ -7,6 +7,7 @@
 #include "ckivsprite.h"
 #include "ckivtext.h"
 #include "ckivwindow.h"
+#include "kivhandlestorage.h"
 #include "kivlog.h"
 #include "platform/kivfont.h"
 

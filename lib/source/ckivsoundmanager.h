@@ -3,6 +3,8 @@
 #ifndef CKIVSOUNDMANAGER_H
 #define CKIVSOUNDMANAGER_H
 
+#include "kivsound.h"
+
 #include <cstdint>
 
 struct SChannelInfo
@@ -11,22 +13,6 @@ struct SChannelInfo
     uint32_t mhChannel; // the audio service's channel, 0 when free
 };
 
-class CKivSound;
-
-class IKivSound
-{
-  public:
-    CKivSound* mpcObject;
-
-    explicit IKivSound(CKivSound* pcObject) : mpcObject(pcObject) {}
-    int Play(float fVolume, float fPan);
-    int PlayLooped(float fVolume, float fPan);
-    void Stop(int iId);
-    void StopAll();
-    void SetVolume(int iId, float fVolume);
-    void SetPan(int iId, float fPan);
-    bool RetIsPlaying(int iId);
-};
 
 class CKivSound
 {

@@ -129,7 +129,7 @@ void CKivSprite::Draw()
     }
     gpDevice->SetStreamSource(mpVertexBuffer);
     gpDevice->SetWorldTransform(&mmatTransform, miTransformRevision);
-    mpcTexture->Bind();
+    mpcTexture->mpcObject->Bind();
     gpDevice->DrawTriangleFan();
 }
 

@@ -5,6 +5,7 @@
 #include "ckivrendermanager.h"
 #include "ckivsoundmanager.h"
 #include "ckivtexturemanager.h"
+#include "ckivinput.h"
 #include "ckivwindow.h"
 #include "kivcommandline.h"
 #include "kivlog.h"
@@ -27,6 +28,8 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
     miLastTime = 0;
     meMouseMode = eMouseMode;
     mbActive = true;
+    // A process may run one engine after another (tests do): each starts with nothing held.
+    ResetInputState();
 
     SetLogChannel("System");
     LogMessage("Initialising Kiv engine..");
@@ -354,6 +357,24 @@ bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
         return false;
     KivNoteKeyRead();
     return gbKeyPressed[eKey];
+}
+
+bool CKivSystem::InjectKey(EKivKey eKey, bool bDown)
+{
+    if (eKey < 0 || eKey >= Total_EKivKey || !kivplat::PushKeyEvent(giVirtualKeys[eKey], bDown))
+        return false;
+    kivplat::PumpMessages(WindowProc);
+    return true;
+}
+
+void CKivSystem::SetMuted(bool bMuted)
+{
+    kivplat::audio::SetMuted(bMuted);
+}
+
+bool CKivSystem::RetIsMuted() const
+{
+    return kivplat::audio::RetIsMuted();
 }
 
 CKivVector2 CKivSystem::RetMousePositionAbsolute()

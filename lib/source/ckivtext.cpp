@@ -42,6 +42,11 @@ CKivFont::~CKivFont()
     mpFont = nullptr;
 }
 
+void IKivFont::MeasureString(const char* szText, int& iWidth, int& iHeight) const
+{
+    mpcObject->MeasureString(szText, iWidth, iHeight);
+}
+
 void CKivFont::MeasureString(const char* szText, int& iWidth, int& iHeight) const
 {
     kivplat::MeasureText(mpFont, szText, iWidth, iHeight);
@@ -104,5 +109,5 @@ void CKivText::SetText(const char* szText)
 void CKivText::Draw()
 {
     if (mpcFont && mszText)
-        mpcFont->DrawString(mcPosition, miAlignment, mszText, mcColour);
+        mpcFont->mpcObject->DrawString(mcPosition, miAlignment, mszText, mcColour);
 }

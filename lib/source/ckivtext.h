@@ -6,6 +6,7 @@
 #include "ckivcolour.h"
 #include "ckivrenderobject.h"
 #include "ckivvector2.h"
+#include "kivtexture.h"
 
 namespace kivplat
 {
@@ -31,18 +32,6 @@ class CKivFont
     void MeasureString(const char* szText, int& iWidth, int& iHeight) const;
 };
 
-class IKivFont
-{
-  public:
-    CKivFont* mpcObject;
-
-    explicit IKivFont(CKivFont* pcObject) : mpcObject(pcObject) {}
-    void DrawString(const CKivVector2& rcPosition, int iAlignment, const char* szText,
-                    const IKivColour& rcColour)
-    {
-        mpcObject->DrawString(rcPosition, iAlignment, szText, rcColour);
-    }
-};
 
 class CKivText final : public CKivRenderObject
 {

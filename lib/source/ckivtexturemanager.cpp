@@ -24,9 +24,19 @@ CKivTexture::~CKivTexture()
     delete mpcHandle;
 }
 
-void IKivTexture::Bind()
+int IKivTexture::RetWidth() const
 {
-    kivplat::Texture* pTexture = mpcObject->mpTexture;
+    return mpcObject->miWidth;
+}
+
+int IKivTexture::RetHeight() const
+{
+    return mpcObject->miHeight;
+}
+
+void CKivTexture::Bind()
+{
+    kivplat::Texture* pTexture = mpTexture;
     if (pTexture && pTexture != gpBoundTexture)
     {
         gpDevice->SetTexture(pTexture);

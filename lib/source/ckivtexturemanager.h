@@ -8,7 +8,7 @@ namespace kivplat
 class Texture;
 }
 
-class IKivTexture;
+#include "kivtexture.h"
 
 class CKivTexture
 {
@@ -22,18 +22,10 @@ class CKivTexture
     ~CKivTexture();
     CKivTexture(const CKivTexture&) = delete;
     CKivTexture& operator=(const CKivTexture&) = delete;
-};
-
-class IKivTexture
-{
-  public:
-    CKivTexture* mpcObject;
-
-    explicit IKivTexture(CKivTexture* pcObject) : mpcObject(pcObject) {}
-    int RetWidth() const { return mpcObject->miWidth; }
-    int RetHeight() const { return mpcObject->miHeight; }
+    // Sets the texture on the device unless it is set already.
     void Bind();
 };
+
 
 struct STextureEntry
 {

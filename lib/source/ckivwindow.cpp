@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivwindow.h"
+#include "platform/kivkeycodes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,7 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_KeyDown:
         // Presses, not the repeats of a held key.
-        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) || (iParam == 27 && !RetIsHeld(EKivKey_Escape)))
+        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) || (iParam == kivkey::Escape && !RetIsHeld(EKivKey_Escape)))
             ++giKivPauseKeyPresses;
         if (iParam == 'M' && !RetIsHeld(EKivKey_M))
             ++giKivMuteKeyPresses;

@@ -10,11 +10,6 @@
 #include <utility>
 #include <vector>
 
-// Where an installed data folder lies from the installed executable's folder.
-#ifndef KIV_DATA_FROM_BIN
-#define KIV_DATA_FROM_BIN "../share/zub"
-#endif
-
 bool gbKivVersionAsked = false;
 bool gbKivHelpAsked = false;
 
@@ -44,22 +39,27 @@ std::string KivRetDataPath(const std::string& sPath)
     return gsDataFolder + sPath;
 }
 
-// Why a folder does not hold the game's data: the first level, the bitmaps and the sounds; null when
-// it does. A folder that merely has something named Levels (a level author's own) is not taken.
-static const char* WhyNoData(const std::string& sFolder)
+// Why a folder does not hold the game's data, empty when it does. Every entry counts, so that a
+// folder that merely has one of them (a level author's own Levels/) is not taken.
+static std::string WhyNoData(const std::string& sFolder, const char* const* apszEntries)
 {
-    if (!kivplat::RetIsFolder((sFolder + "Levels").c_str()))
-        return "no Levels/ folder";
-    if (!kivplat::RetIsRegularFile((sFolder + "Levels/Level000.txt").c_str()))
-        return "no Levels/Level000.txt";
-    if (!kivplat::RetIsFolder((sFolder + "Gfx").c_str()))
-        return "no Gfx/ folder";
-    if (!kivplat::RetIsFolder((sFolder + "Audio").c_str()))
-        return "no Audio/ folder";
-    return nullptr;
+    for (const char* const* ppsz = apszEntries; ppsz && *ppsz; ++ppsz)
+    {
+        std::string sEntry = *ppsz;
+        bool bFolder = !sEntry.empty() && sEntry.back() == '/';
+        if (bFolder)
+        {
+            sEntry.pop_back();
+            if (!kivplat::RetIsFolder((sFolder + sEntry).c_str()))
+                return "no " + sEntry + "/ folder";
+        }
+        else if (!kivplat::RetIsRegularFile((sFolder + sEntry).c_str()))
+            return "no " + sEntry;
+    }
+    return std::string();
 }
 
-void KivChooseDataFolder()
+void KivChooseDataFolder(const char* const* apszEntries, const char* szFromExecutable)
 {
     SetLogChannel("System");
     gsDataFolder.clear();
@@ -70,7 +70,8 @@ void KivChooseDataFolder()
     if (!sExe.empty())
     {
         asFolders.push_back(sExe);
-        asFolders.push_back(sExe + KIV_DATA_FROM_BIN "/");
+        if (szFromExecutable && *szFromExecutable)
+            asFolders.push_back(sExe + szFromExecutable + "/");
     }
     std::string sRefused;
     for (const std::string& sFolder : asFolders)
@@ -78,10 +79,11 @@ void KivChooseDataFolder()
         std::string sShown = kivplat::CanonicalPath(sFolder.empty() ? "." : sFolder);
         if (sShown.empty())
             sShown = sFolder.empty() ? "the working folder" : sFolder;
-        if (const char* szWhy = WhyNoData(sFolder))
+        std::string sWhy = WhyNoData(sFolder, apszEntries);
+        if (!sWhy.empty())
         {
-            LogVerbose("Not a data folder: %s (%s)", sShown.c_str(), szWhy);
-            sRefused += (sRefused.empty() ? "" : "; ") + sShown + ": " + szWhy;
+            LogVerbose("Not a data folder: %s (%s)", sShown.c_str(), sWhy.c_str());
+            sRefused += (sRefused.empty() ? "" : "; ") + sShown + ": " + sWhy;
             continue;
         }
         LogVerbose("Data folder: %s", sShown.c_str());

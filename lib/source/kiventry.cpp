@@ -10,14 +10,6 @@
 #include <string>
 #include <vector>
 
-// The build names the game and its version.
-#ifndef KIV_GAME_NAME
-#define KIV_GAME_NAME "Kiv game"
-#endif
-#ifndef KIV_GAME_VERSION
-#define KIV_GAME_VERSION "unknown"
-#endif
-
 int main(int argc, char** argv)
 {
     // UTF-8 words on every system.
@@ -26,14 +18,15 @@ int main(int argc, char** argv)
     for (const std::string& s : asArguments)
         apszArguments.push_back(s.c_str());
     KivReadCommandLine(static_cast<int>(apszArguments.size()), apszArguments.data());
+    const SKivGameInfo& rsGame = KIV_GameInfo();
     if (gbKivVersionAsked || gbKivHelpAsked)
     {
-        printf("%s %s\n", KIV_GAME_NAME, KIV_GAME_VERSION);
-        if (gbKivHelpAsked)
-            printf("\n%s", KIV_HelpText());
+        printf("%s %s\n", rsGame.szName ? rsGame.szName : "", rsGame.szVersion ? rsGame.szVersion : "");
+        if (gbKivHelpAsked && rsGame.szHelp)
+            printf("\n%s", rsGame.szHelp);
         return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
     }
-    KivChooseDataFolder();
+    KivChooseDataFolder(rsGame.apszDataEntries, rsGame.szDataFromExecutable);
     SetLogChannel("System");
     LogVerbose("Entering KIV_Main()");
     KIV_Main();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #define KIV_SOURCE_PATH "lib/source/kivhandlestorage"
 
-#include "ikivrenderobject.h"
+#include "kivhandlestorage.h"
 #include "kivlog.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "kivplatform.h"
 #include "kivplatform_internal.h"
+#include "kivkeycodes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -235,51 +236,51 @@ static int VirtualKeyFromKeycode(int32_t iKeycode)
     if (iKeycode >= SDLK_0 && iKeycode <= SDLK_9)
         return '0' + (iKeycode - SDLK_0);
     if (iKeycode >= SDLK_F1 && iKeycode <= SDLK_F12)
-        return 112 + (iKeycode - SDLK_F1);
+        return kivkey::F1 + (iKeycode - SDLK_F1);
     switch (iKeycode)
     {
     case SDLK_ESCAPE:
-        return 27;
+        return kivkey::Escape;
     case SDLK_TAB:
-        return 9;
+        return kivkey::Tab;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return 13;
+        return kivkey::Return;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
-        return 16;
+        return kivkey::Shift;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return 17;
+        return kivkey::Control;
     case SDLK_LALT:
     case SDLK_RALT:
-        return 18;
+        return kivkey::Alt;
     case SDLK_SPACE:
-        return 32;
+        return kivkey::Space;
     case SDLK_LEFT:
-        return 37;
+        return kivkey::Left;
     case SDLK_UP:
-        return 38;
+        return kivkey::Up;
     case SDLK_RIGHT:
-        return 39;
+        return kivkey::Right;
     case SDLK_DOWN:
-        return 40;
+        return kivkey::Down;
     case SDLK_BACKSPACE:
-        return 8;
+        return kivkey::Backspace;
     case SDLK_PAUSE:
-        return 19;
+        return kivkey::Pause;
     case SDLK_PAGEUP:
-        return 33;
+        return kivkey::PageUp;
     case SDLK_PAGEDOWN:
-        return 34;
+        return kivkey::PageDown;
     case SDLK_END:
-        return 35;
+        return kivkey::End;
     case SDLK_HOME:
-        return 36;
+        return kivkey::Home;
     case SDLK_INSERT:
-        return 45;
+        return kivkey::Insert;
     case SDLK_DELETE:
-        return 46;
+        return kivkey::Delete;
     default:
         return 0;
     }
@@ -288,7 +289,7 @@ static int VirtualKeyFromKeycode(int32_t iKeycode)
 // Game controllers stand in for keys: the D-pad and the left stick for the arrows, A and Start for
 // Return, and on a yes-or-no question A for Y and B for N. Each pad's keys are held apart, so that
 // pads pressed together, and a pad unplugged while it holds a key, behave.
-static const int kaiPadKeys[] = {37, 38, 39, 40, 13, 'Y', 'N'}; // left, up, right, down, Return, Y, N
+static const int kaiPadKeys[] = {kivkey::Left, kivkey::Up, kivkey::Right, kivkey::Down, kivkey::Return, 'Y', 'N'};
 enum
 {
     PK_Left = 1 << 0,
@@ -672,8 +673,8 @@ bool PushKeyEvent(int iVirtualKey, bool bDown)
         iKeycode = SDLK_a + (iVirtualKey - 'A');
     else if (iVirtualKey >= '0' && iVirtualKey <= '9')
         iKeycode = SDLK_0 + (iVirtualKey - '0');
-    else if (iVirtualKey >= 112 && iVirtualKey <= 123)
-        iKeycode = SDLK_F1 + (iVirtualKey - 112);
+    else if (iVirtualKey >= kivkey::F1 && iVirtualKey <= kivkey::F12)
+        iKeycode = SDLK_F1 + (iVirtualKey - kivkey::F1);
     else
         for (int32_t i : aiOthers)
             if (VirtualKeyFromKeycode(i) == iVirtualKey)

@@ -21,10 +21,10 @@ const char* KivRetCommandValue(const char* szName);
 // A path as given on the command line, made absolute from the folder the program was started in.
 std::string KivRetStartPath(const std::string& sPath);
 // Chooses the data folder: the first of the working folder, the executable's own folder and the
-// installed data folder beside it that holds the game's data (Levels/Level000.txt, Gfx/, Audio/).
-// Logs the folder it chose and why the ones before it were not taken. The working folder stays as
-// it was.
-void KivChooseDataFolder();
+// installed data folder beside it (szFromExecutable, may be null) that holds every entry of
+// apszEntries (null-terminated; "Gfx/" a folder, "Levels/Level000.txt" a file). Logs the folder it
+// chose and why the ones before it were not taken. The working folder stays as it was.
+void KivChooseDataFolder(const char* const* apszEntries, const char* szFromExecutable);
 // A data file's path ("Gfx/Player.bmp") in the data folder; a rooted path stays as it is.
 std::string KivRetDataPath(const std::string& sPath);
 

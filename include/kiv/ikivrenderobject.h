@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <type_traits>
 
 class CKivRenderObject;
@@ -219,34 +218,5 @@ class IKivText : public IKivRenderObject
     void SetAlignment(int iAlignment);
     int RetAlignment();
 };
-
-// Handle storage: slots of kiKivHandleSlotSize bytes that are used again once their handle is deleted.
-constexpr unsigned long kiKivHandleSlotSize = 32;
-// A new slot, its slot number and generation; null when the storage could not grow.
-void* KivAllocHandleStorage(unsigned long iSize, uint32_t& riSlot, uint32_t& riGeneration);
-// The handle must be dead (mpcSelf null) by now: the slot's generation moves on.
-void KivReleaseHandleStorage(void* pStorage, uint32_t iSlot);
-// Gives the storage back once every handle in it is released.
-void KivFreeAllHandleStorage();
-// How many slots the storage holds now, live or not.
-uint32_t KivRetHandleSlots();
-
-template <class T, class O> IKivRef<T> KivNewHandle(O* pcObject)
-{
-    static_assert(sizeof(T) <= kiKivHandleSlotSize, "handle larger than its storage slot");
-    uint32_t iSlot = 0, iGeneration = 0;
-    void* pStorage = KivAllocHandleStorage(sizeof(T), iSlot, iGeneration);
-    if (!pStorage)
-        return IKivRef<T>();
-    T* pcHandle = new (pStorage) T(pcObject);
-    pcHandle->miSlot = iSlot;
-    return IKivRef<T>(iSlot, iGeneration);
-}
-template <class T> void KivDeleteHandle(T* pcHandle)
-{
-    pcHandle->mpcSelf = nullptr;
-    pcHandle->mpsNode = nullptr;
-    KivReleaseHandleStorage(pcHandle, pcHandle->miSlot);
-}
 
 #endif

@@ -4,9 +4,11 @@
 #define CKIVSYSTEM_H
 
 #include "ckivcolour.h"
-#include "ckivinput.h"
+#include "kivkeys.h"
 #include "ckivvector2.h"
 #include "ikivrenderobject.h"
+#include "kivsound.h"
+#include "kivtexture.h"
 
 #include <cstdint>
 
@@ -68,6 +70,12 @@ class CKivSystem
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
 
     bool RetIsKeyPressed(EKivKey eKey);
+    // A key going down or up as the keyboard would send it, handled at once: for runs without a
+    // keyboard (tests, replays). False for a key the engine does not track.
+    bool InjectKey(EKivKey eKey, bool bDown);
+    // All sound silenced, or back, without touching the player's saved choice.
+    void SetMuted(bool bMuted);
+    bool RetIsMuted() const;
     CKivVector2 RetMousePositionAbsolute();
     CKivVector2 RetMousePositionRelativeSinceLastCall();
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: Zlib
+// The public face of the platform's file services.
+#include "kivfile.h"
+#include "platform/kivplatform.h"
+
+FILE* KivOpenFile(const char* szPath, const char* szMode)
+{
+    return kivplat::OpenFile(szPath, szMode);
+}
+
+FILE* KivOpenRegularFile(const char* szPath, long iMaxBytes, EKivFileResult& reResult)
+{
+    kivplat::EFileResult eResult = kivplat::EFR_Failed;
+    FILE* fh = kivplat::OpenRegularFile(szPath, iMaxBytes, eResult);
+    switch (eResult)
+    {
+    case kivplat::EFR_Read: reResult = EKFR_Read; break;
+    case kivplat::EFR_Missing: reResult = EKFR_Missing; break;
+    case kivplat::EFR_NotRegular: reResult = EKFR_NotRegular; break;
+    case kivplat::EFR_TooLarge: reResult = EKFR_TooLarge; break;
+    default: reResult = EKFR_Failed; break;
+    }
+    return fh;
+}
+
+size_t KivRetFileNameStart(const std::string& sPath)
+{
+    return kivplat::RetFileNameStart(sPath);
+}
+
+bool KivRetIsSameFile(const std::string& sA, const std::string& sB)
+{
+    return kivplat::RetIsSameFile(sA, sB);
+}
+
+bool KivSetEnvironment(const char* szName, const char* szValue, bool bReplace)
+{
+    return kivplat::SetEnvironment(szName, szValue, bReplace);
+}
+
+std::string KivAbsolutePath(const std::string& sPath)
+{
+    return kivplat::AbsolutePath(sPath);
+}
+
+std::vector<std::string> KivRetArguments(int argc, char** argv)
+{
+    return kivplat::RetArguments(argc, argv);
+}
