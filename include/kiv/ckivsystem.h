@@ -73,6 +73,17 @@ class CKivSystem
     // A key going down or up as the keyboard would send it, handled at once: for runs without a
     // keyboard (tests, replays). False for a key the engine does not track.
     bool InjectKey(EKivKey eKey, bool bDown);
+    /// The mouse moved to a pixel of the drawing area, handled at once as InjectKey() handles a key.
+    /// False for a point outside the area or no window.
+    bool InjectMouseMove(int iX, int iY);
+    /// Keeps a copy of every frame drawn from now on (or stops), so that a program without a screen
+    /// can look at what it drew: RetFramePixel() and SaveFrame().
+    void SetFrameCapture(bool bCapture);
+    /// A pixel of the last frame drawn while capturing, as 0xAARRGGBB; 0 outside it or before one.
+    uint32_t RetFramePixel(int iX, int iY) const;
+    /// Writes the last frame drawn while capturing as a BMP file; false when there is none or the
+    /// file could not be written.
+    bool SaveFrame(const char* szFileName) const;
     // All sound silenced, or back, without touching the player's saved choice.
     void SetMuted(bool bMuted);
     bool RetIsMuted() const;

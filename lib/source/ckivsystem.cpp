@@ -13,6 +13,7 @@
 #include "kivstring.h"
 #include "platform/kivaudio.h"
 #include "platform/kivfont.h"
+#include "platform/kivgfx.h"
 #include "platform/kivplatform.h"
 
 bool gbRunning = false;
@@ -361,10 +362,38 @@ bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
 
 bool CKivSystem::InjectKey(EKivKey eKey, bool bDown)
 {
-    if (eKey < 0 || eKey >= Total_EKivKey || !kivplat::PushKeyEvent(giVirtualKeys[eKey], bDown))
+    bool bPushed = false;
+    if (eKey == EKivKey_MouseLeft || eKey == EKivKey_MouseRight)
+        bPushed = kivplat::PushMouseButtonEvent(eKey == EKivKey_MouseLeft, bDown);
+    else if (eKey >= 0 && eKey < Total_EKivKey)
+        bPushed = kivplat::PushKeyEvent(giVirtualKeys[eKey], bDown);
+    if (bPushed)
+        kivplat::PumpMessages(WindowProc);
+    return bPushed;
+}
+
+bool CKivSystem::InjectMouseMove(int iX, int iY)
+{
+    if (!kivplat::PushMouseMoveEvent(iX, iY))
         return false;
     kivplat::PumpMessages(WindowProc);
     return true;
+}
+
+void CKivSystem::SetFrameCapture(bool bCapture)
+{
+    if (gpDevice)
+        gpDevice->SetFrameCapture(bCapture);
+}
+
+uint32_t CKivSystem::RetFramePixel(int iX, int iY) const
+{
+    return gpDevice ? gpDevice->RetCapturedPixel(iX, iY) : 0;
+}
+
+bool CKivSystem::SaveFrame(const char* szFileName) const
+{
+    return gpDevice && szFileName && gpDevice->SaveCapturedFrame(szFileName);
 }
 
 void CKivSystem::SetMuted(bool bMuted)

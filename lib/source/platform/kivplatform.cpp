@@ -687,4 +687,28 @@ bool PushKeyEvent(int iVirtualKey, bool bDown)
     sEvent.key.keysym.sym = iKeycode;
     return SDL_PushEvent(&sEvent) == 1;
 }
+
+bool PushMouseMoveEvent(int iX, int iY)
+{
+    int iW = 0, iH = 0, iLeft = 0, iTop = 0, iShownW = 1, iShownH = 1;
+    RetClientSize(iW, iH);
+    RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
+    if (iX < 0 || iY < 0 || iX >= iW || iY >= iH || iW <= 0 || iH <= 0)
+        return false;
+    // From the area's pixels to the window's, rounding up so that the way back lands on the same pixel.
+    SDL_Event sEvent = {};
+    sEvent.type = SDL_MOUSEMOTION;
+    sEvent.motion.x = iLeft + (iX * iShownW + iW - 1) / iW;
+    sEvent.motion.y = iTop + (iY * iShownH + iH - 1) / iH;
+    return SDL_PushEvent(&sEvent) == 1;
+}
+
+bool PushMouseButtonEvent(bool bLeft, bool bDown)
+{
+    SDL_Event sEvent = {};
+    sEvent.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    sEvent.button.button = bLeft ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    sEvent.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    return SDL_PushEvent(&sEvent) == 1;
+}
 } // namespace kivplat

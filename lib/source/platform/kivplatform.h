@@ -67,6 +67,9 @@ typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
 // Queues a key event as the keyboard would make it, for headless runs; false for a key the window
 // does not map.
 bool PushKeyEvent(int iVirtualKey, bool bDown);
+// The same for the mouse: a move to a point of the drawing area, and the left or right button.
+bool PushMouseMoveEvent(int iX, int iY);
+bool PushMouseButtonEvent(bool bLeft, bool bDown);
 // Removes every pending event and hands each resulting message to the procedure.
 void PumpMessages(MessageProc pfnProc);
 
