@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Zlib
-// Small string helpers the C++ library lacks.
+/// @file
+/// Small string helpers the C++ library lacks.
 #ifndef KIVSTRING_H
 #define KIVSTRING_H
 
-// Compares as strcmp does, with ASCII letters in either case equal (command words, names in scripts).
+/// Compares as strcmp does, with ASCII letters in either case equal (command words, names in scripts):
+/// negative, 0 or positive. Other bytes compare as they are; neither string may be null.
 inline int KivCompareNoCase(const char* szA, const char* szB)
 {
     for (;; ++szA, ++szB)
