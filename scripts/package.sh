@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
-# Builds the Debian package as a Debian packager would: Debian's compiler flags, installed under
-# /usr with the executables in /usr/games, through CPack. Prints the package's path.
+# Builds the Debian packages (zub, and the engine's libkiv1 and libkiv-dev) as a Debian packager would: Debian's compiler flags, installed under
+# /usr with the executables in /usr/games, through CPack. Prints the packages' paths, the game's last.
 # Usage: scripts/package.sh [BUILD_FOLDER, default build-deb]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,4 +16,6 @@ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_TESTS=OFF -DCMAKE_INSTA
     > /dev/null
 cmake --build "$out" -j"$(nproc)"
 (cd "$out" && cpack -G DEB > /dev/null)
+# The engine's packages, then the game's last.
+ls "$PWD/$out"/libkiv*.deb
 ls "$PWD/$out"/zub_*.deb

@@ -18,6 +18,30 @@ scripts/package.sh build-deb > "$work/package.log" 2>&1
 deb=$(tail -n 1 "$work/package.log")
 [ -f "$deb" ] || { cat "$work/package.log"; echo "FAIL: no package"; exit 1; }
 echo "package: $deb"
+
+# The engine's packages: lintian-clean, and a game builds against them and runs.
+libdeb=$(grep '/libkiv1_.*\.deb$' "$work/package.log")
+devdeb=$(grep '/libkiv-dev_.*\.deb$' "$work/package.log")
+if [ -f "$libdeb" ] && [ -f "$devdeb" ]; then
+    dpkg-deb -f "$devdeb" Package Depends
+    dpkg-deb -f "$devdeb" Depends | grep -q "libkiv1 (= $(dpkg-deb -f "$libdeb" Version))" ||
+        fail "libkiv-dev does not depend on its libkiv1"
+    dpkg-deb -I "$libdeb" shlibs | grep -q '^libkiv 1 libkiv1' || fail "libkiv1 has no shlibs entry"
+    lintian --fail-on warning "$libdeb" "$devdeb" || fail "lintian reports problems in the engine's packages"
+    kivroot="$work/kivroot"
+    dpkg-deb -x "$libdeb" "$kivroot"
+    dpkg-deb -x "$devdeb" "$kivroot"
+    if cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$kivroot/usr" > "$work/examples.log" 2>&1 &&
+        cmake --build "$work/examples" >> "$work/examples.log" 2>&1; then
+        LD_LIBRARY_PATH="$(dirname "$(find "$kivroot" -name libkiv.so.1)")" python3 tests/examples_check.py \
+            "$work/examples" || fail "the examples built on the unpacked engine draw wrongly"
+    else
+        cat "$work/examples.log"
+        fail "the examples do not build on the unpacked engine"
+    fi
+else
+    fail "no engine packages"
+fi
 dpkg-deb -f "$deb" Package Version Section Depends
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0 (>=' || fail "no dependency on SDL worked out"
