@@ -73,5 +73,5 @@ rm -f "$out/$name.zip"
 echo "$PWD/$out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
 if [ "${1:-}" = test ]; then
-    tests/bench_xvfb.sh tests/windows_test.sh "$PWD/$out" "$PWD/$out/$name.zip"
+    tests/xvfb_run.sh tests/windows_test.sh "$PWD/$out" "$PWD/$out/$name.zip"
 fi

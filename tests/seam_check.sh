@@ -11,7 +11,7 @@ std='algorithm|array|atomic|bitset|cassert|cctype|cerrno|cfloat|chrono|cinttypes
 std+='|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|deque|filesystem|functional|future|initializer_list'
 std+='|iomanip|iostream|iterator|limits|list|map|memory|mutex|new|numeric|optional|queue|random|set|sstream'
 std+='|stack|string|string_view|system_error|thread|tuple|type_traits|unordered_map|unordered_set|utility|vector'
-files=$(find include lib/source source tools -path lib/source/platform -prune -o -path tools/bench -prune -o \
+files=$(find include lib/source source tools -path lib/source/platform -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 bad=$(grep -nE '^\s*#\s*include\s*<' $files | grep -vE "<($std)>" | grep -vE '<kiv/[a-z0-9]+\.h>' | grep -vE '<sanitizer/(asan|lsan)_interface\.h>')
 status=0

@@ -45,8 +45,8 @@ echo "zub.exe: a window program with its icon and version; zub-level.exe: a cons
 
 step "the GoogleTest suites under wine"
 # SDL's headless drivers, as on Linux. Wine's desktop is made with the first program and keeps the
-# display it found then: the display comes first (tests/bench_xvfb.sh runs this script in one).
-[ -n "${DISPLAY:-}" ] || { echo "FAIL: no display: run this under tests/bench_xvfb.sh"; exit 1; }
+# display it found then: the display comes first (tests/xvfb_run.sh runs this script in one).
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: no display: run this under tests/xvfb_run.sh"; exit 1; }
 # The first wine start makes the prefix; later ones reuse it, and one server serves them all. A
 # server left from an earlier run without this display goes first.
 export WINEPREFIX="${ZUB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zub/wine}"

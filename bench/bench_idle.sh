@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
 # The game's idle cost on its title screen against the plainest SDL program drawing the same title
-# pictures at the same rate (tools/bench/plain_title.cpp, fed the pictures that build/bench_title
+# pictures at the same rate (bench/plain_title.cpp, fed the pictures that build/bench_title
 # lists), under one Xvfb, each in turn: the share of a core each process used over the seconds
 # measured (after two to settle), its frames per second and its resident memory at the end. The game
 # runs without sound, as the plain program does; one more run with SDL's dummy sound driver shows what
 # mixing adds.
-#   tests/bench_idle.sh [build folder] [seconds] [rounds]
+#   bench/bench_idle.sh [build folder] [seconds] [rounds]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 rounds=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    exec "$here/bench_xvfb.sh" "$0" "$build" "$seconds" "$rounds"
+    exec "$here/../tests/xvfb_run.sh" "$0" "$build" "$seconds" "$rounds"
 fi
-# shellcheck source=tests/bench_plain.sh
+# shellcheck source=bench/bench_plain.sh
 . "$here/bench_plain.sh"
 plain_prepare 60
 ticks=$(getconf CLK_TCK)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Zlib
-// The title screen's picture as a list of draws, for the plain SDL program that tests/bench_idle.sh
+// The title screen's picture as a list of draws, for the plain SDL program that bench/bench_idle.sh
 // sets against the game: one picture every 10 fixed steps of the title (a fifth of a second) from the
 // start, in draw order. Lines of the list:
 //   F                                        a new picture

@@ -5,9 +5,9 @@
 plain_prepare() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    cc -O2 -shared -fPIC -o "$work/firstpresent.so" "$here/../tools/bench/firstpresent.c" -ldl
+    cc -O2 -shared -fPIC -o "$work/firstpresent.so" "$here/firstpresent.c" -ldl
     # shellcheck disable=SC2046
-    c++ -O2 -o "$work/plain_title" "$here/../tools/bench/plain_title.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf)
+    c++ -O2 -o "$work/plain_title" "$here/plain_title.cpp" $(pkg-config --cflags --libs sdl2 SDL2_ttf)
     (cd "$build" && ./bench_title "$1" > "$work/title.txt" 2> /dev/null)
     font=$(fc-match -f '%{file}' 'Arial:bold')
 }

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
 # Start-up: the time from exec to the first presented frame, the game's (its title screen, sound on
-# SDL's dummy driver) against the plainest SDL program (tools/bench/plain_title.cpp) opening the same
+# SDL's dummy driver) against the plainest SDL program (bench/plain_title.cpp) opening the same
 # window and presenting one frame: a cleared one, and the title's first picture (the same bitmaps, texts
 # and lines, from build/bench_title), under one Xvfb, taking turns. A preloaded shim
-# (tools/bench/firstpresent.c) notes the first present in each and ends the process.
-#   tests/bench_start.sh [build folder] [rounds]
+# (bench/firstpresent.c) notes the first present in each and ends the process.
+#   bench/bench_start.sh [build folder] [rounds]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    exec "$here/bench_xvfb.sh" "$0" "$build" "$rounds"
+    exec "$here/../tests/xvfb_run.sh" "$0" "$build" "$rounds"
 fi
-# shellcheck source=tests/bench_plain.sh
+# shellcheck source=bench/bench_plain.sh
 . "$here/bench_plain.sh"
 plain_prepare 1
 

@@ -4,7 +4,7 @@
 // display's rate, with the renderer the game itself would pick. Each text becomes a texture once.
 //   plain_title LIST FONTFILE SECONDS     draws the title for that long
 //   plain_title                           opens the window, presents one cleared frame, ends
-// Built by tests/bench_idle.sh and tests/bench_start.sh with SDL2 and SDL2_ttf alone.
+// Built by bench/bench_idle.sh and bench/bench_start.sh with SDL2 and SDL2_ttf alone.
 #include <SDL.h>
 #include <SDL_ttf.h>
 

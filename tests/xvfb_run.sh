@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Zlib
 # Runs a command under a fresh Xvfb on a display it picks itself, for the benchmarks that want a real
 # display (the accelerated renderer is then OpenGL on the CPU's rasteriser), e.g.
-#   tests/bench_xvfb.sh build/bench_render --accelerated
+#   tests/xvfb_run.sh build/bench_render --accelerated
 set -u
 if [ $# -eq 0 ]; then
     echo "usage: $0 command [arguments]" >&2

@@ -5,7 +5,7 @@
 //    how many milliseconds after the launch it finished, and ends the process there;
 //  - with KIV_BENCH_PRESENTS set (a file name), the count of presents is written to that file at most
 //    once a second, so that the frame rate can be read while the program runs.
-// Built by tests/bench_idle.sh and tests/bench_start.sh.
+// Built by bench/bench_idle.sh and bench/bench_start.sh.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
