@@ -8,6 +8,8 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)
     # The package check: CPack's dependency list, lintian and the validators, the bitmap tool.
     packages+=(dpkg-dev file lintian desktop-file-utils appstream python3)
+    # The engine's reference from its public headers (scripts/docs.sh).
+    packages+=(doxygen)
 fi
 
 missing=()

@@ -12,6 +12,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
 
+# The engine's public headers: every name documented, the reference built into build-docs/html.
+scripts/docs.sh || status=1
+
 # clang, so that float-to-int conversions out of range are caught as well.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-asan -j"$jobs"
