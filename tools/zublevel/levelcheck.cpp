@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Zlib
-// Checks a level script: the game's own reader (its reports placed on the lines that caused them)
-// and a line-by-line lint of what the reader accepts silently but a level cannot mean.
-#ifndef LEVELCHECK_H
-#define LEVELCHECK_H
-
+// The level checks: see levelcheck.h.
+#include "levelcheck.h"
 #include "headless.h"
 #include <kiv/kivstring.h>
 #include "level.h"
@@ -15,28 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
-#include <vector>
 
 namespace zublevel
 {
-struct SProblem
-{
-    int iLine; // 1-based; 0 for the file as a whole
-    std::string sMessage;
-};
-
-// Plausible ranges: beyond them a number is a typo, not a design.
-const double kdMaxTurretSpeed = 20.0;
-const double kdMaxTimerSpeed = 20.0;
-const int kiMaxBarrels = zubrules::kiPlausibleBarrels;
-// The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
-const size_t kiMaxLineLength = 1023;
-
-// The file's physical lines, each with its line end, opened as the game opens a level (only a regular
-// file of a sane size, never blocking); a byte-order mark at the start is not part of the first line.
-inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines,
-                      std::string* psWhy = nullptr)
+bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines, std::string* psWhy)
 {
     asLines.clear();
     ELevelOpen eOpen;
@@ -72,8 +51,7 @@ inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLine
 
 // ---- The game's reader -------------------------------------------------------------------------
 
-// The game's reader's reports, each on the line that caused it (the engine must be running).
-inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
+std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
 {
     std::vector<SProblem> as;
     for (const SHeadlessReport& s : Headless_ReadLevel(sPath))
@@ -104,21 +82,20 @@ struct SLintObject
     bool bDrives = false;    // a link from it reaches something that acts on its message
 };
 
-inline const char* KindName(EObjectKind e)
+static const char* KindName(EObjectKind e)
 {
     return e == EOK_Reverse ? "reverse" : e == EOK_Timer ? "timer" : "turret";
 }
 
-inline std::string Lower(std::string s)
+static std::string Lower(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-// A number as the reader reads it, or why it is not one.
 // A line's words, as the game splits them: at blanks, tabs and line ends.
-inline std::vector<std::string> Tokens(const std::string& sLine)
+static std::vector<std::string> Tokens(const std::string& sLine)
 {
     std::vector<std::string> asTokens;
     std::string sToken;
@@ -138,7 +115,8 @@ inline std::vector<std::string> Tokens(const std::string& sLine)
     return asTokens;
 }
 
-inline bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
+// A number as the reader reads it, or why it is not one.
+static bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
 {
     size_t iLength = LevelNumberLength(sToken.c_str());
     dValue = iLength ? strtod(sToken.substr(0, iLength).c_str(), nullptr) : 0.0;
@@ -167,7 +145,7 @@ inline bool LintNumber(const std::string& sToken, double& dValue, std::string& s
     return true;
 }
 
-inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
+std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
 {
     std::vector<SProblem> asProblems;
     std::vector<SLintObject> asObjects;
@@ -417,11 +395,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
     return asProblems;
 }
 
-// Both checks, in line order. Where the lint explains a line, the reader's own words for the same
-// line are left out; what only the reader found is reported as it says it.
-// Timer blips in all: the game makes a sprite of each.
-const long kiBudgetBlips = 100000;
-inline long CountBlips(const std::vector<std::string>& asLines)
+long CountBlips(const std::vector<std::string>& asLines)
 {
     long iBlips = 0;
     for (const std::string& sLine : asLines)
@@ -433,7 +407,8 @@ inline long CountBlips(const std::vector<std::string>& asLines)
     return iBlips;
 }
 
-inline std::vector<SProblem> CheckLevel(const std::string& sPath)
+// Where the lint explains a line, the reader's own words for the same line are left out.
+std::vector<SProblem> CheckLevel(const std::string& sPath)
 {
     std::vector<std::string> asLines;
     std::string sWhy;
@@ -452,5 +427,3 @@ inline std::vector<SProblem> CheckLevel(const std::string& sPath)
     return asProblems;
 }
 } // namespace zublevel
-
-#endif
