@@ -6,6 +6,7 @@
 
 #include "headless.h"
 #include "level.h"
+#include "levelscript.h"
 #include "zubrules.h"
 
 #include <cstddef>
@@ -30,18 +31,14 @@ const size_t kiMaxLineLength = 1023;
 // Timer blips in all: the game makes a sprite of each.
 const long kiBudgetBlips = 100000;
 
-// The file's physical lines, each with its line end, opened as the game opens a level (only a regular
-// file of a sane size, never blocking); a byte-order mark at the start is not part of the first line.
-bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines, std::string* psWhy = nullptr);
-
 // The game's reader's reports, each on the line that caused it (the engine must be running).
 std::vector<SProblem> CheckWithGameReader(const std::string& sPath);
 
 // What the reader accepts silently but a level cannot mean, line by line.
-std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines);
+std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines);
 
 // The timer blips of the lines: the game makes a sprite of each.
-long CountBlips(const std::vector<std::string>& asLines);
+long CountBlips(const std::vector<SLevelLine>& asLines);
 
 // Both checks, in line order. Where the lint explains a line, the reader's own words for the same
 // line are left out; what only the reader found is reported as it says it.

@@ -1016,11 +1016,11 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
     };
     // Every blip of every timer is a sprite of the game: a level of more than the budget is not built,
     // only linted, and left unproven.
-    std::vector<std::string> asLines;
-    long iBlips = ReadLines(sPath, asLines) ? CountBlips(asLines) : 0;
+    SLevelScript sScript = ParseLevelScript(sPath.c_str());
+    long iBlips = CountBlips(sScript.asLines);
     if (iBlips > kiBudgetBlips)
     {
-        std::vector<SProblem> asLint = LintLevel(asLines);
+        std::vector<SProblem> asLint = LintLevel(sScript.asLines);
         for (const SProblem& s : asLint)
             Print(s);
         r.iProblems = static_cast<int>(asLint.size());
