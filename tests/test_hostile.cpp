@@ -4,8 +4,8 @@
 #include "kivharness.h"
 #include "kivtest.h"
 
-#include "../tools/levelcheck.h"
-#include "../tools/levelrun.h"
+#include "levelcheck.h"
+#include "levelrun.h"
 
 #include "bulletmanager.h"
 #include "ckivsystem.h"

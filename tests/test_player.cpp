@@ -4,7 +4,7 @@
 #include "kivharness.h"
 #include "kivtest.h"
 
-#include "../tools/levelrun.h"
+#include "levelrun.h"
 
 #include "ckivwindow.h"
 #include "game.h"

@@ -12,6 +12,7 @@
 #include "gameobject_timer.h"
 #include "gameobject_turret.h"
 #include "level.h"
+#include "levelscript.h"
 #include "link.h"
 #include "player.h"
 
@@ -386,6 +387,55 @@ TEST_F(Playfield, ReaderTable)
         for (const std::string& s : cAsserts.Reports())
             EXPECT_NE(s.find("Function: CLevel::CLevel"), std::string::npos) << s;
     }
+}
+
+// The parsed script: each report before the statement it was made ahead of (CLevel raises it there),
+// a long line's pieces on the line they come from, and every line kept for the lint after the reader
+// has stopped.
+TEST_F(Playfield, ParsedScriptPlacesReportsAndKeepsEveryLine)
+{
+    std::string sLong = std::string(1020, ' ') + "timer t 1 2 3 1\n";
+    SLevelScript s = ParseLevelScript(
+        Script("reverse a 1 2\nbogus\nturret g 1e9 2 3 4\nlink a zz\n" + sLong + "link A g\n").c_str());
+    ASSERT_EQ(s.eOpen, ELO_Opened);
+    ASSERT_EQ(s.asStatements.size(), 3u);
+    EXPECT_EQ(s.asStatements[0].eCommand, ELC_Reverse);
+    EXPECT_EQ(s.asStatements[1].iLine, 3);
+    EXPECT_EQ(s.asStatements[1].fX, 0.0f);
+    EXPECT_EQ(s.asStatements[1].iBarrels, 4);
+    EXPECT_EQ(s.asStatements[2].eCommand, ELC_Link);
+    EXPECT_EQ(s.asStatements[2].iLine, 6);
+    const struct
+    {
+        int iLine;
+        size_t iBefore;
+        const char* szMessage;
+    } asWant[] = {
+        {2, 1, "Unknown command in level file"},
+        {3, 1, "Number in level file is out of range"},
+        {4, 2, "Failed to from TO link for turret"},
+        {5, 2, "Unknown command in level file"}, // "tim", the end of the first piece
+        {5, 2, "Unknown command in level file"}, // "er", the start of the next
+    };
+    ASSERT_EQ(s.asReports.size(), std::size(asWant));
+    for (size_t i = 0; i < std::size(asWant); ++i)
+    {
+        EXPECT_EQ(s.asReports[i].iLine, asWant[i].iLine) << i;
+        EXPECT_EQ(s.asReports[i].iBefore, asWant[i].iBefore) << i;
+        EXPECT_EQ(s.asReports[i].sMessage, asWant[i].szMessage) << i;
+    }
+    ASSERT_EQ(s.asLines.size(), 6u);
+    EXPECT_EQ(s.asLines[4].sText, sLong);
+    EXPECT_EQ(s.asLines[4].asWords.size(), 6u);
+
+    std::string sJunk;
+    for (int i = 0; i < LEVEL_MAX_REPORTS + 2; ++i)
+        sJunk += "bogus\n";
+    s = ParseLevelScript(Script(sJunk + "reverse a 1 2\n").c_str());
+    EXPECT_TRUE(s.asStatements.empty());
+    ASSERT_EQ(s.asReports.size(), static_cast<size_t>(LEVEL_MAX_REPORTS + 1));
+    EXPECT_EQ(s.asReports.back().iLine, LEVEL_MAX_REPORTS + 1);
+    EXPECT_EQ(s.asLines.size(), static_cast<size_t>(LEVEL_MAX_REPORTS + 3));
 }
 
 TEST_F(Playfield, ReaderValues)

@@ -3,7 +3,7 @@
 // its line.
 #include "fuzzsupport.h"
 
-#include "../../tools/levelcheck.h"
+#include "levelcheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

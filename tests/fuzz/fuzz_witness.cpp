@@ -2,7 +2,7 @@
 // The level tool's witness reader: any bytes give arrows within the step bound, or an error.
 #include "fuzzsupport.h"
 
-#include "../../tools/levelrun.h"
+#include "levelrun.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: Zlib
-// A PNG writer small enough to carry: 8-bit RGB, one filter byte per row, the image data in stored
-// (uncompressed) deflate blocks. Pictures of a level are a few hundred kilobytes; no library needed.
-#ifndef PNGWRITE_H
-#define PNGWRITE_H
-
+// The PNG writer: see pngwrite.h.
+#include "pngwrite.h"
 #include <kiv/kivfile.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace zublevel
 {
-inline uint32_t Crc32(const uint8_t* p, size_t n, uint32_t iCrc = 0)
+uint32_t Crc32(const uint8_t* p, size_t n, uint32_t iCrc)
 {
     static uint32_t aiTable[256];
     static bool bMade = false;
@@ -34,8 +29,7 @@ inline uint32_t Crc32(const uint8_t* p, size_t n, uint32_t iCrc = 0)
     return ~iCrc;
 }
 
-// aiRgb: iWidth * iHeight pixels, three bytes each, rows top to bottom.
-inline bool WritePng(const std::string& sPath, int iWidth, int iHeight, const std::vector<uint8_t>& aiRgb)
+bool WritePng(const std::string& sPath, int iWidth, int iHeight, const std::vector<uint8_t>& aiRgb)
 {
     std::vector<uint8_t> aiRaw;
     aiRaw.reserve(static_cast<size_t>(iHeight) * (iWidth * 3 + 1));
@@ -104,5 +98,3 @@ inline bool WritePng(const std::string& sPath, int iWidth, int iHeight, const st
     return fclose(fh) == 0 && bOk;
 }
 } // namespace zublevel
-
-#endif

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: Zlib
-// Checks a level script: the game's own reader (its reports placed on the lines that caused them)
-// and a line-by-line lint of what the reader accepts silently but a level cannot mean.
-#ifndef LEVELCHECK_H
-#define LEVELCHECK_H
-
+// The level checks: see levelcheck.h.
+#include "levelcheck.h"
 #include "headless.h"
 #include <kiv/kivstring.h>
 #include "level.h"
+#include "levelscript.h"
 #include "zubrules.h"
 
 #include <algorithm>
@@ -15,65 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
-#include <vector>
 
 namespace zublevel
 {
-struct SProblem
-{
-    int iLine; // 1-based; 0 for the file as a whole
-    std::string sMessage;
-};
-
-// Plausible ranges: beyond them a number is a typo, not a design.
-const double kdMaxTurretSpeed = 20.0;
-const double kdMaxTimerSpeed = 20.0;
-const int kiMaxBarrels = zubrules::kiPlausibleBarrels;
-// The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
-const size_t kiMaxLineLength = 1023;
-
-// The file's physical lines, each with its line end, opened as the game opens a level (only a regular
-// file of a sane size, never blocking); a byte-order mark at the start is not part of the first line.
-inline bool ReadLines(const std::string& sPath, std::vector<std::string>& asLines,
-                      std::string* psWhy = nullptr)
-{
-    asLines.clear();
-    ELevelOpen eOpen;
-    FILE* fh = OpenLevelFile(sPath.c_str(), eOpen);
-    if (!fh)
-    {
-        if (psWhy)
-            *psWhy = eOpen == ELO_TooLarge
-                         ? "the file is larger than " + std::to_string(LEVEL_MAX_FILE_BYTES) +
-                               " bytes: the game refuses it"
-                         : "cannot open the file (a level is a regular file)";
-        return false;
-    }
-    std::string sLine;
-    long iBytes = 0;
-    int c;
-    while ((c = fgetc(fh)) != EOF && ++iBytes <= LEVEL_MAX_FILE_BYTES)
-    {
-        sLine += static_cast<char>(c);
-        if (c == '\n')
-        {
-            asLines.push_back(sLine);
-            sLine.clear();
-        }
-    }
-    if (!sLine.empty())
-        asLines.push_back(sLine);
-    fclose(fh);
-    if (!asLines.empty() && asLines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
-        asLines[0].erase(0, 3);
-    return true;
-}
-
 // ---- The game's reader -------------------------------------------------------------------------
 
-// The game's reader's reports, each on the line that caused it (the engine must be running).
-inline std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
+std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
 {
     std::vector<SProblem> as;
     for (const SHeadlessReport& s : Headless_ReadLevel(sPath))
@@ -104,12 +49,12 @@ struct SLintObject
     bool bDrives = false;    // a link from it reaches something that acts on its message
 };
 
-inline const char* KindName(EObjectKind e)
+static const char* KindName(EObjectKind e)
 {
     return e == EOK_Reverse ? "reverse" : e == EOK_Timer ? "timer" : "turret";
 }
 
-inline std::string Lower(std::string s)
+static std::string Lower(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -117,57 +62,36 @@ inline std::string Lower(std::string s)
 }
 
 // A number as the reader reads it, or why it is not one.
-// A line's words, as the game splits them: at blanks, tabs and line ends.
-inline std::vector<std::string> Tokens(const std::string& sLine)
+static bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
 {
-    std::vector<std::string> asTokens;
-    std::string sToken;
-    for (char c : sLine)
-    {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        {
-            if (!sToken.empty())
-                asTokens.push_back(sToken);
-            sToken.clear();
-        }
-        else
-            sToken += c;
-    }
-    if (!sToken.empty())
-        asTokens.push_back(sToken);
-    return asTokens;
-}
-
-inline bool LintNumber(const std::string& sToken, double& dValue, std::string& sWhy)
-{
-    size_t iLength = LevelNumberLength(sToken.c_str());
-    dValue = iLength ? strtod(sToken.substr(0, iLength).c_str(), nullptr) : 0.0;
-    if (iLength == 0)
+    SLevelNumber sNumber = ReadLevelNumber(sToken.c_str());
+    dValue = sNumber.dWritten;
+    if (sNumber.eStatus == ELN_None)
     {
         sWhy = "'" + sToken + "' is not a number (the game reads 0)";
         return false;
     }
-    if (iLength < sToken.size())
+    if (sNumber.iLength < sToken.size())
     {
-        sWhy = "'" + sToken + "' is not a number (the game reads only '" + sToken.substr(0, iLength) + "')";
+        sWhy = "'" + sToken + "' is not a number (the game reads only '" + sToken.substr(0, sNumber.iLength) +
+               "')";
         return false;
     }
-    if (!std::isfinite(dValue) || !std::isfinite(static_cast<float>(dValue)))
+    dValue = sNumber.dValue;
+    if (sNumber.eStatus == ELN_NotFinite)
     {
         sWhy = "'" + sToken + "' is not a finite number";
-        dValue = 0.0;
         return false;
     }
-    if (std::fabs(dValue) > LEVEL_MAX_MAGNITUDE)
+    if (sNumber.eStatus == ELN_OutOfRange)
     {
         sWhy = "'" + sToken + "' is out of range (the game reads 0)";
-        dValue = 0.0;
         return false;
     }
     return true;
 }
 
-inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
+std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines)
 {
     std::vector<SProblem> asProblems;
     std::vector<SLintObject> asObjects;
@@ -185,26 +109,34 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
     std::map<std::string, int> cDefinedOn;
     for (size_t i = 0; i < asLines.size(); ++i)
     {
-        if (asLines[i].empty() || asLines[i][0] == '#')
+        const std::string& sText = asLines[i].sText;
+        if (sText.empty() || sText[0] == '#')
+            continue;
+        // Names are found here as they always were: in words split at any white space (form feeds and
+        // vertical tabs too), up to a zero byte.
+        std::vector<std::string> asWords;
+        for (const char* p = sText.c_str(); *p;)
+        {
+            size_t iBlank = strspn(p, " \t\n\v\f\r");
+            size_t iWord = strcspn(p + iBlank, " \t\n\v\f\r");
+            if (iWord)
+                asWords.emplace_back(p + iBlank, iWord);
+            p += iBlank + iWord;
+        }
+        if (asWords.empty())
             continue;
         // Only a line with all its arguments defines its name: the reader skips the others.
-        char szCommand[16], szName[1024], szLast[2];
-        const char* szFormat = nullptr;
-        if (sscanf(asLines[i].c_str(), "%15s", szCommand) == 1)
-            szFormat =
-                KivCompareNoCase(szCommand, "reverse") == 0 ? "%15s %1023s %*s %1s"
-                : KivCompareNoCase(szCommand, "timer") == 0 || KivCompareNoCase(szCommand, "turret") == 0
-                    ? "%15s %1023s %*s %*s %*s %1s"
-                    : nullptr;
-        if (szFormat && sscanf(asLines[i].c_str(), szFormat, szCommand, szName, szLast) == 3 &&
-            !cDefinedOn.count(Lower(szName)))
-            cDefinedOn[Lower(szName)] = static_cast<int>(i + 1);
+        ELevelCommand eCommand = LevelCommandOf(asWords[0].c_str());
+        if (eCommand != ELC_Unknown && eCommand != ELC_Link &&
+            asWords.size() > static_cast<size_t>(LevelCommandArguments(eCommand)) &&
+            !cDefinedOn.count(Lower(asWords[1])))
+            cDefinedOn[Lower(asWords[1])] = static_cast<int>(i + 1);
     }
 
     for (size_t i = 0; i < asLines.size(); ++i)
     {
         const int iLine = static_cast<int>(i + 1);
-        const std::string& sRaw = asLines[i];
+        const std::string& sRaw = asLines[i].sText;
         if (sRaw.size() > kiMaxLineLength)
         {
             Problem(iLine,
@@ -213,7 +145,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         }
         if (sRaw.empty() || sRaw[0] == '#')
             continue;
-        std::vector<std::string> asTokens = Tokens(sRaw);
+        const std::vector<std::string>& asTokens = asLines[i].asWords;
         if (asTokens.empty())
             continue;
         const std::string& sCommand = asTokens[0];
@@ -222,37 +154,23 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
             Problem(iLine, "unknown command: a comment's '#' must be the line's first character");
             continue;
         }
-        static const struct
-        {
-            const char* szWord;
-            size_t iArguments;
-            const char* szUsage;
-        } asCommands[] = {
-            {"reverse", 3, "reverse NAME X Y"},
-            {"timer", 5, "timer NAME X Y SPEED TRIGGERS"},
-            {"turret", 5, "turret NAME X Y SPEED BARRELS"},
-            {"link", 2, "link FROM TO"},
-        };
-        int iCommand = -1;
-        for (int c = 0; c < 4; ++c)
-            if (KivCompareNoCase(sCommand.c_str(), asCommands[c].szWord) == 0)
-                iCommand = c;
-        if (iCommand < 0)
+        ELevelCommand eCommand = LevelCommandOf(sCommand.c_str());
+        if (eCommand == ELC_Unknown)
         {
             Problem(iLine, "unknown command '" + sCommand + "' (reverse, timer, turret or link)");
             continue;
         }
+        const size_t iNeeded = static_cast<size_t>(LevelCommandArguments(eCommand));
         size_t iArguments = asTokens.size() - 1;
-        if (iArguments < asCommands[iCommand].iArguments)
+        if (iArguments < iNeeded)
         {
-            Problem(iLine, std::string("missing arguments: ") + asCommands[iCommand].szUsage);
+            Problem(iLine, std::string("missing arguments: ") + LevelCommandUsage(eCommand));
             continue;
         }
-        if (iArguments > asCommands[iCommand].iArguments)
-            Problem(iLine, "extra text after the arguments is ignored: '" +
-                               asTokens[asCommands[iCommand].iArguments + 1] + "'");
+        if (iArguments > iNeeded)
+            Problem(iLine, "extra text after the arguments is ignored: '" + asTokens[iNeeded + 1] + "'");
 
-        if (iCommand == 3)
+        if (eCommand == ELC_Link)
         {
             size_t aiEnds[2];
             bool bFound = true;
@@ -301,7 +219,9 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
 
         SLintObject sObject;
         sObject.sName = asTokens[1];
-        sObject.eKind = iCommand == 0 ? EOK_Reverse : iCommand == 1 ? EOK_Timer : EOK_Turret;
+        sObject.eKind = eCommand == ELC_Reverse ? EOK_Reverse
+                        : eCommand == ELC_Timer ? EOK_Timer
+                                                : EOK_Turret;
         sObject.iLine = iLine;
         std::string sWhy;
         double dX = 0.0, dY = 0.0;
@@ -314,16 +234,16 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
         if (bX && bY && (dX < 0.0 || dX > zubrules::kfFieldWidth || dY < 0.0 || dY > zubrules::kfFieldHeight))
             Problem(iLine, std::string(KindName(sObject.eKind)) + " '" + sObject.sName +
                                "' is outside the field (x 0 to 480, y 0 to 640)");
-        if (iCommand != 0)
+        if (eCommand != ELC_Reverse)
         {
             if (!LintNumber(asTokens[4], sObject.dSpeed, sWhy))
                 Problem(iLine, sWhy);
-            double dLimit = iCommand == 1 ? kdMaxTimerSpeed : kdMaxTurretSpeed;
+            double dLimit = eCommand == ELC_Timer ? kdMaxTimerSpeed : kdMaxTurretSpeed;
             if (std::fabs(sObject.dSpeed) > dLimit)
                 Problem(iLine, "speed " + asTokens[4] + " is not plausible (at most " +
                                    std::to_string(static_cast<int>(dLimit)) + " radians per second)");
         }
-        if (iCommand == 1)
+        if (eCommand == ELC_Timer)
         {
             sObject.sTrigger = asTokens[5];
             double dSpacing =
@@ -343,7 +263,7 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
                 sObject.bSends = true;
             }
         }
-        if (iCommand == 2)
+        if (eCommand == ELC_Turret)
         {
             double dBarrels = 0.0;
             if (!LintNumber(asTokens[5], dBarrels, sWhy))
@@ -417,28 +337,25 @@ inline std::vector<SProblem> LintLevel(const std::vector<std::string>& asLines)
     return asProblems;
 }
 
-// Both checks, in line order. Where the lint explains a line, the reader's own words for the same
-// line are left out; what only the reader found is reported as it says it.
-// Timer blips in all: the game makes a sprite of each.
-const long kiBudgetBlips = 100000;
-inline long CountBlips(const std::vector<std::string>& asLines)
+long CountBlips(const std::vector<SLevelLine>& asLines)
 {
     long iBlips = 0;
-    for (const std::string& sLine : asLines)
-    {
-        std::vector<std::string> asTokens = Tokens(sLine);
-        if (asTokens.size() >= 6 && Lower(asTokens[0]) == "timer")
-            iBlips += static_cast<long>(asTokens[5].size());
-    }
+    for (const SLevelLine& s : asLines)
+        if (s.asWords.size() >= 6 && Lower(s.asWords[0]) == "timer")
+            iBlips += static_cast<long>(s.asWords[5].size());
     return iBlips;
 }
 
-inline std::vector<SProblem> CheckLevel(const std::string& sPath)
+// Where the lint explains a line, the reader's own words for the same line are left out.
+std::vector<SProblem> CheckLevel(const std::string& sPath)
 {
-    std::vector<std::string> asLines;
-    std::string sWhy;
-    if (!ReadLines(sPath, asLines, &sWhy))
-        return {{0, sWhy}};
+    SLevelScript sScript = ParseLevelScript(sPath.c_str());
+    if (sScript.eOpen == ELO_TooLarge)
+        return {{0, "the file is larger than " + std::to_string(LEVEL_MAX_FILE_BYTES) +
+                        " bytes: the game refuses it"}};
+    if (sScript.eOpen != ELO_Opened)
+        return {{0, "cannot open the file (a level is a regular file)"}};
+    const std::vector<SLevelLine>& asLines = sScript.asLines;
     std::vector<SProblem> asProblems = LintLevel(asLines);
     std::vector<bool> abExplained(asLines.size() + 1, false);
     for (const SProblem& s : asProblems)
@@ -452,5 +369,3 @@ inline std::vector<SProblem> CheckLevel(const std::string& sPath)
     return asProblems;
 }
 } // namespace zublevel
-
-#endif
