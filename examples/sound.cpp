@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // Kiv example: sounds and the mouse. Cross hairs follow the mouse; the left button plays a blip,
-// panned by where it is across the window and louder towards the top, and the cross hairs show green
-// while the last blip plays; the right button stops every blip.
+// panned by where it is across the window and louder towards the top; the cross hairs show green
+// while the last blip plays, yellow once it has ended; the right button stops every blip.
 //
 //   sound [frames=N] [shot=FILE.bmp] [click=X,Y]
 //
@@ -85,7 +85,9 @@ void KIV_Main()
             pcBlip->StopAll();
 
         bool bPlaying = pcBlip && iLastBlip >= 0 && pcBlip->RetIsPlaying(iLastBlip);
-        CKivColour cColour = bPlaying ? CKivColour(1.0f, 0.2f, 1.0f, 0.2f) : CKivColour(1.0f, 1.0f, 1.0f, 1.0f);
+        CKivColour cColour = bPlaying     ? CKivColour(1.0f, 0.2f, 1.0f, 0.2f)
+                             : iBlips > 0 ? CKivColour(1.0f, 1.0f, 1.0f, 0.2f)
+                                          : CKivColour(1.0f, 1.0f, 1.0f, 1.0f);
         pcAcross->SetPoints(0.0f, cMouse.y, static_cast<float>(kiWidth), cMouse.y);
         pcDown->SetPoints(cMouse.x, 0.0f, cMouse.x, static_cast<float>(kiHeight));
         pcAcross->SetColour(cColour);

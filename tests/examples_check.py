@@ -31,6 +31,9 @@ def read_bmp(path):
 
 
 def near(got, want, tolerance=40):
+    # A tuple of colours: any one of them.
+    if isinstance(want[0], tuple):
+        return any(near(got, w, tolerance) for w in want)
     return all(abs(a - b) <= tolerance for a, b in zip(got, want))
 
 
@@ -41,6 +44,9 @@ HAND = (255, 77, 77)
 FRAME = (77, 77, 255)
 BLACK = (0, 0, 0)
 GREEN = (51, 255, 51)
+YELLOW = (255, 255, 51)
+# The blip plays in real time: on a busy machine it may have ended by the last frame.
+PLAYED = (GREEN, YELLOW)
 WHITE = (255, 255, 255)
 BACK_SOUND = (25, 25, 25)
 
@@ -54,7 +60,7 @@ CASES = [
     ("steer", ["frames=200", "hold=left"], [((12, 112), SHIP), ((1, 120), BACK_STEER)]),
     ("tree", ["frames=60"], [((160, 41), TICK), ((165, 92), HAND), ((160, 200), BLACK), ((20, 120), BLACK)]),
     ("tree", ["frames=3", "show=second"], [((20, 120), FRAME), ((300, 60), FRAME), ((160, 41), BLACK)]),
-    ("sound", ["frames=5", "click=100,150"], [((100, 60), GREEN), ((250, 150), GREEN), ((200, 60), BACK_SOUND)]),
+    ("sound", ["frames=5", "click=100,150"], [((100, 60), PLAYED), ((250, 150), PLAYED), ((200, 60), BACK_SOUND)]),
     ("sound", ["frames=5"], [((0, 120), WHITE), ((160, 0), WHITE), ((200, 60), BACK_SOUND)]),
 ]
 
