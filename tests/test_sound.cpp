@@ -394,7 +394,9 @@ TEST_F(SoundTest, VolumeAndPanReachTheServiceAsPercentages)
         float fVolume, fPan;
         int iVolume, iPan;
     } asPlays[] = {
-        {1.0f, 0.0f, 100, 0}, {0.5f, -0.5f, 50, -50}, {2.0f, 0.0f, 200, 0}, {0.257f, 1.0f, 25, 100}};
+        {1.0f, 0.0f, 100, 0}, {0.5f, -0.5f, 50, -50}, {2.0f, 0.0f, 200, 0},
+        // Just below the range: silence and the far left, not the service's "unchanged".
+        {-0.015f, -1.015f, 0, -100}, {-3.0f, -7.0f, 0, -100}, {0.257f, 1.0f, 25, 100}};
     for (const auto& c : asPlays)
     {
         SCOPED_TRACE(testing::Message() << "Play(" << c.fVolume << ", " << c.fPan << ")");

@@ -118,6 +118,10 @@ int CKivSound::Play(float fVolume, float fPan, bool bLoop)
         uint32_t iFlags = kivplat::audio::RetChannelFlags(psChannel->mhChannel);
         kivplat::audio::SetChannelFlags(psChannel->mhChannel, iFlags | kivplat::audio::KAF_Loop);
     }
+    // Nothing below silence or the far left: a value just below would round to the audio service's
+    // "unchanged" (-1 and -101) and play at full volume or centred.
+    fVolume = fVolume < 0.0f ? 0.0f : fVolume;
+    fPan = fPan < -1.0f ? -1.0f : fPan;
     kivplat::audio::SetChannelAttributes(psChannel->mhChannel, ToPercent(fVolume), ToPercent(fPan));
     kivplat::audio::PlayChannel(psChannel->mhChannel);
 
