@@ -39,4 +39,9 @@ class IKivFont
     void MeasureString(const char* szText, int& iWidth, int& iHeight) const;
 };
 
+/// The TrueType file every font is made from: a path in the data folder unless rooted, by default
+/// "Fonts/LiberationSans-Bold.ttf". Set it before the first CKivSystem::CreateFont(); a file that is not
+/// there is reported once and texts then draw nothing.
+void KivSetFontFile(const char* szFile);
+
 #endif

@@ -13,9 +13,6 @@ namespace kivplat
 class FontFace;
 }
 
-// The TrueType file every font is made from, in the data folder unless rooted; by default the
-// bundled "Fonts/LiberationSans-Bold.ttf". Set before the first font is made.
-void KivSetFontFile(const char* szFile);
 
 class CKivFont
 {
