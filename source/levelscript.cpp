@@ -68,7 +68,7 @@ double ReadNumber(const std::string& sWord, int iLine, CReports& rcReports)
 
 // Every barrel is a line, and a bullet in every volley that lives for hundreds of steps: the level's
 // barrels are capped where memory and step time would run away, far above any pattern a player could
-// tell apart (the busiest shipped level has 108 in all, 58 on one turret).
+// tell apart: the shipped levels use a small part of it.
 int ReadBarrels(const std::string& sWord, int iLine, int& riTotal, CReports& rcReports)
 {
     double dBarrels = ReadNumber(sWord, iLine, rcReports);
