@@ -11,7 +11,7 @@ export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=None -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_INSTALL_BINDIR=games -DZUB_FONT_LINK=/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf \
     > /dev/null
 cmake --build "$out" -j"$(nproc)"
