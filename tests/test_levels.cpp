@@ -5,6 +5,7 @@
 #include "kivtest.h"
 
 #include "levelcheck.h"
+#include "levelreact.h"
 #include "levelrun.h"
 
 #include "game.h"
@@ -459,8 +460,9 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
         asLines.push_back(sOutput.substr(i, j - i));
     ASSERT_EQ(asLines.size(), 2u) << sOutput;
-    const char* kaszKeys[] = {"file",     "problems",     "verdict", "human",   "parkable",  "difficulty",
-                              "coverage", "peak_bullets", "seconds", "nearest", "similarity"};
+    const char* kaszKeys[] = {"file",       "problems", "verdict",      "human",   "parkable",
+                              "difficulty", "coverage", "peak_bullets", "seconds", "nearest",
+                              "similarity", "reaction", "closest"};
     for (const std::string& sLine : asLines)
     {
         EXPECT_EQ(sLine.front(), '{');
@@ -558,4 +560,48 @@ TEST(LevelTool, SurvivesHostileFiles)
 #ifdef _WIN32
     GTEST_SKIP() << "no FIFOs on Windows: only the folder was tried";
 #endif
+}
+
+// The reacting player: the same seed plays the same way, the game agrees with how each run ended (the
+// same hit step, or "WIN!"), and the first level never beats it.
+TEST(ReactingPlayer, PlaysAsTheGameDoesAndPassesTheFirstLevel)
+{
+    std::string sDir = MakeTempDir();
+    // Rings every few steps from the middle: it cannot last.
+    std::string sDeadly = WriteScript(sDir, "deadly.txt",
+                                      "# no way through\n"
+                                      "timer clock 40 100 20 11111\n"
+                                      "turret core 240 320 0.7 24\n"
+                                      "link clock core\n");
+    zublevel::CHeadlessGame cGame;
+    for (const std::string& sLevel : {LevelPath(0), LevelPath(18), sDeadly})
+    {
+        zublevel::SRecording sRec;
+        cGame.Record(sLevel, sRec, [](int) { return true; });
+        ASSERT_TRUE(sRec.bReachedWin) << sLevel;
+        std::vector<int32_t> aiTrack = zublevel::TrackBullets(sRec);
+        for (uint32_t iSeed : {1u, 7u})
+        {
+            zublevel::SReactRun a = zublevel::PlayReacting(sRec, aiTrack, iSeed);
+            zublevel::SReactRun b = zublevel::PlayReacting(sRec, aiTrack, iSeed);
+            EXPECT_EQ(a.aiArrows, b.aiArrows) << sLevel << " seed " << iSeed;
+            EXPECT_EQ(a.dClosest, b.dClosest) << sLevel << " seed " << iSeed;
+            EXPECT_EQ(FirstHurriedChange(a.aiArrows), 0u) << sLevel << " seed " << iSeed;
+            int iGame = cGame.Replay(sLevel, a.aiArrows);
+            EXPECT_EQ(iGame, a.bSurvived ? 0 : static_cast<int>(a.aiArrows.size()))
+                << sLevel << " seed " << iSeed;
+            EXPECT_EQ(a.bSurvived, a.dClosest >= zubrules::kdHitDistance) << sLevel << " seed " << iSeed;
+        }
+        zublevel::SReaction sReaction = zublevel::MeasureReaction(sRec);
+        if (sLevel == LevelPath(0))
+        {
+            EXPECT_EQ(sReaction.dPassRate, 1.0);
+            EXPECT_GT(sReaction.dClosest, 1.5 * zubrules::kdHitDistance);
+        }
+        if (sLevel == sDeadly)
+        {
+            EXPECT_EQ(sReaction.dPassRate, 0.0);
+        }
+    }
+    std::filesystem::remove_all(sDir);
 }
