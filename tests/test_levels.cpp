@@ -6,6 +6,7 @@
 
 #include "levelcheck.h"
 #include "levelreact.h"
+#include "scriptprint.h"
 #include "levelrun.h"
 
 #include "game.h"
@@ -460,9 +461,10 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
         asLines.push_back(sOutput.substr(i, j - i));
     ASSERT_EQ(asLines.size(), 2u) << sOutput;
-    const char* kaszKeys[] = {"file",       "problems", "verdict",      "human",   "parkable",
-                              "difficulty", "coverage", "peak_bullets", "seconds", "nearest",
-                              "similarity", "reaction", "closest"};
+    const char* kaszKeys[] = {"file",     "problems",       "verdict",          "human",
+                              "parkable", "difficulty",     "coverage",         "peak_bullets",
+                              "seconds",  "nearest",        "similarity",       "reaction",
+                              "closest",  "script_nearest", "script_similarity"};
     for (const std::string& sLine : asLines)
     {
         EXPECT_EQ(sLine.front(), '{');
@@ -603,5 +605,66 @@ TEST(ReactingPlayer, PlaysAsTheGameDoesAndPassesTheFirstLevel)
             EXPECT_EQ(sReaction.dPassRate, 0.0);
         }
     }
+    std::filesystem::remove_all(sDir);
+}
+
+// Scripts that differ only in where their objects stand print alike; another family does not.
+TEST(ScriptPrint, TwinsAreAlikeAndOtherFamiliesAreNot)
+{
+    std::string sDir = MakeTempDir();
+    auto Print = [&](const char* szName, const char* szText)
+    {
+        return zublevel::MakeScriptPrint(
+            ParseLevelScript(WriteScript(sDir, szName, szText).c_str()).asStatements);
+    };
+    zublevel::SScriptPrint sWipers = Print("wipers.txt", "# wipers\n"
+                                                         "timer rapid 20 100 20 111\n"
+                                                         "timer wipe 460 100 1.6 10\n"
+                                                         "reverse back 460 160\n"
+                                                         "link wipe back\n"
+                                                         "turret a 420 60 1.8 2\n"
+                                                         "link rapid a\n"
+                                                         "link back a\n"
+                                                         "turret c 400 420 1.5 1\n"
+                                                         "link rapid c\n"
+                                                         "link back c\n");
+    // The same guns and clocks elsewhere, one turning the other way, written in another order.
+    zublevel::SScriptPrint sMoved = Print("moved.txt", "# moved\n"
+                                                       "timer wipe 300 500 1.6 10\n"
+                                                       "reverse back 100 160\n"
+                                                       "timer rapid 40 600 20 111\n"
+                                                       "turret c 60 120 -1.5 1\n"
+                                                       "turret a 240 300 1.8 2\n"
+                                                       "link wipe back\n"
+                                                       "link rapid c\n"
+                                                       "link back c\n"
+                                                       "link rapid a\n"
+                                                       "link back a\n");
+    // Bursts: many barrels, a slow clock, never turned back.
+    zublevel::SScriptPrint sBursts = Print("bursts.txt", "# bursts\n"
+                                                         "timer slow 20 100 2 1\n"
+                                                         "turret burst 40 130 0.25 53\n"
+                                                         "link slow burst\n"
+                                                         "timer slow2 460 600 1.8 01\n"
+                                                         "turret side 420 100 -0.15 45\n"
+                                                         "link slow2 side\n");
+    // A wiper of the same shape on a clock twice as slow.
+    zublevel::SScriptPrint sSlower = Print("slower.txt", "# slower wipers\n"
+                                                         "timer rapid 20 100 10 111\n"
+                                                         "timer wipe 460 100 1.6 10\n"
+                                                         "reverse back 460 160\n"
+                                                         "link wipe back\n"
+                                                         "turret a 420 60 1.8 2\n"
+                                                         "link rapid a\n"
+                                                         "link back a\n"
+                                                         "turret c 400 420 1.5 1\n"
+                                                         "link rapid c\n"
+                                                         "link back c\n");
+    EXPECT_GT(zublevel::ScriptSimilarity(sWipers, sMoved), 0.99);
+    EXPECT_EQ(zublevel::ScriptSimilarity(sWipers, sMoved), zublevel::ScriptSimilarity(sMoved, sWipers));
+    EXPECT_LT(zublevel::ScriptSimilarity(sWipers, sBursts), 0.3);
+    double dSlower = zublevel::ScriptSimilarity(sWipers, sSlower);
+    EXPECT_GT(dSlower, 0.3);
+    EXPECT_LT(dSlower, 0.8);
     std::filesystem::remove_all(sDir);
 }

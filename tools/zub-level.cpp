@@ -58,13 +58,18 @@ const char* kszUsage =
     "             only: it fails no level\n"
     "  closest    the median over those runs of the closest a bullet came to the ship (centre to\n"
     "             centre, in units; a hit is closer than 12.7)\n"
+    "  script     the other level given in the same run whose script is most alike, positions left\n"
+    "             out (turrets' barrels and turning speeds, the rates and blip patterns of the timers\n"
+    "             that fire them and how many turrets share one, how often they are turned back),\n"
+    "             with that similarity from 0 to 1: levels that differ only in where the guns stand\n"
+    "             score 1. Information only\n"
     "  cpu        CPU seconds the level took\n"
     "\n"
     "  --quiet            only problems and the table\n"
     "  --json             one JSON object a level, nothing else: file, problems, verdict ('survivable',\n"
     "                     'not survivable' or 'unproven'), human, parkable, difficulty, coverage,\n"
     "                     peak_bullets, seconds, nearest, similarity, reaction, closest (null for a\n"
-    "                     level not played to its end)\n"
+    "                     level not played to its end), script_nearest, script_similarity\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
     "  --plot FILE.png    draw the one LEVEL: where bullets pass over the whole level (brighter where\n"
@@ -221,6 +226,9 @@ int main(int argc, char** argv)
             double d = Similarity(asResults[i].sFigures.adShape, asResults[j].sFigures.adShape);
             if (i != j && (asResults[i].sNearest.empty() || d > asResults[i].dSimilarity))
                 asResults[i].sNearest = asResults[j].sName, asResults[i].dSimilarity = d;
+            double dScript = ScriptSimilarity(asResults[i].sScript, asResults[j].sScript);
+            if (i != j && (asResults[i].sScriptNearest.empty() || dScript > asResults[i].dScriptSimilarity))
+                asResults[i].sScriptNearest = asResults[j].sName, asResults[i].dScriptSimilarity = dScript;
         }
 
     if (sOpt.bJson)
@@ -232,12 +240,15 @@ int main(int argc, char** argv)
                                         : "unproven";
             printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                    "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
-                   "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s}\n",
+                   "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s, "
+                   "\"script_nearest\": %s, \"script_similarity\": %s}\n",
                    JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
                    r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
                    r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity,
                    Figure("%.2f", r.bReaction, r.dReaction).c_str(),
-                   Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str());
+                   Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(),
+                   r.sScriptNearest.empty() ? "null" : JsonString(r.sScriptNearest).c_str(),
+                   Figure("%.3f", !r.sScriptNearest.empty(), r.dScriptSimilarity).c_str());
         }
         return Finish(iStatus);
     }
@@ -245,9 +256,9 @@ int main(int argc, char** argv)
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %7s %7s  %s\n", static_cast<int>(iWidth), "level",
-           "verdict", "problems", "tightest step: places", "peak", "difficulty", "park", "coverage", "react",
-           "closest", "cpu", "nearest");
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %7s %7s  %-26s %s\n", static_cast<int>(iWidth),
+           "level", "verdict", "problems", "tightest step: places", "peak", "difficulty", "park", "coverage",
+           "react", "closest", "cpu", "nearest", "script");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -261,12 +272,17 @@ int main(int argc, char** argv)
         if (!r.sNearest.empty())
             snprintf(szNearest, sizeof(szNearest), "%s (%.2f)",
                      r.sNearest.substr(r.sNearest.find_last_of('/') + 1).c_str(), r.dSimilarity);
+        char szScript[512] = "-";
+        if (!r.sScriptNearest.empty())
+            snprintf(szScript, sizeof(szScript), "%s (%.2f)",
+                     r.sScriptNearest.substr(r.sScriptNearest.find_last_of('/') + 1).c_str(),
+                     r.dScriptSimilarity);
         std::string sReact = r.bReaction ? Figure("%.2f", true, r.dReaction) : "-";
         std::string sClosest = r.bReaction && r.dClosest < 1e8 ? Figure("%.1f", true, r.dClosest) : "-";
-        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %7s %6.2fs  %s\n", static_cast<int>(iWidth),
-               r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty,
-               r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(), sClosest.c_str(), r.dSeconds,
-               szNearest);
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %7s %6.2fs  %-26s %s\n",
+               static_cast<int>(iWidth), r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak,
+               szDifficulty, r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(),
+               sClosest.c_str(), r.dSeconds, szNearest, szScript);
     }
     return Finish(iStatus);
 }

@@ -1018,6 +1018,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
     // Every blip of every timer is a sprite of the game: a level of more than the budget is not built,
     // only linted, and left unproven.
     SLevelScript sScript = ParseLevelScript(sPath.c_str());
+    r.sScript = MakeScriptPrint(sScript.asStatements);
     long iBlips = CountBlips(sScript.asLines);
     if (iBlips > kiBudgetBlips)
     {

@@ -7,6 +7,7 @@
 #include "levelcheck.h"
 #include "levelreact.h"
 #include "levelrun.h"
+#include "scriptprint.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +50,12 @@ struct SResult
     double dSimilarity = 0.0;
     // The reacting player's runs (see levelreact.h), when the level was played to its end.
     bool bReaction = false;
-    double dReaction = 0.0;    // share of the runs it survived
-    double dClosest = 0.0;     // median closest approach, in units
+    double dReaction = 0.0; // share of the runs it survived
+    double dClosest = 0.0;  // median closest approach, in units
+    // The script's fingerprint, and the other level in the run whose script is most alike.
+    SScriptPrint sScript;
+    std::string sScriptNearest;
+    double dScriptSimilarity = 0.0;
     bool bWriteFailed = false; // a file the tool was asked to write could not be written
 };
 
