@@ -5,6 +5,8 @@
 #include "kivtest.h"
 
 #include "levelcheck.h"
+#include "levelreact.h"
+#include "scriptprint.h"
 #include "levelrun.h"
 
 #include "game.h"
@@ -459,8 +461,10 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     for (size_t i = 0, j; (j = sOutput.find('\n', i)) != std::string::npos; i = j + 1)
         asLines.push_back(sOutput.substr(i, j - i));
     ASSERT_EQ(asLines.size(), 2u) << sOutput;
-    const char* kaszKeys[] = {"file",     "problems",     "verdict", "human",   "parkable",  "difficulty",
-                              "coverage", "peak_bullets", "seconds", "nearest", "similarity"};
+    const char* kaszKeys[] = {"file",     "problems",       "verdict",          "human",
+                              "parkable", "difficulty",     "coverage",         "peak_bullets",
+                              "seconds",  "nearest",        "similarity",       "reaction",
+                              "closest",  "script_nearest", "script_similarity"};
     for (const std::string& sLine : asLines)
     {
         EXPECT_EQ(sLine.front(), '{');
@@ -558,4 +562,109 @@ TEST(LevelTool, SurvivesHostileFiles)
 #ifdef _WIN32
     GTEST_SKIP() << "no FIFOs on Windows: only the folder was tried";
 #endif
+}
+
+// The reacting player: the same seed plays the same way, the game agrees with how each run ended (the
+// same hit step, or "WIN!"), and the first level never beats it.
+TEST(ReactingPlayer, PlaysAsTheGameDoesAndPassesTheFirstLevel)
+{
+    std::string sDir = MakeTempDir();
+    // Rings every few steps from the middle: it cannot last.
+    std::string sDeadly = WriteScript(sDir, "deadly.txt",
+                                      "# no way through\n"
+                                      "timer clock 40 100 20 11111\n"
+                                      "turret core 240 320 0.7 24\n"
+                                      "link clock core\n");
+    zublevel::CHeadlessGame cGame;
+    for (const std::string& sLevel : {LevelPath(0), LevelPath(18), sDeadly})
+    {
+        zublevel::SRecording sRec;
+        cGame.Record(sLevel, sRec, [](int) { return true; });
+        ASSERT_TRUE(sRec.bReachedWin) << sLevel;
+        std::vector<int32_t> aiTrack = zublevel::TrackBullets(sRec);
+        for (uint32_t iSeed : {1u, 7u})
+        {
+            zublevel::SReactRun a = zublevel::PlayReacting(sRec, aiTrack, iSeed);
+            zublevel::SReactRun b = zublevel::PlayReacting(sRec, aiTrack, iSeed);
+            EXPECT_EQ(a.aiArrows, b.aiArrows) << sLevel << " seed " << iSeed;
+            EXPECT_EQ(a.dClosest, b.dClosest) << sLevel << " seed " << iSeed;
+            EXPECT_EQ(FirstHurriedChange(a.aiArrows), 0u) << sLevel << " seed " << iSeed;
+            int iGame = cGame.Replay(sLevel, a.aiArrows);
+            EXPECT_EQ(iGame, a.bSurvived ? 0 : static_cast<int>(a.aiArrows.size()))
+                << sLevel << " seed " << iSeed;
+            EXPECT_EQ(a.bSurvived, a.dClosest >= zubrules::kdHitDistance) << sLevel << " seed " << iSeed;
+        }
+        zublevel::SReaction sReaction = zublevel::MeasureReaction(sRec);
+        if (sLevel == LevelPath(0))
+        {
+            EXPECT_EQ(sReaction.dPassRate, 1.0);
+            EXPECT_GT(sReaction.dClosest, 1.5 * zubrules::kdHitDistance);
+        }
+        if (sLevel == sDeadly)
+        {
+            EXPECT_EQ(sReaction.dPassRate, 0.0);
+        }
+    }
+    std::filesystem::remove_all(sDir);
+}
+
+// Scripts that differ only in where their objects stand print alike; another family does not.
+TEST(ScriptPrint, TwinsAreAlikeAndOtherFamiliesAreNot)
+{
+    std::string sDir = MakeTempDir();
+    auto Print = [&](const char* szName, const char* szText)
+    {
+        return zublevel::MakeScriptPrint(
+            ParseLevelScript(WriteScript(sDir, szName, szText).c_str()).asStatements);
+    };
+    zublevel::SScriptPrint sWipers = Print("wipers.txt", "# wipers\n"
+                                                         "timer rapid 20 100 20 111\n"
+                                                         "timer wipe 460 100 1.6 10\n"
+                                                         "reverse back 460 160\n"
+                                                         "link wipe back\n"
+                                                         "turret a 420 60 1.8 2\n"
+                                                         "link rapid a\n"
+                                                         "link back a\n"
+                                                         "turret c 400 420 1.5 1\n"
+                                                         "link rapid c\n"
+                                                         "link back c\n");
+    // The same guns and clocks elsewhere, one turning the other way, written in another order.
+    zublevel::SScriptPrint sMoved = Print("moved.txt", "# moved\n"
+                                                       "timer wipe 300 500 1.6 10\n"
+                                                       "reverse back 100 160\n"
+                                                       "timer rapid 40 600 20 111\n"
+                                                       "turret c 60 120 -1.5 1\n"
+                                                       "turret a 240 300 1.8 2\n"
+                                                       "link wipe back\n"
+                                                       "link rapid c\n"
+                                                       "link back c\n"
+                                                       "link rapid a\n"
+                                                       "link back a\n");
+    // Bursts: many barrels, a slow clock, never turned back.
+    zublevel::SScriptPrint sBursts = Print("bursts.txt", "# bursts\n"
+                                                         "timer slow 20 100 2 1\n"
+                                                         "turret burst 40 130 0.25 53\n"
+                                                         "link slow burst\n"
+                                                         "timer slow2 460 600 1.8 01\n"
+                                                         "turret side 420 100 -0.15 45\n"
+                                                         "link slow2 side\n");
+    // A wiper of the same shape on a clock twice as slow.
+    zublevel::SScriptPrint sSlower = Print("slower.txt", "# slower wipers\n"
+                                                         "timer rapid 20 100 10 111\n"
+                                                         "timer wipe 460 100 1.6 10\n"
+                                                         "reverse back 460 160\n"
+                                                         "link wipe back\n"
+                                                         "turret a 420 60 1.8 2\n"
+                                                         "link rapid a\n"
+                                                         "link back a\n"
+                                                         "turret c 400 420 1.5 1\n"
+                                                         "link rapid c\n"
+                                                         "link back c\n");
+    EXPECT_GT(zublevel::ScriptSimilarity(sWipers, sMoved), 0.99);
+    EXPECT_EQ(zublevel::ScriptSimilarity(sWipers, sMoved), zublevel::ScriptSimilarity(sMoved, sWipers));
+    EXPECT_LT(zublevel::ScriptSimilarity(sWipers, sBursts), 0.3);
+    double dSlower = zublevel::ScriptSimilarity(sWipers, sSlower);
+    EXPECT_GT(dSlower, 0.3);
+    EXPECT_LT(dSlower, 0.8);
+    std::filesystem::remove_all(sDir);
 }

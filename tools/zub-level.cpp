@@ -13,8 +13,8 @@ using namespace zublevel;
 namespace
 {
 const char* kszUsage =
-    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] [--plot FILE.png] "
-    "LEVEL...\n"
+    "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] [--plot FILE.png]\n"
+    "                 [--reaction-ms N] LEVEL...\n"
     "\n"
     "Checks each level script and plays it headless with the game's own code.\n"
     "\n"
@@ -50,18 +50,34 @@ const char* kszUsage =
     "  nearest    the other level given in the same run whose bullets are most alike (where they fly\n"
     "             and when, in 40-unit cells over nine stretches of play), with that similarity from 0\n"
     "             to 1\n"
+    "  react      a player with no foreknowledge, played 20 times (seeds 1 to 20): it sees the\n"
+    "             bullets as they were a reaction time ago (240 ms unless --reaction-ms), each about a\n"
+    "             unit off, guesses their straight-line motion from two looks, and every 5 steps holds\n"
+    "             the arrows that keep the most room from bullets and edges over the next 0.5 s,\n"
+    "             drawn a little toward the middle; the share of the runs it survived. Information\n"
+    "             only: it fails no level\n"
+    "  closest    the median over those runs of the closest a bullet came to the ship (centre to\n"
+    "             centre, in units; a hit is closer than 12.7)\n"
+    "  script     the other level given in the same run whose script is most alike, positions left\n"
+    "             out (turrets' barrels and turning speeds, the rates and blip patterns of the timers\n"
+    "             that fire them and how many turrets share one, how often they are turned back),\n"
+    "             with that similarity from 0 to 1: levels that differ only in where the guns stand\n"
+    "             score 1. Information only\n"
     "  cpu        CPU seconds the level took\n"
     "\n"
     "  --quiet            only problems and the table\n"
     "  --json             one JSON object a level, nothing else: file, problems, verdict ('survivable',\n"
     "                     'not survivable' or 'unproven'), human, parkable, difficulty, coverage,\n"
-    "                     peak_bullets, seconds, nearest, similarity\n"
+    "                     peak_bullets, seconds, nearest, similarity, reaction, closest (null for a\n"
+    "                     level not played to its end), script_nearest, script_similarity\n"
     "  --witness-out FILE write the witness of the one LEVEL to FILE\n"
     "  --witness-dir DIR  write each witness to DIR under the level's file name\n"
     "  --plot FILE.png    draw the one LEVEL: where bullets pass over the whole level (brighter where\n"
     "                     more pass), the witness's path (green), the tightest step's bullets (red) and\n"
     "                     ship (yellow, its circle the hit distance), and below the field the bullets in\n"
     "                     flight in each second of play (the tightest second yellow)\n"
+    "  --reaction-ms N    the reacting player's reaction time, in milliseconds (0 to 2000; rounded to\n"
+    "                     the game's 20 ms steps)\n"
     "\n"
     "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage, 3 when\n"
     "the tool itself failed (the engine did not start).\n";
@@ -100,6 +116,16 @@ std::string JsonString(const std::string& s)
     return sOut + "\"";
 }
 
+// A figure as JSON writes it, or null when there is none.
+std::string Figure(const char* szFormat, bool bHas, double d)
+{
+    if (!bHas)
+        return "null";
+    char sz[64];
+    snprintf(sz, sizeof(sz), szFormat, d);
+    return sz;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +154,19 @@ int main(int argc, char** argv)
             sOpt.bJson = true;
         else if (s == "--plot" && i + 1 < argc)
             sOpt.sPlot = argv[++i];
+        else if (s == "--reaction-ms" && i + 1 < argc)
+        {
+            std::string sMs = argv[++i];
+            bool bDigits =
+                !sMs.empty() && sMs.size() <= 4 && sMs.find_first_not_of("0123456789") == std::string::npos;
+            int iMs = bDigits ? std::stoi(sMs) : -1;
+            if (iMs < 0 || iMs > 2000)
+            {
+                fprintf(stderr, "zub-level: --reaction-ms takes milliseconds from 0 to 2000\n%s", kszUsage);
+                return 2;
+            }
+            sOpt.iReactionSteps = (iMs + 10) / 20;
+        }
         else if ((s == "--witness-out" || s == "--witness-dir") && i + 1 < argc)
             (s == "--witness-out" ? sOpt.sWitnessOut : sOpt.sWitnessDir) = argv[++i];
         else if (!s.empty() && s[0] == '-')
@@ -187,6 +226,9 @@ int main(int argc, char** argv)
             double d = Similarity(asResults[i].sFigures.adShape, asResults[j].sFigures.adShape);
             if (i != j && (asResults[i].sNearest.empty() || d > asResults[i].dSimilarity))
                 asResults[i].sNearest = asResults[j].sName, asResults[i].dSimilarity = d;
+            double dScript = ScriptSimilarity(asResults[i].sScript, asResults[j].sScript);
+            if (i != j && (asResults[i].sScriptNearest.empty() || dScript > asResults[i].dScriptSimilarity))
+                asResults[i].sScriptNearest = asResults[j].sName, asResults[i].dScriptSimilarity = dScript;
         }
 
     if (sOpt.bJson)
@@ -198,10 +240,15 @@ int main(int argc, char** argv)
                                         : "unproven";
             printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                    "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
-                   "\"nearest\": %s, \"similarity\": %.3f}\n",
+                   "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s, "
+                   "\"script_nearest\": %s, \"script_similarity\": %s}\n",
                    JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
                    r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
-                   r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity);
+                   r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity,
+                   Figure("%.2f", r.bReaction, r.dReaction).c_str(),
+                   Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(),
+                   r.sScriptNearest.empty() ? "null" : JsonString(r.sScriptNearest).c_str(),
+                   Figure("%.3f", !r.sScriptNearest.empty(), r.dScriptSimilarity).c_str());
         }
         return Finish(iStatus);
     }
@@ -209,8 +256,9 @@ int main(int argc, char** argv)
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %7s  %s\n", static_cast<int>(iWidth), "level", "verdict",
-           "problems", "tightest step: places", "peak", "difficulty", "park", "coverage", "cpu", "nearest");
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %7s %7s  %-26s %s\n", static_cast<int>(iWidth),
+           "level", "verdict", "problems", "tightest step: places", "peak", "difficulty", "park", "coverage",
+           "react", "closest", "cpu", "nearest", "script");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -224,9 +272,17 @@ int main(int argc, char** argv)
         if (!r.sNearest.empty())
             snprintf(szNearest, sizeof(szNearest), "%s (%.2f)",
                      r.sNearest.substr(r.sNearest.find_last_of('/') + 1).c_str(), r.dSimilarity);
-        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %6.2fs  %s\n", static_cast<int>(iWidth),
-               r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak, szDifficulty,
-               r.bParkable ? "yes" : "no", r.sFigures.dCoverage, r.dSeconds, szNearest);
+        char szScript[512] = "-";
+        if (!r.sScriptNearest.empty())
+            snprintf(szScript, sizeof(szScript), "%s (%.2f)",
+                     r.sScriptNearest.substr(r.sScriptNearest.find_last_of('/') + 1).c_str(),
+                     r.dScriptSimilarity);
+        std::string sReact = r.bReaction ? Figure("%.2f", true, r.dReaction) : "-";
+        std::string sClosest = r.bReaction && r.dClosest < 1e8 ? Figure("%.1f", true, r.dClosest) : "-";
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %7s %6.2fs  %-26s %s\n",
+               static_cast<int>(iWidth), r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak,
+               szDifficulty, r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(),
+               sClosest.c_str(), r.dSeconds, szNearest, szScript);
     }
     return Finish(iStatus);
 }

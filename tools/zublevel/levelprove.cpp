@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // The level tool's proof of one level: see levelprove.h.
 #include "levelprove.h"
+#include "levelreact.h"
 #include "pngwrite.h"
 #include <kiv/kivfile.h>
 
@@ -1017,6 +1018,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
     // Every blip of every timer is a sprite of the game: a level of more than the budget is not built,
     // only linted, and left unproven.
     SLevelScript sScript = ParseLevelScript(sPath.c_str());
+    r.sScript = MakeScriptPrint(sScript.asStatements);
     long iBlips = CountBlips(sScript.asLines);
     if (iBlips > kiBudgetBlips)
     {
@@ -1071,6 +1073,17 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
         return r;
     }
     r.sFigures = MeasureBullets(sRec);
+    double dReact = 0.0;
+    if (sRec.bReachedWin)
+    {
+        // Information beside the proof: it fails nothing.
+        auto tReact = std::chrono::steady_clock::now();
+        SReaction sReaction = MeasureReaction(sRec, sOpt.iReactionSteps);
+        r.bReaction = true;
+        r.dReaction = sReaction.dPassRate;
+        r.dClosest = sReaction.dClosest;
+        dReact = Since(tReact);
+    }
     if (!sRec.bReachedWin)
     {
         Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
@@ -1265,9 +1278,12 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             printf("  bullets in flight, by second of play:");
             for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
                 printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
-            printf("\n  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay "
-                   "%.3f s, human %.3f s\n",
-                   dCheck, dRecord, dPark, dSolve, dMarginUsed, dReplay, dHuman);
+            printf("\n  reacting %d ms late: survived %d of %d runs, closest approach %.1f units (median)\n",
+                   sOpt.iReactionSteps * 20, static_cast<int>(std::lround(r.dReaction * kiReactRuns)),
+                   kiReactRuns, r.dClosest);
+            printf("  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay "
+                   "%.3f s, human %.3f s, reaction %.3f s\n",
+                   dCheck, dRecord, dPark, dSolve, dMarginUsed, dReplay, dHuman, dReact);
         }
     }
     else

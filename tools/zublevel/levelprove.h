@@ -5,7 +5,9 @@
 #define LEVELPROVE_H
 
 #include "levelcheck.h"
+#include "levelreact.h"
 #include "levelrun.h"
+#include "scriptprint.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,14 @@ struct SResult
     int iRiskPeak = 0;
     std::string sNearest;
     double dSimilarity = 0.0;
+    // The reacting player's runs (see levelreact.h), when the level was played to its end.
+    bool bReaction = false;
+    double dReaction = 0.0; // share of the runs it survived
+    double dClosest = 0.0;  // median closest approach, in units
+    // The script's fingerprint, and the other level in the run whose script is most alike.
+    SScriptPrint sScript;
+    std::string sScriptNearest;
+    double dScriptSimilarity = 0.0;
     bool bWriteFailed = false; // a file the tool was asked to write could not be written
 };
 
@@ -55,6 +65,7 @@ struct SOptions
     bool bJson = false;
     std::string sPlot;
     std::string sWitnessOut, sWitnessDir;
+    int iReactionSteps = kiReactDelaySteps; // the reacting player's reaction time, in steps
 };
 
 class CSolver;
