@@ -21,8 +21,10 @@ soname="$(readelf -d "$libdir/libkiv.so" | sed -n 's/.*Library soname: \[\(.*\)\
 echo "== CMake: find_package(Kiv)"
 cmake -S "$root/examples" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/cmake" -j"$(nproc)" > /dev/null
-ldd "$work/cmake/kiv-steer" | grep -q "libkiv.so.1 => $prefix" ||
-    { echo "FAIL: kiv-steer does not use the installed libkiv.so.1"; ldd "$work/cmake/kiv-steer"; exit 1; }
+# Read whole first: grep -q would end the pipe early, and pipefail count that against ldd.
+libs="$(ldd "$work/cmake/kiv-steer")"
+grep -q "libkiv.so.1 => $prefix" <<< "$libs" ||
+    { echo "FAIL: kiv-steer does not use the installed libkiv.so.1"; echo "$libs"; exit 1; }
 python3 "$root/tests/examples_check.py" "$work/cmake"
 
 echo "== pkg-config --cflags --libs kiv"
