@@ -22,7 +22,7 @@ if [ -n "$bad" ]; then
 fi
 if [ -n "${1:-}" ]; then
     for f in $(echo "$files" | grep '\.cpp$'); do
-        "$1" -std=c++17 -fsyntax-only -Wall -Wextra -Iinclude -Iinclude/kiv -Ilib/source -Isource -Itools "$f" || { echo "FAIL: $f"; status=1; }
+        "$1" -std=c++17 -fsyntax-only -Wall -Wextra -Iinclude -Iinclude/kiv -Ilib/source -Isource -Itools -Itools/zublevel "$f" || { echo "FAIL: $f"; status=1; }
     done
 fi
 [ $status -eq 0 ] && echo "seam check passed: $(echo "$files" | wc -l) files${1:+, each compiled for Windows}"
