@@ -17,9 +17,8 @@
 const SKivGameInfo& KIV_GameInfo()
 {
     static const char* const kaszData[] = {"Blip.wav", "Fonts/", nullptr};
-    static const SKivGameInfo ksInfo = {"Sound", "1.0",
-                                        "Left button: a blip; right button: silence; Escape quits.\n", kaszData,
-                                        nullptr};
+    static const SKivGameInfo ksInfo = {
+        "Sound", "1.0", "Left button: a blip; right button: silence; Escape quits.\n", kaszData, nullptr};
     return ksInfo;
 }
 

@@ -17,8 +17,8 @@ static const float kfSpeed = 120.0f; // pixels per second
 const SKivGameInfo& KIV_GameInfo()
 {
     static const char* const kaszData[] = {"Ship.bmp", nullptr};
-    static const SKivGameInfo ksInfo = {"Steer", "1.0", "Arrow keys steer the ship; Escape quits.\n", kaszData,
-                                        nullptr};
+    static const SKivGameInfo ksInfo = {"Steer", "1.0", "Arrow keys steer the ship; Escape quits.\n",
+                                        kaszData, nullptr};
     return ksInfo;
 }
 
@@ -36,7 +36,11 @@ void KIV_Main()
         cSystem.SetFrameCapture(true);
     if (const char* szHold = KivRetCommandValue("hold"))
     {
-        static const struct { const char* szName; EKivKey eKey; } kasKeys[] = {
+        static const struct
+        {
+            const char* szName;
+            EKivKey eKey;
+        } kasKeys[] = {
             {"left", EKivKey_Left}, {"right", EKivKey_Right}, {"up", EKivKey_Up}, {"down", EKivKey_Down}};
         for (const auto& rs : kasKeys)
             if (strcmp(szHold, rs.szName) == 0)
@@ -47,7 +51,8 @@ void KIV_Main()
     cSystem.SetActiveRenderTree(pcTree);
     cSystem.SetClearColour(CKivColour(1.0f, 0.05f, 0.05f, 0.2f));
     // Alignment 5: the sprite's centre is its position.
-    IKivSpriteRef pcShip = cSystem.CreateSprite(CKivVector2(160.0f, 120.0f), 5, cSystem.LoadTexture("Ship.bmp"));
+    IKivSpriteRef pcShip =
+        cSystem.CreateSprite(CKivVector2(160.0f, 120.0f), 5, cSystem.LoadTexture("Ship.bmp"));
     pcTree->AddRenderObject(pcShip);
 
     float fAccumulator = 0.0f;

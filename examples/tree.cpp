@@ -47,8 +47,9 @@ void KIV_Main()
     {
         float fAngle = static_cast<float>(i) * kfPi / 6.0f;
         CKivVector2 cDir(std::sin(fAngle), -std::cos(fAngle));
-        apcTicks[i] = cSystem.CreateLine(CKivVector2(cCentre.x + cDir.x * 80.0f, cCentre.y + cDir.y * 80.0f),
-                                         CKivVector2(cCentre.x + cDir.x * 95.0f, cCentre.y + cDir.y * 95.0f), 0);
+        apcTicks[i] =
+            cSystem.CreateLine(CKivVector2(cCentre.x + cDir.x * 80.0f, cCentre.y + cDir.y * 80.0f),
+                               CKivVector2(cCentre.x + cDir.x * 95.0f, cCentre.y + cDir.y * 95.0f), 0);
         apcTicks[i]->SetThickness(i % 3 == 0 ? 4.0f : 2.0f);
         apcTicks[i]->SetColour(CKivColour(1.0f, 0.6f, 0.8f, 1.0f));
         pcClock->AddRenderObject(apcTicks[i]);

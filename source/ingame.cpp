@@ -62,7 +62,7 @@ static void ReplayLastSeconds()
 }
 
 static IKivTextRef CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, const char* szText,
-                               const CKivColour& cColour, int iLayer, bool bVisible)
+                                 const CKivColour& cColour, int iLayer, bool bVisible)
 {
     IKivTextRef pcText = gpcSystem->CreateText(cPos, 5, pcFont, szText);
     pcText->SetColour(cColour);
@@ -254,7 +254,7 @@ EGameState InGame_Update()
             gpcYesNoText->SetVisible(true);
             gpcFadeLine->SetVisible(true);
             PlaySound("Audio/IsThatYourBest.WAV");
-            int iUnderFire = giInGamePhase == EIGP_Play ? giInGameSteps
+            int iUnderFire = giInGamePhase == EIGP_Play  ? giInGameSteps
                              : giInGamePhase > EIGP_Play ? zubrules::kiPlayLast
                                                          : 0;
             if (!gbReplaying)

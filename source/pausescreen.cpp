@@ -4,7 +4,6 @@
 #include "level.h"
 #include "progress.h"
 
-
 #include <cstdio>
 #include <cstring>
 

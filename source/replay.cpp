@@ -73,8 +73,8 @@ bool Replay_ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
         else if (static_cast<long>(aiArrows.size()) + iCount > kiReplayMaxSteps)
         {
             bOk = false;
-            sError = sPath + ":" + std::to_string(iLine) + ": longer than " + std::to_string(kiReplayMaxSteps) +
-                     " steps in all";
+            sError = sPath + ":" + std::to_string(iLine) + ": longer than " +
+                     std::to_string(kiReplayMaxSteps) + " steps in all";
         }
         else
             aiArrows.insert(aiArrows.end(), static_cast<size_t>(iCount), static_cast<uint8_t>(iArrows));

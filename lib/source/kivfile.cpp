@@ -14,11 +14,21 @@ FILE* KivOpenRegularFile(const char* szPath, long iMaxBytes, EKivFileResult& reR
     FILE* fh = kivplat::OpenRegularFile(szPath, iMaxBytes, eResult);
     switch (eResult)
     {
-    case kivplat::EFR_Read: reResult = EKFR_Read; break;
-    case kivplat::EFR_Missing: reResult = EKFR_Missing; break;
-    case kivplat::EFR_NotRegular: reResult = EKFR_NotRegular; break;
-    case kivplat::EFR_TooLarge: reResult = EKFR_TooLarge; break;
-    default: reResult = EKFR_Failed; break;
+    case kivplat::EFR_Read:
+        reResult = EKFR_Read;
+        break;
+    case kivplat::EFR_Missing:
+        reResult = EKFR_Missing;
+        break;
+    case kivplat::EFR_NotRegular:
+        reResult = EKFR_NotRegular;
+        break;
+    case kivplat::EFR_TooLarge:
+        reResult = EKFR_TooLarge;
+        break;
+    default:
+        reResult = EKFR_Failed;
+        break;
     }
     return fh;
 }
