@@ -67,9 +67,7 @@ void CBulletManager::Update()
 
 bool CBulletManager::RetIsCollidingWithBullet(const CKivVector2& cPosition, float fDiameter) const
 {
-    float fHalf = fDiameter / 2.0f;
-    // The two squares added, not the square of the summed radii.
-    float fThreshold = fHalf * fHalf + kfBulletRadiusSquared;
+    float fThreshold = RetHitThresholdSquared(fDiameter);
     for (SBullet* ps = mpsBullets; ps; ps = ps->psNext)
     {
         CKivVector2 cOffset = cPosition - ps->pcSprite->RetPosition();

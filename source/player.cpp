@@ -50,31 +50,8 @@ void CPlayer::Update()
     if (gaiAttemptArrows.size() < gaiAttemptArrows.capacity())
         gaiAttemptArrows.push_back(static_cast<uint8_t>(iArrows));
 
-    // Keys in the order left, right, up, down; each clamp right after its own move.
     CKivVector2 cNewPos = mpcSprite->RetPosition();
-    if (iArrows & REPLAY_LEFT)
-    {
-        cNewPos.x -= kfShipStep * 1.0f;
-        if (cNewPos.x < kfShipMinX)
-            cNewPos.x = kfShipMinX;
-    }
-    if (iArrows & REPLAY_RIGHT)
-    {
-        cNewPos.x += kfShipStep * 1.0f;
-        if (cNewPos.x > kfShipMaxX)
-            cNewPos.x = kfShipMaxX;
-    }
-    if (iArrows & REPLAY_UP)
-    {
-        cNewPos.y -= kfShipStep * 1.0f;
-        if (cNewPos.y < kfShipMinY)
-            cNewPos.y = kfShipMinY;
-    }
-    if (iArrows & REPLAY_DOWN)
-    {
-        cNewPos.y += kfShipStep * 1.0f;
-        if (cNewPos.y > kfShipMaxY)
-            cNewPos.y = kfShipMaxY;
-    }
+    StepShip(iArrows & REPLAY_LEFT, iArrows & REPLAY_RIGHT, iArrows & REPLAY_UP, iArrows & REPLAY_DOWN,
+             cNewPos.x, cNewPos.y);
     mpcSprite->SetPosition(cNewPos);
 }

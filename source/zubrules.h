@@ -30,11 +30,48 @@ const float kfShipMaxX = 471.0f;
 const float kfShipMinY = 9.0f;
 const float kfShipMaxY = 631.0f;
 
+// One step of the ship: the arrows in the order left, right, up, down, each clamped right after its
+// own move. The game moves the ship with it, and so do the tools that play as it.
+inline void StepShip(bool bLeft, bool bRight, bool bUp, bool bDown, float& rfX, float& rfY)
+{
+    if (bLeft)
+    {
+        rfX -= kfShipStep * 1.0f;
+        if (rfX < kfShipMinX)
+            rfX = kfShipMinX;
+    }
+    if (bRight)
+    {
+        rfX += kfShipStep * 1.0f;
+        if (rfX > kfShipMaxX)
+            rfX = kfShipMaxX;
+    }
+    if (bUp)
+    {
+        rfY -= kfShipStep * 1.0f;
+        if (rfY < kfShipMinY)
+            rfY = kfShipMinY;
+    }
+    if (bDown)
+    {
+        rfY += kfShipStep * 1.0f;
+        if (rfY > kfShipMaxY)
+            rfY = kfShipMaxY;
+    }
+}
+
 // A hit: a bullet whose centre is closer to the ship's than the square root of the sum of the two
 // squared radii (the ship's diameter is kfShipDiameter, a bullet's radius squared kfBulletRadiusSquared).
 const float kfShipDiameter = 18.0f;
 const float kfBulletRadiusSquared = 81.0f;
 const double kdHitDistance = 12.727922061357855; // sqrt(9 * 9 + 81)
+// The squared distance under which a bullet hits a body of that diameter: the two squares added, not
+// the square of the summed radii.
+inline float RetHitThresholdSquared(float fDiameter)
+{
+    float fHalf = fDiameter / 2.0f;
+    return fHalf * fHalf + kfBulletRadiusSquared;
+}
 
 // A bullet is removed once its centre leaves this box.
 const float kfBulletMinX = -20.0f;

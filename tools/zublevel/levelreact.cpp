@@ -45,17 +45,10 @@ void Noise(uint32_t iSeed, int iStep, int iIndex, double& dX, double& dY)
     dY = kdNoise * (static_cast<double>(h >> 32) / 4294967295.0 * 2.0 - 1.0);
 }
 
-// The ship's move for one step, as the game makes it: each arrow in turn, each clamp right after it.
+// The ship's move for one step, as the game makes it.
 void MoveShip(int iArrows, float& fX, float& fY)
 {
-    if (iArrows & ARROW_LEFT)
-        fX = std::max(fX - kfShipStep * 1.0f, kfShipMinX);
-    if (iArrows & ARROW_RIGHT)
-        fX = std::min(fX + kfShipStep * 1.0f, kfShipMaxX);
-    if (iArrows & ARROW_UP)
-        fY = std::max(fY - kfShipStep * 1.0f, kfShipMinY);
-    if (iArrows & ARROW_DOWN)
-        fY = std::min(fY + kfShipStep * 1.0f, kfShipMaxY);
+    StepShip(iArrows & ARROW_LEFT, iArrows & ARROW_RIGHT, iArrows & ARROW_UP, iArrows & ARROW_DOWN, fX, fY);
 }
 
 // The nine ways to hold arrows, never both of a pair.
@@ -115,7 +108,7 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
 {
     SReactRun r;
     float fX = kfShipStartX, fY = kfShipStartY;
-    const float fHit = (kfShipDiameter / 2.0f) * (kfShipDiameter / 2.0f) + kfBulletRadiusSquared;
+    const float fHit = RetHitThresholdSquared(kfShipDiameter);
     std::vector<SSeen> asSeen;
     int iArrows = 0;
     const int iEnd = sRec.iLastBulletStep; // no hit can come after it
