@@ -6,105 +6,17 @@ set -euo pipefail
 
 recipe=1   # bump when anything below changes what ends up in the prefix
 host=x86_64-w64-mingw32
-exec 3>&1 1>&2
-log() { echo "windows-libs: $*"; }
-die() { log "error: $*"; exit 1; }
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-# Someone else's apt may hold the locks: wait instead of failing.
-apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-apt_update() {
-    local i out
-    for i in $(seq 30); do
-        if out=$(apt_get update -qq 2>&1); then return 0; fi
-        grep -qi 'lock' <<<"$out" || { echo "$out"; return 1; }
-        log "apt lists are locked, waiting ($i)"; sleep 20
-    done
-    return 1
-}
+name=windows-libs
+. "$(dirname "$0")/source-libs.sh"
 
 # 1. Tools. The x86_64 compilers alone; the mingw-w64 metapackage would add the i686 ones too.
-packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          mingw-w64-x86-64-dev dpkg-dev xz-utils cmake make pkg-config googletest)
-installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null \
-            | awk '$1 == "ii" { print $2 }' || true)
-missing=()
-for p in "${packages[@]}"; do
-    grep -qx "$p" <<<"$installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    log "installing ${missing[*]}"
-    apt_update
-    apt_get install -y -qq "${missing[@]}"
-fi
+need_packages gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    mingw-w64-x86-64-dev dpkg-dev xz-utils cmake make pkg-config googletest
 
-# 2. Source entries, mirroring the binary ones (the deb822 file), so apt-get source works.
-have_deb_src() {
-    grep -qsE '^Types:.*\bdeb-src\b' /etc/apt/sources.list.d/*.sources ||
-    grep -qsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list
-}
-if ! have_deb_src; then
-    entries=""
-    if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-        entries=$(awk '
-            function flush() { if (keep && buf != "") printf "%s\n", buf; buf = ""; keep = 0 }
-            /^[ \t]*$/ { flush(); next }
-            /^#/ { next }
-            /^Types:/ { keep = ($0 ~ /[ \t]deb([ \t]|$)/); $0 = "Types: deb-src" }
-            { buf = buf $0 "\n" }
-            END { flush() }' /etc/apt/sources.list.d/debian.sources)
-    fi
-    if [ -z "$entries" ]; then
-        codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-        entries="Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
-    fi
-    log "adding /etc/apt/sources.list.d/zub-deb-src.sources"
-    printf '%s\n' "$entries" | $sudo tee /etc/apt/sources.list.d/zub-deb-src.sources >/dev/null
-    apt_update
-fi
-
-# 3. The cache key: the newest source versions, and the recipe.
+# 2. The sources and the cache they key.
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
-declare -A ver
-src_versions() {  # the newest of each (apt-cache is much quicker here than apt-get source)
-    local s v out
-    out=$(apt-cache showsrc "${sources[@]}" 2>/dev/null) || return 1
-    for s in "${sources[@]}"; do
-        ver[$s]=""
-        for v in $(awk -v s="$s" '/^Package: / { p = $2 } /^Version: / && p == s { print $2 }' <<<"$out"); do
-            if [ -z "${ver[$s]}" ] || dpkg --compare-versions "$v" gt "${ver[$s]}"; then ver[$s]=$v; fi
-        done
-        [ -n "${ver[$s]}" ] || return 1
-    done
-}
-src_versions || { apt_update; src_versions; } || die "no source package found for ${sources[*]}"
-key="sdl2-${ver[libsdl2]}_ft-${ver[freetype]}_ttf-${ver[libsdl2-ttf]}_mix-${ver[libsdl2-mixer]}_r$recipe"
-key=$(printf '%s' "$key" | tr -c 'A-Za-z0-9._+-' '_')
-cache="${ZUB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zub}"
-prefix="$cache/mingw64-$key"
-if [ -e "$prefix/.complete" ]; then echo "$prefix" >&3; exit 0; fi
-
-# One builder at a time; the second one finds the cache done.
-mkdir -p "$cache"
-exec 9>"$cache/.lock"
-flock 9
-if [ -e "$prefix/.complete" ]; then echo "$prefix" >&3; exit 0; fi
-
-# Build into a staging prefix and rename it into place at the end, so an interrupted run never
-# leaves a prefix that looks finished. The logs stay in $work when something fails.
-start=$SECONDS
-rm -rf "$cache"/.stage-* "$prefix"
-stage="$cache/.stage-$key"
-work="$cache/.work-$key"
-rm -rf "$work"
-mkdir -p "$stage" "$work/src"
-trap 'rm -rf "$stage"' EXIT
-log "building into $prefix (logs in $work)"
+source_versions "${sources[@]}"
+cache_begin mingw64 || { echo "$prefix" >&3; exit 0; }
 
 cat >"$stage/toolchain.cmake" <<EOF
 # Cross build for 64-bit Windows against the libraries beside this file.
@@ -124,21 +36,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 EOF
 
-logged() {  # name command...: output to the step's log, its tail on failure
-    local name=$1; shift
-    "$@" >>"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log"; die "$name failed, see $work/$name.log"; }
-}
-
-# 4. Sources, with Debian's patches applied.
-declare -A srcdir
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(-o APT::Sandbox::User=root)
-for s in "${sources[@]}"; do
-    log "fetching $s ${ver[$s]}"
-    mkdir -p "$work/src/$s"
-    (cd "$work/src/$s" && logged "$s" apt-get source -q "${sandbox[@]}" "$s=${ver[$s]}")
-    srcdir[$s]=$(find "$work/src/$s" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-done
+fetch_sources "${sources[@]}"
 
 # -static on the DLL links takes libgcc, libstdc++ and winpthread in, so the DLLs a program
 # needs are ours alone. CMake names imported libraries by full path, which -static leaves be.
@@ -187,22 +85,5 @@ for dll in "$stage"/bin/*.dll; do
     log "$(basename "$dll") imports: $(tr '\n' ' ' <<<"$imports")"
 done
 
-declare -A licence_dir=([libsdl2]=SDL2 [freetype]=FreeType [libsdl2-ttf]=SDL2_ttf [libsdl2-mixer]=SDL2_mixer)
-for s in "${sources[@]}"; do
-    dest="$stage/licenses/${licence_dir[$s]}"
-    mkdir -p "$dest"
-    cp "${srcdir[$s]}/debian/copyright" "$dest/copyright"
-    for f in LICENSE.txt LICENSE.TXT docs/FTL.TXT; do
-        [ ! -e "${srcdir[$s]}/$f" ] || cp "${srcdir[$s]}/$f" "$dest/"
-    done
-done
-
-# The installed .pc files, sdl2-config and the toolchain name the staging folder: point them at
-# the final one, then rename it into place.
-pattern=$(printf '%s' "$stage" | sed 's/[][\.*^$|]/\\&/g')
-{ grep -rlIF "$stage" "$stage" || true; } | while read -r f; do sed -i "s|$pattern|$prefix|g" "$f"; done
-touch "$stage/.complete"
-mv "$stage" "$prefix"
-rm -rf "$work"
-log "done in $((SECONDS - start)) s"
+cache_finish
 echo "$prefix" >&3
