@@ -329,6 +329,12 @@ void GfxDevice::Present()
     SDL_RenderPresent(pRenderer);
     ++msStats.iFrames;
     msStats.iPresentedAt = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The page shows the frame once control is back with it; it comes back at the next one.
+    if (mbPacing)
+        web::WaitForNextFrame();
+    return;
+#endif
     if (!mbPacing)
         return;
     // Presents never come closer together than nine tenths of a refresh: a renderer that waits for

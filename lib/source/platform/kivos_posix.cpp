@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // The operating system's services on POSIX systems (Linux and the like).
-#include "kivplatform.h"
+#include "kivplatform_internal.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,6 +18,9 @@ namespace kivplat
 {
 std::vector<std::string> RetArguments(int argc, char** argv)
 {
+#ifdef __EMSCRIPTEN__
+    web::KeepPlayerFolder();
+#endif
     // Arguments arrive as the bytes the shell passed: UTF-8 on any current system.
     return std::vector<std::string>(argv, argv + argc);
 }
@@ -178,7 +181,12 @@ bool RetIsRegularFile(const char* szPath)
 
 bool MoveFileReplacing(const char* szFrom, const char* szTo)
 {
-    return rename(szFrom, szTo) == 0;
+    if (rename(szFrom, szTo) != 0)
+        return false;
+#ifdef __EMSCRIPTEN__
+    web::PersistPlayerFolder();
+#endif
+    return true;
 }
 
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
@@ -208,7 +216,12 @@ bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
     bOk = bOk && fsync(iFile) == 0;
     bOk = close(iFile) == 0 && bOk;
     if (bOk && rename(sTemp.c_str(), szPath) == 0)
+    {
+#ifdef __EMSCRIPTEN__
+        web::PersistPlayerFolder();
+#endif
         return true;
+    }
     unlink(sTemp.c_str());
     return false;
 }

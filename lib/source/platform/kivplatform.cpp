@@ -30,6 +30,10 @@ static bool InitVideo()
 {
     if (gbVideoUp)
         return true;
+#ifdef __EMSCRIPTEN__
+    // Keys typed elsewhere on the page stay there.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         SetLastError("%s", SDL_GetError());
@@ -124,6 +128,12 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const Wind
 // The largest whole factor by which the area fits the desktop's usable part, at least 1.
 static int RetLargestScale(int iWidth, int iHeight)
 {
+#ifdef __EMSCRIPTEN__
+    // The page scales the canvas to the browser's window.
+    (void)iWidth;
+    (void)iHeight;
+    return 1;
+#endif
     SDL_Rect sUsable;
     if (iWidth <= 0 || iHeight <= 0 || SDL_GetDisplayUsableBounds(0, &sUsable) != 0)
         return 1;
@@ -161,12 +171,19 @@ bool RetIsHeadlessDisplay()
 
 void SetFullScreen(bool bFullScreen)
 {
+#ifdef __EMSCRIPTEN__
+    web::SetFullScreen(bFullScreen);
+    return;
+#endif
     if (gpWindow)
         SDL_SetWindowFullscreen(gpWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool RetIsFullScreen()
 {
+#ifdef __EMSCRIPTEN__
+    return web::RetIsFullScreen();
+#endif
     return gpWindow && (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
@@ -464,6 +481,14 @@ static void HandleKey(const SDL_KeyboardEvent& sKey, bool bDown, MessageProc pfn
 
 void PumpMessages(MessageProc pfnProc)
 {
+#ifdef __EMSCRIPTEN__
+    // The page's focus is the canvas's: keys typed elsewhere on the page are not the game's.
+    static bool s_bFocused = true;
+    bool bFocused = web::RetHasFocus();
+    if (bFocused != s_bFocused)
+        pfnProc(bFocused ? EM_SetFocus : EM_KillFocus, 0);
+    s_bFocused = bFocused;
+#endif
     SDL_Event sEvent;
     while (SDL_PollEvent(&sEvent))
     {
@@ -487,12 +512,14 @@ void PumpMessages(MessageProc pfnProc)
                     pfnProc(EM_Destroy, 0);
                 }
                 break;
+#ifndef __EMSCRIPTEN__
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 pfnProc(EM_SetFocus, 0);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 pfnProc(EM_KillFocus, 0);
                 break;
+#endif
             default:
                 break;
             }
@@ -578,7 +605,14 @@ void SetClockHooks(const ClockHooks& rsHooks)
 
 uint64_t RetCounter()
 {
-    return gsClockHooks.pfnCounter ? gsClockHooks.pfnCounter() : SDL_GetPerformanceCounter();
+    if (gsClockHooks.pfnCounter)
+        return gsClockHooks.pfnCounter();
+#ifdef __EMSCRIPTEN__
+    // Time with the page hidden is no time: the game picks up where it was.
+    return SDL_GetPerformanceCounter() - web::RetHiddenTicks();
+#else
+    return SDL_GetPerformanceCounter();
+#endif
 }
 
 uint64_t RetCounterFrequency()

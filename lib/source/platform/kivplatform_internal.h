@@ -34,6 +34,25 @@ inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
     return {(iOutW - iW) / 2, (iOutH - iH) / 2, iW, iH};
 }
 
+#ifdef __EMSCRIPTEN__
+// The page around the game in a browser (kivos_web.cpp).
+namespace web
+{
+// Keeps the player's folder in the browser's storage, read back before anything reads it.
+void KeepPlayerFolder();
+// Sends what was written to the player's folder on to the browser's storage, in the background.
+void PersistPlayerFolder();
+// Hands control back to the page until it draws its next frame.
+void WaitForNextFrame();
+// Whether the game has the player's keys: the page shown, its window focused, the canvas focused.
+bool RetHasFocus();
+// Counter ticks spent with the page hidden, which count as no time.
+uint64_t RetHiddenTicks();
+void SetFullScreen(bool bFullScreen);
+bool RetIsFullScreen();
+} // namespace web
+#endif
+
 // A little-endian 32-bit number, as file headers hold them.
 inline uint32_t Read32(const uint8_t* p)
 {
