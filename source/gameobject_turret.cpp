@@ -3,10 +3,10 @@
 #include "bulletmanager.h"
 #include <kiv/kivsound.h>
 #include "game.h"
+#include "zubrules.h"
 
 // A full turn as the game reckons it (a little more than two pi).
 static const float kfFullTurn = 6.2831926f;
-static const float kfBarrelLength = 19.0f;
 
 CGameObject_Turret::CGameObject_Turret(const CKivVector2& cPos, float fAngle, float fSpeed, int iNumBarrels)
     : CGameObject(cPos), mpcSprite(nullptr), mapcBarrelLines(nullptr), mfAngle(fAngle), mfSpeed(fSpeed),
@@ -41,7 +41,7 @@ void CGameObject_Turret::UpdateBarrels()
     {
         CKivVector2 cNormal(0.0f, -1.0f);
         cNormal.Rotate(fAngle);
-        mapcBarrelLines[i]->SetPoints(cStartPos, cStartPos + cNormal * kfBarrelLength);
+        mapcBarrelLines[i]->SetPoints(cStartPos, cStartPos + cNormal * zubrules::kfBarrelLength);
         fAngle += fSpacing;
     }
 }

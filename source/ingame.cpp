@@ -74,7 +74,7 @@ static IKivTextRef CreateMessage(const CKivVector2& cPos, IKivFont* pcFont, cons
 
 static void SetTimerBarEnd(float fX)
 {
-    gcTimerBarEnd = CKivVector2(fX, 50.0f);
+    gcTimerBarEnd = CKivVector2(fX, zubrules::kfTimeBarY);
     gpcTimerBar->SetEnd(gcTimerBarEnd);
 }
 
@@ -89,8 +89,8 @@ static void ShowMessage(const char* szText)
 void InGame_Enter()
 {
     gpcTimerBar = gpcSystem->CreateLine();
-    gpcTimerBar->SetStart(50.0f, 50.0f);
-    gpcTimerBar->SetThickness(20.0f);
+    gpcTimerBar->SetStart(zubrules::kfTimeBarLeft, zubrules::kfTimeBarY);
+    gpcTimerBar->SetThickness(zubrules::kfTimeBarThickness);
     gpcTimerBar->SetLayer(100);
     gpcTimerBar->SetVisible(false);
     gpcRenderTree->AddRenderObject(gpcTimerBar);
@@ -151,7 +151,7 @@ EGameState InGame_Update()
             gpcTimerBar->SetVisible(true);
         float f = static_cast<float>(giInGameSteps) / static_cast<float>(zubrules::kiCountdownLast);
         gpcTimerBar->SetColour(CKivColour(f / 2.0f, 1.0f, 0.0f, 0.0f));
-        SetTimerBarEnd(f * 380.0f + 50.0f);
+        SetTimerBarEnd(f * (zubrules::kfTimeBarRight - zubrules::kfTimeBarLeft) + zubrules::kfTimeBarLeft);
         // f is a float, the digit's arithmetic double: step 25 already shows 4.
         int iDigit = static_cast<int>((1.0 - f) * 5.0) + 1;
         snprintf(szCountdownText, sizeof(szCountdownText), "%d", iDigit);
@@ -169,7 +169,7 @@ EGameState InGame_Update()
     case EIGP_Play:
     {
         float d = static_cast<float>(giInGameSteps) / static_cast<float>(zubrules::kiPlayLast);
-        SetTimerBarEnd((1.0f - d) * 380.0f + 50.0f);
+        SetTimerBarEnd((1.0f - d) * (zubrules::kfTimeBarRight - zubrules::kfTimeBarLeft) + zubrules::kfTimeBarLeft);
         if (giInGameSteps == zubrules::kiPlayLast)
         {
             PlaySound("Audio/TimerFinished.wav");

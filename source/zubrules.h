@@ -73,6 +73,17 @@ inline float RetHitThresholdSquared(float fDiameter)
     return fHalf * fHalf + kfBulletRadiusSquared;
 }
 
+// The time bar across the top of the field during play: a line this thick from (left, y) towards
+// (right, y), drawn over whatever is under it.
+const float kfTimeBarLeft = 50.0f;
+const float kfTimeBarRight = 430.0f;
+const float kfTimeBarY = 50.0f;
+const float kfTimeBarThickness = 20.0f;
+
+// A turret as drawn: its body a square this wide round its place, its barrels this long from there.
+const float kfTurretBodySize = 21.0f;
+const float kfBarrelLength = 19.0f;
+
 // A bullet is removed once its centre leaves this box.
 const float kfBulletMinX = -20.0f;
 const float kfBulletMaxX = 500.0f;

@@ -208,6 +208,8 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"timer t 20 20 1 1\nturret g 240 100 1 4\nlink t g\nlink T G\n", 4, "duplicate link (line 3)"},
         {"timer t 20 20 1 1\ntimer idle 60 20 1 1\nturret g 240 100 1 4\nlink t g\n", 2, "drives nothing"},
         {"timer t 20 20 1 1\nturret g 240 100 1 4 8\nlink t g\n", 2, "extra text"},
+        {"timer t 20 100 1 1\nturret g 240 75 1 4\nlink t g\n", 2, "under the time bar"},
+        {"timer t 20 100 1 1\nturret g 40 45 1 4\nlink t g\n", 2, "under the time bar"}, // beyond its end
         {"# nothing but a name\n", 0, "no turret ever fires"},
         {std::string(1100, ' ') + "x\n", 1, "longer than 1022 characters"},
         // A malformed line does not hide the proper definition after it.
@@ -263,6 +265,9 @@ TEST(LevelChecker, DoesNotCallWhatTheGameDoesImpossible)
         // Faster than a blip a step: the game still triggers once in each step that passes a "1".
         {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "nothing triggers"},
         {"timer t 20 20 19 11111111111111111111\nturret g 240 100 1 4\nlink t g\n", "no turret ever fires"},
+        // Clear of the time bar by a little more than its barrels' reach, below it and beside it.
+        {"timer t 20 100 1 1\nturret g 240 81 1 4\nlink t g\n", "time bar"},
+        {"timer t 20 100 1 1\nturret g 29 50 1 4\nlink t g\n", "time bar"},
     };
     GameHarness cGame;
     std::string sDir = MakeTempDir();
@@ -480,6 +485,30 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     EXPECT_NE(asLines[0].find("\"parkable\": false"), std::string::npos) << asLines[0];
     EXPECT_NE(asLines[1].find("\"parkable\": true"), std::string::npos) << asLines[1];
     EXPECT_NE(asLines[0].find("\"nearest\": \"" + sLane + "\""), std::string::npos) << asLines[0];
+    std::filesystem::remove_all(sDir);
+}
+
+// A turret under its own bullets for much of play is a problem; a quick spiral of four barrels, with
+// at most two volleys on its body at once, is not.
+TEST(LevelTool, FindsATurretBuriedUnderBullets)
+{
+    std::string sDir = MakeTempDir();
+    std::string sBuried = WriteScript(sDir, "buried.txt",
+                                      "# six barrels every fifth step\n"
+                                      "timer clock 40 100 19 111\n"
+                                      "turret spin 240 200 1.5 6\n"
+                                      "link clock spin\n");
+    std::string sClear = WriteScript(sDir, "clear.txt",
+                                     "# four barrels every sixth step\n"
+                                     "timer clock 40 100 16 111\n"
+                                     "turret spin 240 200 1.2 4\n"
+                                     "link clock spin\n");
+    std::string sOutput;
+    EXPECT_EQ(RunTool({"--quiet", sBuried}, sOutput), 1) << sOutput;
+    EXPECT_NE(sOutput.find(sBuried + ":3: turret 'spin' lies under more than 8 bullets"), std::string::npos)
+        << sOutput;
+    RunTool({"--quiet", sClear}, sOutput);
+    EXPECT_EQ(sOutput.find("lies under"), std::string::npos) << sOutput;
     std::filesystem::remove_all(sDir);
 }
 

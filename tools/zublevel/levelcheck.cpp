@@ -91,6 +91,14 @@ static bool LintNumber(const std::string& sToken, double& dValue, std::string& s
     return true;
 }
 
+bool UnderTimeBar(double dX, double dY)
+{
+    const double dHalf = zubrules::kfTimeBarThickness / 2.0;
+    double dDx = std::max({0.0, zubrules::kfTimeBarLeft - dX, dX - zubrules::kfTimeBarRight});
+    double dDy = std::max({0.0, zubrules::kfTimeBarY - dHalf - dY, dY - (zubrules::kfTimeBarY + dHalf)});
+    return dDx * dDx + dDy * dDy < kdTurretReach * kdTurretReach;
+}
+
 std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines)
 {
     std::vector<SProblem> asProblems;
@@ -234,6 +242,11 @@ std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines)
         if (bX && bY && (dX < 0.0 || dX > zubrules::kfFieldWidth || dY < 0.0 || dY > zubrules::kfFieldHeight))
             Problem(iLine, std::string(KindName(sObject.eKind)) + " '" + sObject.sName +
                                "' is outside the field (x 0 to 480, y 0 to 640)");
+        else if (bX && bY && eCommand == ELC_Turret && UnderTimeBar(dX, dY))
+            Problem(iLine, "turret '" + sObject.sName +
+                               "' is under the time bar (y 40 to 60 between x 50 and 430): keep its place " +
+                               std::to_string(static_cast<int>(std::ceil(kdTurretReach))) +
+                               " units clear of that band, or the bar hides its barrels");
         if (eCommand != ELC_Reverse)
         {
             if (!LintNumber(asTokens[4], sObject.dSpeed, sWhy))

@@ -28,6 +28,11 @@ const int kiMaxBarrels = zubrules::kiPlausibleBarrels;
 // The reader takes at most this many characters of a line at once (its buffer is 1024 bytes).
 const size_t kiMaxLineLength = 1023;
 
+// How far a turret as drawn reaches from its place: its barrels, with half their thickness.
+const double kdTurretReach = zubrules::kfBarrelLength + 1.5;
+// Whether a turret there has any of its drawing under the time bar, which hides it.
+bool UnderTimeBar(double dX, double dY);
+
 // Timer blips in all: the game makes a sprite of each.
 const long kiBudgetBlips = 100000;
 

@@ -665,6 +665,40 @@ SFigures MeasureBullets(const SRecording& sRec)
     return f;
 }
 
+const int kiBuryingBullets = 8;
+// Buried for longer than this share of play (a ninth, five seconds in all) is a turret the player
+// mostly does not see.
+const double kdBuriedShare = 1.0 / 9.0;
+
+// For each turret in file order, the share of the steps of play in which it is buried: more than
+// kiBuryingBullets bullets with their centres on its body. Bullets are drawn over turrets, and that many
+// 9-unit bullets have half as much area again as the 21-unit body's disc. A turret's own fresh volleys
+// sit there too: four barrels fired every sixth step keep eight, which is not yet buried.
+std::vector<double> MeasureBurial(const SRecording& sRec, const std::vector<SLevelStatement>& asStatements)
+{
+    const double dRadius = zubrules::kfTurretBodySize / 2.0;
+    std::vector<double> adShare;
+    for (const SLevelStatement& s : asStatements)
+    {
+        if (s.eCommand != ELC_Turret)
+            continue;
+        int iBuried = 0;
+        for (int t = kiFirstPlayStep; t < kiFirstPlayStep + kiPlaySteps && t <= sRec.iSteps; ++t)
+        {
+            int iOn = 0;
+            const SHeadlessPoint* pc = sRec.Bullets(t);
+            for (int b = 0; b < sRec.Count(t) && iOn <= kiBuryingBullets; ++b)
+            {
+                double dx = pc[b].x - s.fX, dy = pc[b].y - s.fY;
+                iOn += dx * dx + dy * dy < dRadius * dRadius;
+            }
+            iBuried += iOn > kiBuryingBullets;
+        }
+        adShare.push_back(static_cast<double>(iBuried) / kiPlaySteps);
+    }
+    return adShare;
+}
+
 // How alike two levels' bullets are: the cosine of their shapes (where bullets are, and when), 0 to 1.
 double Similarity(const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -1073,6 +1107,27 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
         return r;
     }
     r.sFigures = MeasureBullets(sRec);
+    // A gun the player cannot see for the bullets over it gives no warning of where it aims.
+    r.adBurial = MeasureBurial(sRec, sScript.asStatements);
+    {
+        size_t iTurret = 0;
+        for (const SLevelStatement& s : sScript.asStatements)
+        {
+            if (s.eCommand != ELC_Turret)
+                continue;
+            double dShare = r.adBurial[iTurret++];
+            if (dShare > kdBuriedShare)
+            {
+                char sz[200];
+                snprintf(sz, sizeof(sz),
+                         "turret '%s' lies under more than %d bullets for %.0f%% of play (at most %.0f%%): "
+                         "spread or slow its fire, or give it fewer barrels",
+                         s.sName.c_str(), kiBuryingBullets, 100.0 * dShare, 100.0 * kdBuriedShare);
+                Print({s.iLine, sz});
+                ++r.iProblems;
+            }
+        }
+    }
     double dReact = 0.0;
     if (sRec.bReachedWin)
     {
@@ -1275,7 +1330,10 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
                 "  coverage %.3f of the field; along the witness %.2f bullets within %.0f units on average, "
                 "%d at most\n",
                 r.sFigures.dCoverage, r.dRiskMean, kdRiskReach, r.iRiskPeak);
-            printf("  bullets in flight, by second of play:");
+            printf("  each turret under more than %d bullets, share of play:", kiBuryingBullets);
+            for (double d : r.adBurial)
+                printf(" %.3f", d);
+            printf("\n  bullets in flight, by second of play:");
             for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
                 printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
             printf("\n  reacting %d ms late: survived %d of %d runs, closest approach %.1f units (median)\n",

@@ -44,6 +44,7 @@ struct SResult
     double dDifficulty = 0.0;
     double dSeconds = 0.0; // CPU
     SFigures sFigures;
+    std::vector<double> adBurial; // for each turret, the share of play it lies under bullets
     double dRiskMean = 0.0;
     int iRiskPeak = 0;
     std::string sNearest;
