@@ -1073,6 +1073,8 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
         return r;
     }
     r.sFigures = MeasureBullets(sRec);
+    if (sOpt.pcRecording && sRec.bReachedWin)
+        *sOpt.pcRecording = sRec;
     double dReact = 0.0;
     if (sRec.bReachedWin)
     {
@@ -1211,7 +1213,8 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
                 "/" + sBase;
             std::vector<uint8_t> aiStored;
             std::string sIgnored;
-            if (!r.bHuman && ReadWitness(sStored, aiStored, sIgnored) && HeldLikeAHuman(aiStored) &&
+            if (!r.bHuman && sOpt.bStoredWitness && ReadWitness(sStored, aiStored, sIgnored) &&
+                HeldLikeAHuman(aiStored) &&
                 cGame.Replay(sPath, aiStored) == 0)
             {
                 r.bHuman = true;
@@ -1230,6 +1233,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             }
         }
         dHuman = Since(tHuman);
+        r.aiWitness = aiWitness;
         MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
         if (!sOpt.sPlot.empty() &&
             !Plot(sOpt.sPlot, sRec, r.sFigures, aiWitness == sSol.aiArrows ? &cUsed : &cOwn, aiWitness,
