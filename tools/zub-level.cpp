@@ -91,13 +91,13 @@ const char* kszUsage =
     "\n"
     "generate writes a new level of family F (rings, spirals, curtains, wipers, bursts or finales) near\n"
     "difficulty D (the figure above, 0 to 30) to FILE.txt, and its human witness to witness/FILE.txt\n"
-    "beside it, where this tool and the game's replay look for it. S (an unsigned integer) chooses the\n"
-    "level: the same F, D and S give the same file on every system. It proves at most 12 candidates\n"
+    "beside it, where this tool looks for a stored witness. S (an unsigned integer) chooses the\n"
+    "level: the same F, D and S give the same file on every system. It proves at most 10 candidates\n"
     "and gives out the one nearest D that is survivable, human-survivable, not parkable, has no\n"
     "problem and keeps every turret clear of other bullets; it prints what it wrote (the difficulty\n"
     "reached and the candidates tried) unless --quiet, or one JSON object with --json. Exit status 0\n"
-    "when written, 1 when no candidate was proven near enough (a family reaches about 7 to 14 at\n"
-    "most), 2 on bad usage, 3 when a file could not be written.\n";
+    "when written, 1 when no candidate was proven near enough (a family reaches from about 0.7 or\n"
+    "2 up to about 7 to 14), 2 on bad usage, 3 when a file could not be written.\n";
 
 // A file the tool was asked to write could not be written: the tool failed, whatever the levels are.
 bool gbWriteFailed = false;
@@ -166,7 +166,8 @@ int Generate(const std::vector<std::string>& asArguments)
             sOut = asArguments[++i];
         else
         {
-            fprintf(stderr, "zub-level: generate: unknown or incomplete argument %s\n%s", s.c_str(), kszUsage);
+            fprintf(stderr, "zub-level: generate: unknown or incomplete argument %s\n%s", s.c_str(),
+                    kszUsage);
             return 2;
         }
     }
@@ -182,8 +183,8 @@ int Generate(const std::vector<std::string>& asArguments)
     // A plain decimal: digits, and at most one point between digits.
     bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
                     sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
-                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 && sDifficulty.front() != '.' &&
-                    sDifficulty.back() != '.';
+                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
+                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
     double dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
     if (!(dDifficulty >= 0.0 && dDifficulty <= kdGenMaxDifficulty))
         return Refuse("--difficulty takes a number from 0 to 30");
@@ -237,7 +238,8 @@ int Generate(const std::vector<std::string>& asArguments)
     bWritten = fh && fclose(fh) == 0 && bWritten;
     if (!bWritten || !WriteWitness(sWitness, sGen.aiWitness, sName))
     {
-        fprintf(stderr, "zub-level: generate: cannot write %s\n", bWritten ? sWitness.c_str() : sPath.c_str());
+        fprintf(stderr, "zub-level: generate: cannot write %s\n",
+                bWritten ? sWitness.c_str() : sPath.c_str());
         return Finish(kiToolFailed);
     }
     const SResult& r = sGen.sProof;
@@ -249,13 +251,14 @@ int Generate(const std::vector<std::string>& asArguments)
                JsonString(sOut).c_str(), r.iProblems, r.sVerdict.c_str(), r.bHuman ? "true" : "false",
                r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, dSeconds,
                Figure("%.2f", r.bReaction, r.dReaction).c_str(),
-               Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), sFamily.c_str(), dDifficulty,
-               iSeed, sGen.iCandidates, JsonString(sWitness).c_str());
+               Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), sFamily.c_str(),
+               dDifficulty, iSeed, sGen.iCandidates, JsonString(sWitness).c_str());
     else if (!bQuiet)
-        printf("%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; witness "
-               "%s\n",
-               sOut.c_str(), sFamily.c_str(), r.dDifficulty, dDifficulty, iSeed, sGen.iCandidates,
-               sGen.iCandidates == 1 ? "" : "s", dSeconds, sWitness.c_str());
+        printf(
+            "%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; witness "
+            "%s\n",
+            sOut.c_str(), sFamily.c_str(), r.dDifficulty, dDifficulty, iSeed, sGen.iCandidates,
+            sGen.iCandidates == 1 ? "" : "s", dSeconds, sWitness.c_str());
     return Finish(0);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zublevel
@@ -26,7 +27,10 @@ struct SRandom
         return z ^ (z >> 31);
     }
     // Uniform enough in [iLo, iHi]: the ranges are tiny against 2^64.
-    int Range(int iLo, int iHi) { return iLo + static_cast<int>(Next() % static_cast<uint64_t>(iHi - iLo + 1)); }
+    int Range(int iLo, int iHi)
+    {
+        return iLo + static_cast<int>(Next() % static_cast<uint64_t>(iHi - iLo + 1));
+    }
     int Sign() { return (Next() >> 63) ? -1 : 1; }
 };
 
@@ -177,13 +181,17 @@ std::string Spirals(SScript& s, SRandom& r, int x)
 std::string Curtains(SScript& s, SRandom& r, int x)
 {
     int iSide = r.Range(0, 3); // 0 the foot, 1 the head, 2 the left edge, 3 the right edge
-    int n = Lerp(5, 8, x);
+    // More guns than 8 would stand in each other's fire: past that, more barrels and a quicker clock.
+    int n = std::min(8, Lerp(5, 8, x));
     int iClock = Jitter(r, Lerp(240, 440, x), 10, 150);
     int iSwing = Jitter(r, Lerp(140, 240, x), 8, 80);
     int w = Jitter(r, Lerp(75, 120, x), 4, 40);
     int b = Lerp(3, 5, x);
     SPoint cClock = iSide == 3 ? kcTopLeft : iSide == 2 ? kcTopRight : iSide == 1 ? kcBottomLeft : kcTopLeft;
-    SPoint cSwing = iSide == 3 ? kcBottomLeft : iSide == 2 ? kcBottomRight : iSide == 1 ? kcBottomRight : kcTopRight;
+    SPoint cSwing = iSide == 3   ? kcBottomLeft
+                    : iSide == 2 ? kcBottomRight
+                    : iSide == 1 ? kcBottomRight
+                                 : kcTopRight;
     SPoint cSway = {cSwing.x, cSwing.y + (cSwing.y < 320 ? 60 : -60)};
     s.Timer("clock", cClock, iClock, "1010");
     s.Timer("swing", cSwing, iSwing, "10");
@@ -201,7 +209,8 @@ std::string Curtains(SScript& s, SRandom& r, int x)
         s.Link("clock", sName);
         s.Link("sway", sName);
     }
-    return std::string(iSide < 2 ? "a row" : "a column") + " of guns swinging together; slip through the gaps";
+    return std::string(iSide < 2 ? "a row" : "a column") +
+           " of guns swinging together; slip through the gaps";
 }
 
 // Single streams swept back and forth by a reversing clock.
@@ -236,8 +245,7 @@ std::string Bursts(SScript& s, SRandom& r, int x)
     if (x >= 150)
     {
         s.Timer("slow2", kcBottomRight, iClock * 9 / 10, "01");
-        s.Turret("side", PlaceTurret(r, s), w < 0 ? 15 : -15,
-                 Barrels(Jitter(r, Lerp(24, 56, x), 2, 8)));
+        s.Turret("side", PlaceTurret(r, s), w < 0 ? 15 : -15, Barrels(Jitter(r, Lerp(24, 56, x), 2, 8)));
         s.Link("slow2", "side");
     }
     return "many barrels on a slow clock";
@@ -255,8 +263,7 @@ std::string Finales(SScript& s, SRandom& r, int x)
     int iLate = std::min(36, Jitter(r, Lerp(10, 26, x), 1, 4));
     s.Line("timer late 460 100 0.1396 " + std::string(40 - iLate, '0') + std::string(iLate, '1'));
     s.asObjects.push_back(kcTopRight);
-    s.Turret("finale", PlaceTurret(r, s), w < 0 ? 40 : -40,
-             Barrels(Jitter(r, Lerp(16, 40, x), 1, 6)));
+    s.Turret("finale", PlaceTurret(r, s), w < 0 ? 40 : -40, Barrels(Jitter(r, Lerp(16, 40, x), 1, 6)));
     s.Link("late", "finale");
     return "a steady ring, then a late clock joins in";
 }
@@ -269,8 +276,8 @@ const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bu
 const int kiTableStep = 500;
 const int kiTablePoints = kiMostIntensity / kiTableStep + 1;
 const int kaaiTable[kiGenFamilies][kiTablePoints] = {
-    {15, 157, 360, 600, 900},   {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
-    {140, 270, 650, 900, 950},  {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
+    {15, 157, 360, 600, 900},  {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
+    {140, 270, 650, 900, 950}, {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
 };
 
 int TableAt(const int* aiTable, int x)
@@ -370,7 +377,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     }
     const int iWant = Hundredths(sRequest.dDifficulty);
     // Close enough to stop looking; close enough to give out.
-    const int iStop = std::max(25, iWant / 12);
+    const int iStop = std::max(30, iWant / 10);
     const int iAccept = std::max(100, iWant / 4);
 
     char szHead[160];
@@ -391,7 +398,8 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     sOpt.bJson = true; // prints nothing
     sOpt.bQuiet = true;
     sOpt.bStoredWitness = false;
-    SRecording sRec;
+    sOpt.bReaction = false; // information only: measured once, for the level given out
+    SRecording sRec, sBestRec;
     sOpt.pcRecording = &sRec;
     for (int c = 0; c < sRequest.iMaxCandidates; ++c)
     {
@@ -433,7 +441,10 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
             for (const SPoint& p : sScript.asTurrets)
                 bCrowded = bCrowded || TurretCrowding(sRec, aiTrack, p.x, p.y) > kdGenMaxCrowding;
             if (bCrowded)
+            {
                 sLastWhy = "a turret stood among other bullets";
+                iHi = x, iHiReached = -1; // crowding grows with intensity
+            }
             else
             {
                 int iGap = std::abs(iGot - iWant);
@@ -443,6 +454,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
                     sOut.sScript = sText;
                     sOut.aiWitness = r.aiWitness;
                     sOut.sProof = r;
+                    std::swap(sBestRec, sRec);
                 }
                 if (iGap <= iStop)
                     break;
@@ -473,14 +485,22 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         x = std::max(std::min(x, iHi), iLo);
     }
     remove(sRequest.sScratchPath.c_str());
+    if (iBestGap >= 0)
+    {
+        SReaction sReaction = MeasureReaction(sBestRec);
+        sOut.sProof.bReaction = true;
+        sOut.sProof.dReaction = sReaction.dPassRate;
+        sOut.sProof.dClosest = sReaction.dClosest;
+    }
     if (iBestGap < 0 || iBestGap > iAccept)
     {
         char sz[256];
         if (iBestGap < 0)
-            snprintf(sz, sizeof(sz), "no candidate of %d was proven survivable by a player and not parkable (%s)",
+            snprintf(sz, sizeof(sz), "none of %d candidates was proven as asked (the last: %s)",
                      sOut.iCandidates, sLastWhy.c_str());
         else
-            snprintf(sz, sizeof(sz), "the nearest of %d candidates reached difficulty %.2f, too far from %.2f",
+            snprintf(sz, sizeof(sz),
+                     "the nearest of %d candidates reached difficulty %.2f, too far from %.2f",
                      sOut.iCandidates, sOut.sProof.dDifficulty, sRequest.dDifficulty);
         sError = sz;
         return false;

@@ -25,7 +25,7 @@ const int kiGenFamilies = 6;
 // The difficulty a request may ask for.
 const double kdGenMaxDifficulty = 30.0;
 // Candidates proven at most before the generator gives up.
-const int kiGenMaxCandidates = 12;
+const int kiGenMaxCandidates = 10;
 
 struct SGenRequest
 {
@@ -40,7 +40,7 @@ struct SGenRequest
 
 struct SGenerated
 {
-    std::string sScript;           // the level, its first line a comment naming it
+    std::string sScript;            // the level, its first line a comment naming it
     std::vector<uint8_t> aiWitness; // a human witness: arrows that change at most every 5 steps
     SResult sProof;                 // the proof's figures of the level given out
     int iCandidates = 0;            // candidates proven, the one given out among them

@@ -1076,7 +1076,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
     if (sOpt.pcRecording && sRec.bReachedWin)
         *sOpt.pcRecording = sRec;
     double dReact = 0.0;
-    if (sRec.bReachedWin)
+    if (sRec.bReachedWin && sOpt.bReaction)
     {
         // Information beside the proof: it fails nothing.
         auto tReact = std::chrono::steady_clock::now();
@@ -1214,8 +1214,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             std::vector<uint8_t> aiStored;
             std::string sIgnored;
             if (!r.bHuman && sOpt.bStoredWitness && ReadWitness(sStored, aiStored, sIgnored) &&
-                HeldLikeAHuman(aiStored) &&
-                cGame.Replay(sPath, aiStored) == 0)
+                HeldLikeAHuman(aiStored) && cGame.Replay(sPath, aiStored) == 0)
             {
                 r.bHuman = true;
                 aiWitness = aiStored;
