@@ -92,7 +92,7 @@ const char* kszUsage =
     "generate writes a new level of family F (rings, spirals, curtains, wipers, bursts or finales) near\n"
     "difficulty D (the figure above, 0 to 30) to FILE.txt, and its human witness to witness/FILE.txt\n"
     "beside it, where this tool looks for a stored witness. S (an unsigned integer) chooses the\n"
-    "level: the same F, D and S give the same file on every system. It proves at most 10 candidates\n"
+    "level: the same F, D and S give the same file on every system. It proves at most 8 candidates\n"
     "and gives out the one nearest D that is survivable, human-survivable, not parkable, has no\n"
     "problem and keeps every turret clear of other bullets; it prints what it wrote (the difficulty\n"
     "reached and the candidates tried) unless --quiet, or one JSON object with --json. Exit status 0\n"

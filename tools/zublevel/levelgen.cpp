@@ -377,7 +377,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     }
     const int iWant = Hundredths(sRequest.dDifficulty);
     // Close enough to stop looking; close enough to give out.
-    const int iStop = std::max(30, iWant / 10);
+    const int iStop = std::max(30, iWant / 8);
     const int iAccept = std::max(100, iWant / 4);
 
     char szHead[160];
@@ -385,8 +385,10 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
              sRequest.dDifficulty, static_cast<unsigned long long>(sRequest.iSeed));
 
     // The intensity is sought between bounds that move in as candidates are measured: a valid level
-    // below the difficulty wanted, or a parkable one, raises the lower bound; one above it, or one not
-    // proven survivable by a player, lowers the upper bound.
+    // below the difficulty wanted, or a parkable one, raises the lower bound; one above it, one not
+    // proven survivable by a player, or one with a turret among other bullets lowers the upper bound.
+    // A candidate the checker finds a problem with (fire on the start, say) is tried again in another
+    // layout.
     const int* aiTable = kaaiTable[iFamily];
     int iLo = 0, iHi = kiMostIntensity, iLoReached = -1, iHiReached = -1;
     int x = TableInverse(aiTable, iWant);
@@ -421,7 +423,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         const int iGot = Hundredths(r.dDifficulty);
         int iNext = -1; // the table's guess, from where this candidate stands against it
         if (r.iProblems > 0)
-            sLastWhy = "the checker found a problem"; // another layout at the same intensity
+            sLastWhy = "the checker found a problem";
         else if (!r.bSurvivable || !r.bHuman)
         {
             sLastWhy = r.bSurvivable ? "survivable by a machine only" : "not proven survivable";
@@ -435,7 +437,8 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         }
         else
         {
-            // A turret in the thick of other bullets for long is hard to see: another layout.
+            // A turret in the thick of other bullets for long is hard to see, and more bullets crowd it
+            // more.
             std::vector<int32_t> aiTrack = TrackBullets(sRec);
             bool bCrowded = false;
             for (const SPoint& p : sScript.asTurrets)
@@ -443,7 +446,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
             if (bCrowded)
             {
                 sLastWhy = "a turret stood among other bullets";
-                iHi = x, iHiReached = -1; // crowding grows with intensity
+                iHi = x, iHiReached = -1;
             }
             else
             {
@@ -485,13 +488,6 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         x = std::max(std::min(x, iHi), iLo);
     }
     remove(sRequest.sScratchPath.c_str());
-    if (iBestGap >= 0)
-    {
-        SReaction sReaction = MeasureReaction(sBestRec);
-        sOut.sProof.bReaction = true;
-        sOut.sProof.dReaction = sReaction.dPassRate;
-        sOut.sProof.dClosest = sReaction.dClosest;
-    }
     if (iBestGap < 0 || iBestGap > iAccept)
     {
         char sz[256];
@@ -505,6 +501,11 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         sError = sz;
         return false;
     }
+    SReaction sReaction = MeasureReaction(sBestRec);
+    sOut.sProof.bReaction = true;
+    sOut.sProof.dReaction = sReaction.dPassRate;
+    sOut.sProof.dClosest = sReaction.dClosest;
+    sOut.sProof.sName.clear(); // the scratch file, gone
     return true;
 }
 } // namespace zublevel

@@ -25,7 +25,7 @@ const int kiGenFamilies = 6;
 // The difficulty a request may ask for.
 const double kdGenMaxDifficulty = 30.0;
 // Candidates proven at most before the generator gives up.
-const int kiGenMaxCandidates = 10;
+const int kiGenMaxCandidates = 8;
 
 struct SGenRequest
 {
