@@ -108,6 +108,12 @@ TEST(GenerateCommand, GivesTheSameBytesTwiceAndTheToolAgrees)
     EXPECT_NE(sOutput.find("candidate"), std::string::npos) << sOutput;
     const std::string sLevel = ReadAll(sDir + "/a.txt");
     EXPECT_EQ(sLevel, ReadAll(sDir + "/b.txt"));
+    // What every system makes of this request, whatever its compiler: a change to the generator that
+    // changes it must say so here.
+    EXPECT_EQ(sLevel, "# Generated: bursts, difficulty 1.0, seed 2: many barrels on a slow clock\n"
+                      "timer slow 20 100 1.35 1\n"
+                      "turret burst 270 250 -0.13 32\n"
+                      "link slow burst\n");
     ASSERT_TRUE(std::filesystem::exists(sDir + "/witness/a.txt"));
     // The witness names its level's file; past that line the arrows are the same.
     std::string sWitnessA = ReadAll(sDir + "/witness/a.txt"), sWitnessB = ReadAll(sDir + "/witness/b.txt");
