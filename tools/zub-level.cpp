@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: Zlib
 // zub-level: checks level scripts and proves each one survivable with a witness the game replays.
+#include "levelgen.h"
 #include "levelprove.h"
 #include <kiv/kivfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace zublevel;
@@ -15,6 +21,7 @@ namespace
 const char* kszUsage =
     "usage: zub-level [--quiet | --json] [--witness-out FILE | --witness-dir DIR] [--plot FILE.png]\n"
     "                 [--reaction-ms N] LEVEL...\n"
+    "       zub-level generate --family F --difficulty D --seed S --out FILE.txt [--quiet | --json]\n"
     "\n"
     "Checks each level script and plays it headless with the game's own code.\n"
     "\n"
@@ -81,7 +88,17 @@ const char* kszUsage =
     "                     the game's 20 ms steps)\n"
     "\n"
     "Exit status 0 when every level has no problem and is survivable, 1 otherwise, 2 on bad usage, 3 when\n"
-    "the tool itself failed (the engine did not start).\n";
+    "the tool itself failed (the engine did not start).\n"
+    "\n"
+    "generate writes a new level of family F (rings, spirals, curtains, wipers, bursts or finales) near\n"
+    "difficulty D (the figure above, 0 to 30) to FILE.txt, and its human witness to witness/FILE.txt\n"
+    "beside it, where this tool looks for a stored witness. S (an unsigned integer) chooses the\n"
+    "level: the same F, D and S give the same file on every system. It proves at most 8 candidates\n"
+    "and gives out the one nearest D that is survivable, human-survivable, not parkable, has no\n"
+    "problem and keeps every turret clear of other bullets; it prints what it wrote (the difficulty\n"
+    "reached and the candidates tried) unless --quiet, or one JSON object with --json. Exit status 0\n"
+    "when written, 1 when no candidate was proven near enough (a family reaches from about 0.7 or\n"
+    "2 up to about 7 to 14), 2 on bad usage, 3 when a file could not be written.\n";
 
 // A file the tool was asked to write could not be written: the tool failed, whatever the levels are.
 bool gbWriteFailed = false;
@@ -127,6 +144,125 @@ std::string Figure(const char* szFormat, bool bHas, double d)
     return sz;
 }
 
+// zub-level generate ...: see the usage.
+int Generate(const std::vector<std::string>& asArguments)
+{
+    std::string sFamily, sDifficulty, sSeed, sOut;
+    bool bQuiet = false, bJson = false;
+    for (size_t i = 2; i < asArguments.size(); ++i)
+    {
+        const std::string& s = asArguments[i];
+        bool bHasValue = i + 1 < asArguments.size();
+        if (s == "--quiet")
+            bQuiet = true;
+        else if (s == "--json")
+            bJson = true;
+        else if (s == "--family" && bHasValue)
+            sFamily = asArguments[++i];
+        else if (s == "--difficulty" && bHasValue)
+            sDifficulty = asArguments[++i];
+        else if (s == "--seed" && bHasValue)
+            sSeed = asArguments[++i];
+        else if (s == "--out" && bHasValue)
+            sOut = asArguments[++i];
+        else
+        {
+            fprintf(stderr, "zub-level: generate: unknown or incomplete argument %s\n%s", s.c_str(),
+                    kszUsage);
+            return 2;
+        }
+    }
+    auto Refuse = [](const std::string& sWhy)
+    {
+        fprintf(stderr, "zub-level: generate: %s\n%s", sWhy.c_str(), kszUsage);
+        return 2;
+    };
+    if (GenFamilyIndex(sFamily) < 0)
+        return Refuse(sFamily.empty() ? "--family is missing"
+                                      : "unknown family '" + sFamily +
+                                            "' (rings, spirals, curtains, wipers, bursts, finales)");
+    // A plain decimal: digits, and at most one point between digits.
+    bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
+                    sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
+                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
+                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
+    double dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
+    if (!(dDifficulty >= 0.0 && dDifficulty <= kdGenMaxDifficulty))
+        return Refuse("--difficulty takes a number from 0 to 30");
+    errno = 0;
+    char* pEnd = nullptr;
+    unsigned long long iSeed = sSeed.empty() ? 0 : strtoull(sSeed.c_str(), &pEnd, 10);
+    if (sSeed.empty() || sSeed.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE ||
+        *pEnd)
+        return Refuse("--seed takes an unsigned integer (at most 18446744073709551615)");
+    if (sOut.empty())
+        return Refuse("--out is missing");
+
+    // Paths as given, from the folder the tool was started in.
+    const std::string sPath = KivAbsolutePath(sOut);
+    const size_t iName = sPath.find_last_of("/\\") + 1;
+    const std::string sDir = sPath.substr(0, iName), sName = sPath.substr(iName);
+    if (sName.empty())
+        return Refuse("--out names a folder, not a file");
+    const std::string sWitnessDir = sDir + "witness";
+    const std::string sWitness = sWitnessDir + "/" + sName;
+    Headless_ChooseDataFolder();
+    Headless_Quiet();
+
+    SGenRequest sRequest;
+    sRequest.sFamily = sFamily;
+    sRequest.dDifficulty = dDifficulty;
+    sRequest.iSeed = iSeed;
+    sRequest.sScratchPath = sDir + "." + sName + ".candidate";
+    SGenerated sGen;
+    std::string sError;
+    bool bMade = false;
+    {
+        CHeadlessGame cGame;
+        if (!cGame.Started())
+        {
+            fprintf(stderr, "zub-level: the engine did not start\n");
+            return kiToolFailed;
+        }
+        bMade = GenerateLevel(cGame, sRequest, sGen, sError);
+    }
+    const double dSeconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    if (!bMade)
+    {
+        fprintf(stderr, "zub-level: generate: %s\n", sError.c_str());
+        return Finish(sError.compare(0, 12, "cannot write") == 0 ? kiToolFailed : 1);
+    }
+    std::error_code cError;
+    std::filesystem::create_directories(std::filesystem::u8path(sWitnessDir), cError);
+    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
+    bool bWritten = fh && fwrite(sGen.sScript.data(), 1, sGen.sScript.size(), fh) == sGen.sScript.size();
+    bWritten = fh && fclose(fh) == 0 && bWritten;
+    if (!bWritten || !WriteWitness(sWitness, sGen.aiWitness, sName))
+    {
+        fprintf(stderr, "zub-level: generate: cannot write %s\n",
+                bWritten ? sWitness.c_str() : sPath.c_str());
+        return Finish(kiToolFailed);
+    }
+    const SResult& r = sGen.sProof;
+    if (bJson)
+        printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
+               "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
+               "\"reaction\": %s, \"closest\": %s, \"family\": \"%s\", \"asked\": %.2f, \"seed\": %llu, "
+               "\"candidates\": %d, \"witness\": %s}\n",
+               JsonString(sOut).c_str(), r.iProblems, r.sVerdict.c_str(), r.bHuman ? "true" : "false",
+               r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, dSeconds,
+               Figure("%.2f", r.bReaction, r.dReaction).c_str(),
+               Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), sFamily.c_str(),
+               dDifficulty, iSeed, sGen.iCandidates, JsonString(sWitness).c_str());
+    else if (!bQuiet)
+        printf(
+            "%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; witness "
+            "%s\n",
+            sOut.c_str(), sFamily.c_str(), r.dDifficulty, dDifficulty, iSeed, sGen.iCandidates,
+            sGen.iCandidates == 1 ? "" : "s", dSeconds, sWitness.c_str());
+    return Finish(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +275,8 @@ int main(int argc, char** argv)
     apszArguments.push_back(nullptr);
     argc = static_cast<int>(asArguments.size());
     argv = apszArguments.data();
+    if (argc > 1 && asArguments[1] == "generate")
+        return Generate(asArguments);
     SOptions sOpt;
     std::vector<std::string> asFiles;
     for (int i = 1; i < argc; ++i)

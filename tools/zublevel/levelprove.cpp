@@ -1128,8 +1128,10 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             }
         }
     }
+    if (sOpt.pcRecording && sRec.bReachedWin)
+        *sOpt.pcRecording = sRec;
     double dReact = 0.0;
-    if (sRec.bReachedWin)
+    if (sRec.bReachedWin && sOpt.bReaction)
     {
         // Information beside the proof: it fails nothing.
         auto tReact = std::chrono::steady_clock::now();
@@ -1266,8 +1268,8 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
                 "/" + sBase;
             std::vector<uint8_t> aiStored;
             std::string sIgnored;
-            if (!r.bHuman && ReadWitness(sStored, aiStored, sIgnored) && HeldLikeAHuman(aiStored) &&
-                cGame.Replay(sPath, aiStored) == 0)
+            if (!r.bHuman && sOpt.bStoredWitness && ReadWitness(sStored, aiStored, sIgnored) &&
+                HeldLikeAHuman(aiStored) && cGame.Replay(sPath, aiStored) == 0)
             {
                 r.bHuman = true;
                 aiWitness = aiStored;
@@ -1285,6 +1287,7 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             }
         }
         dHuman = Since(tHuman);
+        r.aiWitness = aiWitness;
         MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
         if (!sOpt.sPlot.empty() &&
             !Plot(sOpt.sPlot, sRec, r.sFigures, aiWitness == sSol.aiArrows ? &cUsed : &cOwn, aiWitness,

@@ -57,7 +57,8 @@ struct SResult
     SScriptPrint sScript;
     std::string sScriptNearest;
     double dScriptSimilarity = 0.0;
-    bool bWriteFailed = false; // a file the tool was asked to write could not be written
+    bool bWriteFailed = false;      // a file the tool was asked to write could not be written
+    std::vector<uint8_t> aiWitness; // the witness written (the human one when there is one)
 };
 
 struct SOptions
@@ -67,6 +68,9 @@ struct SOptions
     std::string sPlot;
     std::string sWitnessOut, sWitnessDir;
     int iReactionSteps = kiReactDelaySteps; // the reacting player's reaction time, in steps
+    bool bStoredWitness = true; // try a stored witness beside the level (a generator's scratch has none)
+    SRecording* pcRecording = nullptr; // when set, receives the bullets of a level played to its end
+    bool bReaction = true;             // play the reacting player beside the proof
 };
 
 class CSolver;

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: Zlib
+// The level generator: every family gives a level the game itself plays to "WIN!" with the witness
+// given out, the same request gives the same bytes, and requests it cannot take are refused.
+#include "kivtest.h"
+
+#include "levelgen.h"
+#include "levelrun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string ReadAll(const std::string& sPath)
+{
+    std::ifstream cFile(sPath, std::ios::binary);
+    std::stringstream cText;
+    cText << cFile.rdbuf();
+    return cText.str();
+}
+
+// The step of the first arrow change sooner than 5 steps after the one before, or 0.
+size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
+{
+    size_t iLast = 0;
+    bool bAny = false;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (bAny && i - iLast < 5)
+                return i + 1;
+            iLast = i;
+            bAny = true;
+        }
+    return 0;
+}
+
+int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
+{
+    std::string sCommand = ShellQuote(BuiltProgram("zub-level"));
+    for (const std::string& sArgument : asArguments)
+        sCommand += " " + ShellQuote(sArgument);
+    return RunCommand(sCommand, sOutput);
+}
+} // namespace
+
+// One modest level of each family: proven as asked, and the game plays its witness to "WIN!" while a
+// ship that only moves before play does not last.
+class GeneratedLevel : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
+{
+    const std::string sFamily = GetParam();
+    const std::string sDir = MakeTempDir();
+    zublevel::SGenRequest sRequest;
+    sRequest.sFamily = sFamily;
+    sRequest.dDifficulty = 2.0;
+    sRequest.iSeed = 5;
+    sRequest.sScratchPath = sDir + "/candidate.txt";
+    zublevel::SGenerated sGen;
+    std::string sError;
+    zublevel::CHeadlessGame cGame;
+    ASSERT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError)) << sError;
+    EXPECT_FALSE(std::filesystem::exists(sRequest.sScratchPath));
+
+    const zublevel::SResult& r = sGen.sProof;
+    EXPECT_EQ(r.iProblems, 0);
+    EXPECT_TRUE(r.bSurvivable);
+    EXPECT_TRUE(r.bHuman);
+    EXPECT_FALSE(r.bParkable);
+    EXPECT_NEAR(r.dDifficulty, 2.0, 1.0);
+    EXPECT_GE(sGen.iCandidates, 1);
+    EXPECT_LE(sGen.iCandidates, zublevel::kiGenMaxCandidates);
+    EXPECT_EQ(sGen.sScript.rfind("# Generated: " + sFamily + ", difficulty 2.0, seed 5", 0), 0u)
+        << sGen.sScript;
+
+    const std::string sLevel = sDir + "/level.txt";
+    std::ofstream(sLevel, std::ios::binary) << sGen.sScript;
+    EXPECT_EQ(FirstHurriedChange(sGen.aiWitness), 0u);
+    EXPECT_EQ(cGame.Replay(sLevel, sGen.aiWitness), 0) << sGen.sScript;
+    std::filesystem::remove_all(sDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, GeneratedLevel, testing::ValuesIn(zublevel::kaszGenFamilies),
+                         [](const testing::TestParamInfo<const char*>& sInfo)
+                         { return std::string(sInfo.param); });
+
+// The command twice: the same level and witness byte for byte, the witness where the tool looks for
+// it, and the tool itself agreeing with what was printed.
+TEST(GenerateCommand, GivesTheSameBytesTwiceAndTheToolAgrees)
+{
+    const std::string sDir = MakeTempDir();
+    std::string sOutput;
+    for (const char* szName : {"a.txt", "b.txt"})
+        ASSERT_EQ(RunTool({"generate", "--family", "bursts", "--difficulty", "1", "--seed", "2", "--out",
+                           sDir + "/" + szName},
+                          sOutput),
+                  0)
+            << sOutput;
+    EXPECT_NE(sOutput.find("b.txt: bursts, difficulty "), std::string::npos) << sOutput;
+    EXPECT_NE(sOutput.find("candidate"), std::string::npos) << sOutput;
+    const std::string sLevel = ReadAll(sDir + "/a.txt");
+    EXPECT_EQ(sLevel, ReadAll(sDir + "/b.txt"));
+    // What every system makes of this request, whatever its compiler: a change to the generator that
+    // changes it must say so here.
+    EXPECT_EQ(sLevel, "# Generated: bursts, difficulty 1.0, seed 2: many barrels on a slow clock\n"
+                      "timer slow 20 100 1.35 1\n"
+                      "turret burst 270 250 -0.13 32\n"
+                      "link slow burst\n");
+    ASSERT_TRUE(std::filesystem::exists(sDir + "/witness/a.txt"));
+    // The witness names its level's file; past that line the arrows are the same.
+    std::string sWitnessA = ReadAll(sDir + "/witness/a.txt"), sWitnessB = ReadAll(sDir + "/witness/b.txt");
+    EXPECT_EQ(sWitnessA.substr(sWitnessA.find('\n')), sWitnessB.substr(sWitnessB.find('\n')));
+    // Nothing else is left beside it.
+    size_t iEntries = 0;
+    for (const auto& cEntry : std::filesystem::directory_iterator(sDir))
+        iEntries += cEntry.path().filename() != "witness";
+    EXPECT_EQ(iEntries, 2u);
+
+    ASSERT_EQ(RunTool({"--json", sDir + "/a.txt"}, sOutput), 0) << sOutput;
+    EXPECT_NE(
+        sOutput.find("\"problems\": 0, \"verdict\": \"survivable\", \"human\": true, \"parkable\": false"),
+        std::string::npos)
+        << sOutput;
+    std::filesystem::remove_all(sDir);
+}
+
+// Bad usage is refused with the usage text and status 2, before any level is made.
+TEST(GenerateCommand, RefusesBadArguments)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sOut = sDir + "/out.txt";
+    const std::vector<std::vector<std::string>> aasBad = {
+        {"--family", "circles", "--difficulty", "2", "--seed", "1", "--out", sOut},
+        {"--difficulty", "2", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "31", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "-1", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "2x", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "1.2.3", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "nan", "--seed", "1", "--out", sOut},
+        {"--family", "rings", "--difficulty", "2", "--seed", "-5", "--out", sOut},
+        {"--family", "rings", "--difficulty", "2", "--seed", "0x10", "--out", sOut},
+        {"--family", "rings", "--difficulty", "2", "--seed", "18446744073709551616", "--out", sOut},
+        {"--family", "rings", "--difficulty", "2", "--seed", "1"},
+        {"--family", "rings", "--difficulty", "2", "--seed", "1", "--out"},
+        {"--family", "rings", "--difficulty", "2", "--seed", "1", "--out", sOut, "--fast"},
+    };
+    for (std::vector<std::string> asArguments : aasBad)
+    {
+        std::string sShown;
+        for (const std::string& s : asArguments)
+            sShown += " " + s;
+        asArguments.insert(asArguments.begin(), "generate");
+        std::string sOutput;
+        EXPECT_EQ(RunTool(asArguments, sOutput), 2) << sShown << "\n" << sOutput;
+        EXPECT_NE(sOutput.find("usage: zub-level"), std::string::npos) << sShown << "\n" << sOutput;
+    }
+    EXPECT_FALSE(std::filesystem::exists(sOut));
+    std::filesystem::remove_all(sDir);
+}
+
+// What the library cannot do it says, with the candidates it tried: a difficulty outside what a family
+// reaches within the candidates allowed, and requests it cannot take at all.
+TEST(GenerateLevel, SaysWhyItGaveNoLevel)
+{
+    const std::string sDir = MakeTempDir();
+    zublevel::CHeadlessGame cGame;
+    zublevel::SGenRequest sRequest;
+    // Spirals start near difficulty 2.
+    sRequest.sFamily = "spirals";
+    sRequest.dDifficulty = 0.0;
+    sRequest.iSeed = 1;
+    sRequest.sScratchPath = sDir + "/candidate.txt";
+    sRequest.iMaxCandidates = 1;
+    zublevel::SGenerated sGen;
+    std::string sError;
+    EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
+    EXPECT_NE(sError.find("too far from 0.00"), std::string::npos) << sError;
+    EXPECT_EQ(sGen.iCandidates, 1);
+    EXPECT_FALSE(std::filesystem::exists(sRequest.sScratchPath));
+
+    sRequest.sFamily = "Rings";
+    EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
+    EXPECT_NE(sError.find("unknown family"), std::string::npos) << sError;
+    sRequest.sFamily = "rings";
+    sRequest.dDifficulty = -0.5;
+    EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
+    EXPECT_EQ(sGen.iCandidates, 0);
+    std::filesystem::remove_all(sDir);
+}

@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: Zlib
+// The level generator: see levelgen.h.
+#include "levelgen.h"
+#include <kiv/kivfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zublevel
+{
+namespace
+{
+// splitmix64: the same numbers from the same seed on every system.
+struct SRandom
+{
+    uint64_t iState;
+    explicit SRandom(uint64_t iSeed) : iState(iSeed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (iState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform enough in [iLo, iHi]: the ranges are tiny against 2^64.
+    int Range(int iLo, int iHi)
+    {
+        return iLo + static_cast<int>(Next() % static_cast<uint64_t>(iHi - iLo + 1));
+    }
+    int Sign() { return (Next() >> 63) ? -1 : 1; }
+};
+
+// Intensity runs from 0 to kiFull: every parameter of a family goes from its gentle value to its fierce
+// one along it, in integers, about as the shipped levels of the family do; up to kiMostIntensity it goes
+// on past them, kept within what the checker calls plausible.
+const int kiFull = 1000;
+const int kiMostIntensity = 2000;
+int Lerp(int iFrom, int iTo, int iIntensity)
+{
+    return iFrom + ((iTo - iFrom) * iIntensity + (iTo > iFrom ? kiFull / 2 : -kiFull / 2)) / kiFull;
+}
+
+// A number of hundredths (or thousandths) as the script writes it: fixed decimals, no locale.
+std::string Fixed(int iValue, int iDecimals)
+{
+    int iScale = iDecimals == 3 ? 1000 : 100;
+    int iAbs = std::abs(iValue);
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%s%d.%0*d", iValue < 0 ? "-" : "", iAbs / iScale, iDecimals, iAbs % iScale);
+    return sz;
+}
+
+struct SPoint
+{
+    int x, y;
+};
+
+// A script and the places of its objects, as it is written.
+struct SScript
+{
+    std::string sText;
+    std::vector<SPoint> asTurrets;
+    std::vector<SPoint> asObjects; // every object, turrets too
+
+    void Line(const std::string& s) { sText += s + "\n"; }
+    void Timer(const char* szName, SPoint p, int iHundredths, const std::string& sTriggers)
+    {
+        Line(std::string("timer ") + szName + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+             Fixed(iHundredths, 2) + " " + sTriggers);
+        asObjects.push_back(p);
+    }
+    void Turret(const std::string& sName, SPoint p, int iHundredths, int iBarrels)
+    {
+        Line("turret " + sName + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+             Fixed(iHundredths, 2) + " " + std::to_string(iBarrels));
+        asTurrets.push_back(p);
+        asObjects.push_back(p);
+    }
+    void Reverse(const char* szName, SPoint p)
+    {
+        Line(std::string("reverse ") + szName + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+        asObjects.push_back(p);
+    }
+    void Link(const std::string& sFrom, const std::string& sTo) { Line("link " + sFrom + " " + sTo); }
+};
+
+// The corners where the shipped levels keep their clocks, clear of the time bar (y 40 to 60 between x
+// 50 and 430) with their blips.
+const SPoint kcTopLeft = {20, 100}, kcTopRight = {460, 100}, kcBottomLeft = {20, 600},
+             kcBottomRight = {460, 600};
+
+// A turret's place: in the field with its barrels, below the time bar, far enough from the ship's
+// start that the first volleys give it room, and apart from the objects already placed.
+SPoint PlaceTurret(SRandom& cRandom, const SScript& sScript, int iMinStart = 150)
+{
+    for (int iTry = 0; iTry < 200; ++iTry)
+    {
+        SPoint p = {cRandom.Range(4, 44) * 10, cRandom.Range(9, 56) * 10};
+        int dx = p.x - 240, dy = p.y - 480;
+        bool bOk = dx * dx + dy * dy >= iMinStart * iMinStart;
+        for (const SPoint& q : sScript.asObjects)
+            bOk = bOk && (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) >= 60 * 60;
+        if (bOk)
+            return p;
+    }
+    return {240, 200};
+}
+
+// Keeps a level's turret speed from turning it exactly still.
+int Turning(SRandom& cRandom, int iHundredths)
+{
+    return cRandom.Sign() * std::max(iHundredths, 5);
+}
+
+int Jitter(SRandom& cRandom, int iValue, int iBy, int iMin)
+{
+    return std::max(iMin, iValue + cRandom.Range(-iBy, iBy));
+}
+
+const int kiBarrelsMax = zubrules::kiPlausibleBarrels;
+const int kiTimerMax = static_cast<int>(kdMaxTimerSpeed * 100.0);
+
+int Barrels(int i)
+{
+    return std::min(kiBarrelsMax, i);
+}
+int TimerSpeed(int i)
+{
+    return std::min(kiTimerMax, i);
+}
+
+// Rings from a turning turret on a steady clock, and from a second on the same clock.
+std::string Rings(SScript& s, SRandom& r, int x)
+{
+    int iClock = Jitter(r, Lerp(140, 420, x), 8, 100);
+    int n1 = Barrels(Jitter(r, Lerp(8, 30, x), 1, 4));
+    int w1 = Turning(r, Jitter(r, Lerp(25, 70, x), 4, 5));
+    s.Timer("clock", kcTopLeft, iClock, "10");
+    s.Turret("gun", PlaceTurret(r, s), w1, n1);
+    s.Link("clock", "gun");
+    if (x >= 150)
+    {
+        s.Turret("two", PlaceTurret(r, s), -w1, Barrels(Jitter(r, Lerp(8, 24, x), 1, 4)));
+        s.Link("clock", "two");
+    }
+    return "rings of " + std::to_string(n1) + " from turning turrets";
+}
+
+// Arms drawn by a quick clock, turned back now and then, and a second spinner against the first.
+std::string Spirals(SScript& s, SRandom& r, int x)
+{
+    int iClock = TimerSpeed(Jitter(r, Lerp(1400, 2000, x), 50, 1000));
+    int w = Turning(r, Jitter(r, Lerp(100, 170, x), 8, 60));
+    int b = Lerp(3, 7, x);
+    s.Timer("clock", kcTopLeft, iClock, "111");
+    s.Turret("spin", PlaceTurret(r, s), w, b);
+    s.Link("clock", "spin");
+    bool bFlip = x >= 150;
+    if (bFlip)
+    {
+        s.Timer("flip", kcTopRight, Jitter(r, Lerp(70, 130, x), 6, 40), "10");
+        s.Reverse("back", {460, 160});
+        s.Link("flip", "back");
+        s.Link("back", "spin");
+    }
+    if (x >= 450)
+    {
+        s.Turret("low", PlaceTurret(r, s), -w, b);
+        s.Link("clock", "low");
+        if (bFlip)
+            s.Link("back", "low");
+    }
+    return std::string("arms drawn by a quick clock") + (bFlip ? ", turned back now and then" : "");
+}
+
+// A row or column of guns swung together by a second clock; the gaps between their volleys are the way.
+std::string Curtains(SScript& s, SRandom& r, int x)
+{
+    int iSide = r.Range(0, 3); // 0 the foot, 1 the head, 2 the left edge, 3 the right edge
+    // More guns than 8 would stand in each other's fire: past that, more barrels and a quicker clock.
+    int n = std::min(8, Lerp(5, 8, x));
+    int iClock = Jitter(r, Lerp(240, 440, x), 10, 150);
+    int iSwing = Jitter(r, Lerp(140, 240, x), 8, 80);
+    int w = Jitter(r, Lerp(75, 120, x), 4, 40);
+    int b = Lerp(3, 5, x);
+    SPoint cClock = iSide == 3 ? kcTopLeft : iSide == 2 ? kcTopRight : iSide == 1 ? kcBottomLeft : kcTopLeft;
+    SPoint cSwing = iSide == 3   ? kcBottomLeft
+                    : iSide == 2 ? kcBottomRight
+                    : iSide == 1 ? kcBottomRight
+                                 : kcTopRight;
+    SPoint cSway = {cSwing.x, cSwing.y + (cSwing.y < 320 ? 60 : -60)};
+    s.Timer("clock", cClock, iClock, "1010");
+    s.Timer("swing", cSwing, iSwing, "10");
+    s.Reverse("sway", cSway);
+    s.Link("swing", "sway");
+    for (int i = 0; i < n; ++i)
+    {
+        SPoint p;
+        if (iSide < 2)
+            p = {40 + (400 * i + (n - 1) / 2) / (n - 1), iSide == 0 ? 620 : 100};
+        else
+            p = {iSide == 2 ? 20 : 460, 170 + (360 * i + (n - 1) / 2) / (n - 1)};
+        std::string sName = "w" + std::to_string(i);
+        s.Turret(sName, p, w, b);
+        s.Link("clock", sName);
+        s.Link("sway", sName);
+    }
+    return std::string(iSide < 2 ? "a row" : "a column") +
+           " of guns swinging together; slip through the gaps";
+}
+
+// Single streams swept back and forth by a reversing clock.
+std::string Wipers(SScript& s, SRandom& r, int x)
+{
+    s.Timer("rapid", kcTopLeft, TimerSpeed(Jitter(r, Lerp(1600, 2000, x), 40, 1000)), "111");
+    s.Timer("wipe", kcTopRight, Jitter(r, Lerp(110, 180, x), 6, 60), "10");
+    s.Reverse("back", {460, 160});
+    s.Link("wipe", "back");
+    int n = 2 + (x >= 350) + (x >= 800) + (x >= 1400);
+    int iSign = r.Sign();
+    for (int i = 0; i < n; ++i)
+    {
+        std::string sName(1, static_cast<char>('a' + i));
+        int w = iSign * Jitter(r, Lerp(130, 190, x), 10, 60);
+        iSign = -iSign;
+        s.Turret(sName, PlaceTurret(r, s), w, r.Range(0, kiFull - 1) < x ? 2 : 1);
+        s.Link("rapid", sName);
+        s.Link("back", sName);
+    }
+    return "streams of bullets swept back and forth";
+}
+
+// Many barrels on a slow clock, and a second burst on the off beat.
+std::string Bursts(SScript& s, SRandom& r, int x)
+{
+    int iClock = Jitter(r, Lerp(120, 230, x), 6, 80);
+    int w = Turning(r, Jitter(r, Lerp(12, 30, x), 2, 5));
+    s.Timer("slow", kcTopLeft, iClock, "1");
+    s.Turret("burst", PlaceTurret(r, s), w, Barrels(Jitter(r, Lerp(30, 64, x), 2, 8)));
+    s.Link("slow", "burst");
+    if (x >= 150)
+    {
+        s.Timer("slow2", kcBottomRight, iClock * 9 / 10, "01");
+        s.Turret("side", PlaceTurret(r, s), w < 0 ? 15 : -15, Barrels(Jitter(r, Lerp(24, 56, x), 2, 8)));
+        s.Link("slow2", "side");
+    }
+    return "many barrels on a slow clock";
+}
+
+// A steady ring, then a slow clock whose firing blips come late joins in for the second half.
+std::string Finales(SScript& s, SRandom& r, int x)
+{
+    int iClock = Jitter(r, Lerp(180, 400, x), 8, 100);
+    int w = Turning(r, Jitter(r, Lerp(30, 65, x), 4, 10));
+    s.Timer("clock", kcTopLeft, iClock, "10");
+    s.Turret("base", PlaceTurret(r, s), w, Barrels(Jitter(r, Lerp(10, 26, x), 1, 4)));
+    s.Link("clock", "base");
+    // One turn of the late clock lasts the level: 40 blips of about 1.1 s, the last iLate of them firing.
+    int iLate = std::min(36, Jitter(r, Lerp(10, 26, x), 1, 4));
+    s.Line("timer late 460 100 0.1396 " + std::string(40 - iLate, '0') + std::string(iLate, '1'));
+    s.asObjects.push_back(kcTopRight);
+    s.Turret("finale", PlaceTurret(r, s), w < 0 ? 40 : -40, Barrels(Jitter(r, Lerp(16, 40, x), 1, 6)));
+    s.Link("late", "finale");
+    return "a steady ring, then a late clock joins in";
+}
+
+typedef std::string (*FFamily)(SScript&, SRandom&, int);
+const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales};
+
+// The difficulty a family reaches, in hundredths, at intensities 0, 500, ... kiMostIntensity: measured
+// over a few seeds, only to choose which intensity to try next.
+const int kiTableStep = 500;
+const int kiTablePoints = kiMostIntensity / kiTableStep + 1;
+const int kaaiTable[kiGenFamilies][kiTablePoints] = {
+    {15, 157, 360, 600, 900},  {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
+    {140, 270, 650, 900, 950}, {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
+};
+
+int TableAt(const int* aiTable, int x)
+{
+    int i = std::min(x / kiTableStep, kiTablePoints - 2);
+    return aiTable[i] + (aiTable[i + 1] - aiTable[i]) * (x - i * kiTableStep) / kiTableStep;
+}
+
+// The intensity at which the table reaches iDifficulty (the table rises).
+int TableInverse(const int* aiTable, int iDifficulty)
+{
+    if (iDifficulty <= aiTable[0])
+        return 0;
+    for (int i = 0; i + 1 < kiTablePoints; ++i)
+        if (iDifficulty <= aiTable[i + 1])
+            return i * kiTableStep + (iDifficulty - aiTable[i]) * kiTableStep / (aiTable[i + 1] - aiTable[i]);
+    return kiMostIntensity;
+}
+
+// A hundredth of the tool's difficulty figure, as the tool prints it: the same on every system that
+// prints the same figures.
+int Hundredths(double d)
+{
+    return static_cast<int>(std::lround(d * 100.0));
+}
+
+bool WriteText(const std::string& sPath, const std::string& sText)
+{
+    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
+    if (!fh)
+        return false;
+    bool bOk = fwrite(sText.data(), 1, sText.size(), fh) == sText.size();
+    return fclose(fh) == 0 && bOk;
+}
+} // namespace
+
+int GenFamilyIndex(const std::string& sFamily)
+{
+    for (int i = 0; i < kiGenFamilies; ++i)
+        if (sFamily == kaszGenFamilies[i])
+            return i;
+    return -1;
+}
+
+double TurretCrowding(const SRecording& sRec, const std::vector<int32_t>& aiTrack, double dX, double dY)
+{
+    // A bullet leaving (x, y) straight outwards is the turret's own, just fired: it shows where the
+    // turret is. Every other bullet near it hides it.
+    const double kdOwnStep = 60.0 * 0.02;
+    int iCrowded = 0, iSteps = 0;
+    for (int t = kiFirstPlayStep; t <= sRec.iSteps && t < kiFirstPlayStep + kiPlaySteps; ++t)
+    {
+        int iNear = 0;
+        const SHeadlessPoint* pc = sRec.Bullets(t);
+        const SHeadlessPoint* pcBefore = sRec.Bullets(t - 1);
+        const int32_t* piTrack = aiTrack.data() + sRec.aiFirst[t];
+        for (int b = 0; b < sRec.Count(t); ++b)
+        {
+            double dx = pc[b].x - dX, dy = pc[b].y - dY;
+            double dDistance = std::sqrt(dx * dx + dy * dy);
+            if (dDistance >= kdGenCrowdReach)
+                continue;
+            bool bOwn = false;
+            if (piTrack[b] < 0)
+                bOwn = dDistance < 2.0 * kdOwnStep;
+            else
+            {
+                double ex = pcBefore[piTrack[b]].x - dX, ey = pcBefore[piTrack[b]].y - dY;
+                bOwn = std::fabs(dDistance - std::sqrt(ex * ex + ey * ey) - kdOwnStep) < 0.02;
+            }
+            iNear += !bOwn;
+        }
+        iCrowded += iNear > kiGenCrowdBullets;
+        ++iSteps;
+    }
+    return iSteps ? static_cast<double>(iCrowded) / iSteps : 0.0;
+}
+
+bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated& sOut, std::string& sError)
+{
+    sOut = SGenerated();
+    const int iFamily = GenFamilyIndex(sRequest.sFamily);
+    if (iFamily < 0)
+    {
+        sError = "unknown family '" + sRequest.sFamily + "'";
+        return false;
+    }
+    if (!(sRequest.dDifficulty >= 0.0 && sRequest.dDifficulty <= kdGenMaxDifficulty))
+    {
+        sError = "the difficulty must be from 0 to 30";
+        return false;
+    }
+    if (sRequest.sScratchPath.empty())
+    {
+        sError = "no scratch file to prove candidates in";
+        return false;
+    }
+    const int iWant = Hundredths(sRequest.dDifficulty);
+    // Close enough to stop looking; close enough to give out.
+    const int iStop = std::max(30, iWant / 8);
+    const int iAccept = std::max(100, iWant / 4);
+
+    char szHead[160];
+    snprintf(szHead, sizeof(szHead), "# Generated: %s, difficulty %.1f, seed %llu", kaszGenFamilies[iFamily],
+             sRequest.dDifficulty, static_cast<unsigned long long>(sRequest.iSeed));
+
+    // The intensity is sought between bounds that move in as candidates are measured: a valid level
+    // below the difficulty wanted, or a parkable one, raises the lower bound; one above it, one not
+    // proven survivable by a player, or one with a turret among other bullets lowers the upper bound.
+    // A candidate the checker finds a problem with (fire on the start, say) is tried again in another
+    // layout.
+    const int* aiTable = kaaiTable[iFamily];
+    int iLo = 0, iHi = kiMostIntensity, iLoReached = -1, iHiReached = -1;
+    int x = TableInverse(aiTable, iWant);
+    int iBestGap = -1, iAtEnd = 0;
+    std::string sLastWhy;
+
+    CProver cProver;
+    SOptions sOpt;
+    sOpt.bJson = true; // prints nothing
+    sOpt.bQuiet = true;
+    sOpt.bStoredWitness = false;
+    sOpt.bReaction = false; // information only: measured once, for the level given out
+    SRecording sRec, sBestRec;
+    sOpt.pcRecording = &sRec;
+    for (int c = 0; c < sRequest.iMaxCandidates; ++c)
+    {
+        // Each candidate's layout from the seed and its number alone.
+        SRandom cRandom(sRequest.iSeed * 0x100000001B3ull + static_cast<uint64_t>(iFamily) * 0x9E37ull +
+                        static_cast<uint64_t>(c));
+        cRandom.Next();
+        SScript sScript;
+        std::string sWhat = kafFamilies[iFamily](sScript, cRandom, x);
+        std::string sText = std::string(szHead) + ": " + sWhat + "\n" + sScript.sText;
+        ++sOut.iCandidates;
+        if (!WriteText(sRequest.sScratchPath, sText))
+        {
+            sError = "cannot write the candidate to " + sRequest.sScratchPath;
+            return false;
+        }
+        sRec = SRecording();
+        SResult r = cProver.CheckOne(cGame, sRequest.sScratchPath, sRequest.sScratchPath, sOpt);
+        const int iGot = Hundredths(r.dDifficulty);
+        int iNext = -1; // the table's guess, from where this candidate stands against it
+        if (r.iProblems > 0)
+            sLastWhy = "the checker found a problem";
+        else if (!r.bSurvivable || !r.bHuman)
+        {
+            sLastWhy = r.bSurvivable ? "survivable by a machine only" : "not proven survivable";
+            iHi = x, iHiReached = -1;
+        }
+        else if (r.bParkable)
+        {
+            sLastWhy = "parkable";
+            iLo = x, iLoReached = -1;
+            iNext = std::max(TableInverse(aiTable, TableAt(aiTable, x) + iWant - iGot), x + kiFull / 10);
+        }
+        else
+        {
+            // A turret in the thick of other bullets for long is hard to see, and more bullets crowd it
+            // more.
+            std::vector<int32_t> aiTrack = TrackBullets(sRec);
+            bool bCrowded = false;
+            for (const SPoint& p : sScript.asTurrets)
+                bCrowded = bCrowded || TurretCrowding(sRec, aiTrack, p.x, p.y) > kdGenMaxCrowding;
+            if (bCrowded)
+            {
+                sLastWhy = "a turret stood among other bullets";
+                iHi = x, iHiReached = -1;
+            }
+            else
+            {
+                int iGap = std::abs(iGot - iWant);
+                if (iBestGap < 0 || iGap < iBestGap)
+                {
+                    iBestGap = iGap;
+                    sOut.sScript = sText;
+                    sOut.aiWitness = r.aiWitness;
+                    sOut.sProof = r;
+                    std::swap(sBestRec, sRec);
+                }
+                if (iGap <= iStop)
+                    break;
+                if (iGot < iWant)
+                    iLo = x, iLoReached = iGot;
+                else
+                    iHi = x, iHiReached = iGot;
+                iNext = TableInverse(aiTable, TableAt(aiTable, x) + iWant - iGot);
+                // Past what the family reaches at either end: a few layouts there, then no more.
+                if ((x == 0 && iGot > iWant) || (x == kiMostIntensity && iGot < iWant))
+                    if (++iAtEnd >= 3)
+                        break;
+            }
+        }
+        sRec = SRecording();
+        // The next intensity: between two measured bounds, where their difficulties say; else where the
+        // table says, kept within the bounds.
+        if (iLo >= iHi)
+            x = iLo;
+        else if (iLoReached >= 0 && iHiReached > iLoReached)
+            x = iLo + (iHi - iLo) * (iWant - iLoReached) / (iHiReached - iLoReached);
+        else if (iNext >= 0)
+            x = iNext;
+        if (x <= iLo && iLo > 0 && iLo < iHi)
+            x = iLo + (iHi - iLo + 3) / 4;
+        if (x >= iHi && iHi < kiMostIntensity && iLo < iHi)
+            x = iHi - (iHi - iLo + 3) / 4;
+        x = std::max(std::min(x, iHi), iLo);
+    }
+    remove(sRequest.sScratchPath.c_str());
+    if (iBestGap < 0 || iBestGap > iAccept)
+    {
+        char sz[256];
+        if (iBestGap < 0)
+            snprintf(sz, sizeof(sz), "none of %d candidates was proven as asked (the last: %s)",
+                     sOut.iCandidates, sLastWhy.c_str());
+        else
+            snprintf(sz, sizeof(sz),
+                     "the nearest of %d candidates reached difficulty %.2f, too far from %.2f",
+                     sOut.iCandidates, sOut.sProof.dDifficulty, sRequest.dDifficulty);
+        sError = sz;
+        return false;
+    }
+    SReaction sReaction = MeasureReaction(sBestRec);
+    sOut.sProof.bReaction = true;
+    sOut.sProof.dReaction = sReaction.dPassRate;
+    sOut.sProof.dClosest = sReaction.dClosest;
+    sOut.sProof.sName.clear(); // the scratch file, gone
+    return true;
+}
+} // namespace zublevel

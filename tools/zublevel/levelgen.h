@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: Zlib
+// A level generator: a level of one of the shipped families, near a difficulty the tool measures, made
+// from a seed alone, proven survivable by a player's hands and not parkable before it is given out.
+//
+// The same family, difficulty and seed give the same script byte for byte everywhere: the parameters
+// come from a small integer generator and integer arithmetic, the numbers are written with fixed
+// decimals, and the search is bounded by a count of candidates, never by the clock. It keeps no state
+// of its own between calls; it plays its candidates on the headless game (levelrun.h), which the
+// caller has started.
+#ifndef LEVELGEN_H
+#define LEVELGEN_H
+
+#include "levelprove.h"
+#include "levelreact.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zublevel
+{
+// The families, as the shipped levels' first comment lines describe them.
+const char* const kaszGenFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales"};
+const int kiGenFamilies = 6;
+// The difficulty a request may ask for.
+const double kdGenMaxDifficulty = 30.0;
+// Candidates proven at most before the generator gives up.
+const int kiGenMaxCandidates = 8;
+
+struct SGenRequest
+{
+    std::string sFamily; // one of kaszGenFamilies
+    double dDifficulty = 0.0;
+    uint64_t iSeed = 0;
+    // A file the generator may write its candidates to and delete (a level is proven from a file);
+    // nothing else in its folder is read.
+    std::string sScratchPath;
+    int iMaxCandidates = kiGenMaxCandidates;
+};
+
+struct SGenerated
+{
+    std::string sScript;            // the level, its first line a comment naming it
+    std::vector<uint8_t> aiWitness; // a human witness: arrows that change at most every 5 steps
+    SResult sProof;                 // the proof's figures of the level given out
+    int iCandidates = 0;            // candidates proven, the one given out among them
+};
+
+// False with the reason in sError for a request it cannot take (unknown family, difficulty out of
+// range, no scratch path) or when no candidate within the count was proven as asked; sOut then
+// still tells the candidates tried.
+bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated& sOut, std::string& sError);
+
+// The family's index in kaszGenFamilies, -1 for none.
+int GenFamilyIndex(const std::string& sFamily);
+
+// How long a turret stands in the thick of other bullets than those it has just fired: the share of the
+// steps of play with more than kiGenCrowdBullets of them within kdGenCrowdReach of (x, y). aiTrack is
+// TrackBullets(sRec). A generated level keeps it at most kdGenMaxCrowding for every turret.
+const int kiGenCrowdBullets = 6;
+const double kdGenCrowdReach = 24.0;
+const double kdGenMaxCrowding = 0.25;
+double TurretCrowding(const SRecording& sRec, const std::vector<int32_t>& aiTrack, double dX, double dY);
+} // namespace zublevel
+
+#endif
