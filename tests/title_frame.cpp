@@ -1,23 +1,71 @@
 // SPDX-License-Identifier: Zlib
 // Draws the title screen headless, on the software renderer, after a given number of fixed steps,
 // and writes the frame as a bitmap: the same steps give the same pixels on every system and compiler.
-// Usage: title_frame OUT.bmp [STEPS]    (run from a folder holding the game's data)
+// With --match, finds the step whose title frame is another build's frame (raw RGBA, 480 by 640, as
+// a canvas gives it), so that a build whose steps cannot be counted from outside is held to this one.
+// Usage: title_frame OUT.bmp [STEPS]              (run from a folder holding the game's data)
+//        title_frame --match FRAME.rgba [STEPS]   prints the first step that matches, or the closest
 #include "kivharness.h"
 #include <kiv/kivfile.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+static int Match(const char* szFrame, int iSteps)
+{
+    const int kiW = 480, kiH = 640;
+    std::vector<unsigned char> aiFrame(static_cast<size_t>(kiW) * kiH * 4);
+    FILE* pFile = fopen(szFrame, "rb");
+    bool bRead = pFile && fread(aiFrame.data(), 1, aiFrame.size(), pFile) == aiFrame.size();
+    if (pFile)
+        fclose(pFile);
+    if (!bRead)
+    {
+        fprintf(stderr, "title_frame: %s is not a %d by %d RGBA frame\n", szFrame, kiW, kiH);
+        return 2;
+    }
+    GameHarness cGame;
+    int iBestStep = 0;
+    long iBestDiffer = -1;
+    for (int iStep = 1; iStep <= iSteps; ++iStep)
+    {
+        cGame.Step(1);
+        cGame.Frame();
+        long iDiffer = 0;
+        for (int y = 0; y < kiH; ++y)
+            for (int x = 0; x < kiW; ++x)
+            {
+                uint32_t c = cGame.Pixel(x, y);
+                const unsigned char* p = &aiFrame[(static_cast<size_t>(y) * kiW + x) * 4];
+                iDiffer += p[0] != Red(c) || p[1] != Green(c) || p[2] != Blue(c);
+            }
+        if (iBestDiffer < 0 || iDiffer < iBestDiffer)
+        {
+            iBestDiffer = iDiffer;
+            iBestStep = iStep;
+        }
+        if (iDiffer == 0)
+            break;
+    }
+    printf("%s step %d: %ld pixels differ\n", iBestDiffer == 0 ? "match at" : "closest at", iBestStep, iBestDiffer);
+    return iBestDiffer == 0 ? 0 : 1;
+}
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    bool bMatch = argc > 2 && strcmp(argv[1], "--match") == 0;
+    if (argc < 2 || (strcmp(argv[1], "--match") == 0 && !bMatch))
     {
-        fputs("usage: title_frame OUT.bmp [STEPS]\n", stderr);
+        fputs("usage: title_frame OUT.bmp [STEPS]\n       title_frame --match FRAME.rgba [STEPS]\n", stderr);
         return 2;
     }
     KivSetEnvironment("SDL_VIDEODRIVER", "dummy", false);
     KivSetEnvironment("SDL_AUDIODRIVER", "dummy", false);
     KivSetEnvironment("KIV_RENDERER", "software", true);
+    if (bMatch)
+        return Match(argv[2], argc > 3 ? atoi(argv[3]) : 3000);
     int iSteps = argc > 2 ? atoi(argv[2]) : 150;
     GameHarness cGame;
     cGame.Step(iSteps);

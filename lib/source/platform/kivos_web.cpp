@@ -50,7 +50,16 @@ EM_JS(void, kiv_web_persist, (), {
 });
 
 EM_JS(void, kiv_web_wait_frame, (), {
-    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+    // Frames, and the time the game's code took in them, for whoever measures the page.
+    var oFrames = Module.kivFrames || (Module.kivFrames = {count: 0, busyMs: 0, wokeAt: -1});
+    if (oFrames.wokeAt >= 0) oFrames.busyMs += performance.now() - oFrames.wokeAt;
+    oFrames.count++;
+    Asyncify.handleSleep(function(wakeUp) {
+        requestAnimationFrame(function() {
+            oFrames.wokeAt = performance.now();
+            wakeUp();
+        });
+    });
 });
 
 EM_JS(int, kiv_web_has_focus, (), {
@@ -88,6 +97,10 @@ EM_JS(void, kiv_web_set_full_screen, (int bFull), {
 });
 
 EM_JS(int, kiv_web_is_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
+
+EM_JS(void, kiv_web_ended, (), {
+    if (Module.kivEnded) Module.kivEnded();
+});
 // clang-format on
 
 extern "C" void kiv_web_runtime();
@@ -134,6 +147,11 @@ void SetFullScreen(bool bFullScreen)
 bool RetIsFullScreen()
 {
     return kiv_web_is_full_screen() != 0;
+}
+
+void Ended()
+{
+    kiv_web_ended();
 }
 } // namespace web
 } // namespace kivplat

@@ -61,6 +61,10 @@ static bool InitVideo()
 
 void Shutdown()
 {
+#ifdef __EMSCRIPTEN__
+    if (gpWindow)
+        web::Ended();
+#endif
     DestroyMainWindow();
     CloseAllPads();
     if (gbPadsUp)

@@ -50,6 +50,8 @@ bool RetHasFocus();
 uint64_t RetHiddenTicks();
 void SetFullScreen(bool bFullScreen);
 bool RetIsFullScreen();
+// The game has shut down: the page says so.
+void Ended();
 } // namespace web
 #endif
 

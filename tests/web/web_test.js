@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: Zlib
+// The browser build in Debian's headless Chromium, on a clock the test drives (20 ms, one game step,
+// per frame): the page loads without errors and asks for nothing outside its folder; its title frame
+// is the native build's, pixel for pixel; Return leads to the intro and to GET READY, and a held arrow
+// moves the ship; level 0 is won by its witness played on the keyboard, and after a reload the title
+// offers to continue at level 001, from the browser's own storage. Then, on the real clock, the cost
+// of a frame of the title in the page.
+// Usage: node web_test.js PAGE-FOLDER NATIVE-BUILD-FOLDER WITNESS
+'use strict';
+const { chromium } = require('playwright-core');
+const http = require('http');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const [pageDir, nativeDir, witnessPath] = process.argv.slice(2);
+const W = 480, H = 640;
+let failures = 0;
+function check(bOk, sWhat) {
+    console.log(`${bOk ? 'ok  ' : 'FAIL'} ${sWhat}`);
+    if (!bOk) failures++;
+}
+
+// The page's own folder, and nothing else.
+const requests = [];
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+    let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    if (p.endsWith('/')) p += 'index.html';
+    requests.push(p);
+    const f = path.join(pageDir, path.normalize(p));
+    if (!f.startsWith(path.resolve(pageDir) + path.sep)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(f, (e, d) => {
+        if (e) { res.writeHead(404); res.end(); return; }
+        res.writeHead(200, { 'Content-Type': types[path.extname(f)] || 'application/octet-stream' });
+        res.end(d);
+    });
+});
+
+async function main() {
+    await new Promise(r => server.listen(0, '127.0.0.1', r));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const browser = await chromium.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--autoplay-policy=no-user-gesture-required'],
+    });
+    try {
+        await scripted(browser, origin);
+        await frameCost(browser, origin);
+    } finally {
+        await browser.close();
+        server.close();
+    }
+}
+
+function watch(page, errors, outside, origin) {
+    page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', e => errors.push(String(e)));
+    page.on('request', r => { if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) outside.push(r.url()); });
+}
+
+async function scripted(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    const errors = [], outside = [];
+    watch(page, errors, outside, origin);
+    await page.clock.install({ time: 0 });
+    const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
+    const started = async () => {
+        for (let i = 0; i < 3000; i++) {
+            if (await page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun === true &&
+                                          Module.kivFrames !== undefined && Module.kivFrames.count > 2))
+                return true;
+            await page.clock.runFor(20);
+            await new Promise(r => setTimeout(r, 5)); // the fetches and compiles run on real time
+        }
+        return false;
+    };
+    const grab = () => page.evaluate(() => {
+        const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return btoa(s);
+    }).then(b => Buffer.from(b, 'base64'));
+
+    await page.goto(origin + '/');
+    check(await started(), 'the page starts the game');
+    await page.focus('#canvas');
+    await frames(200);
+    const title = await grab();
+    const progressFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zub-web-'));
+    check(matchNative(title, progressFolder, 'title'), 'the title frame is one of the native build\'s');
+
+    // Return: the intro; Return again: GET READY, where the ship may move.
+    await page.keyboard.press('Enter');
+    await frames(120);
+    const intro = await grab();
+    check(countNear(title, 0, 140, W, 300, [240, 160, 40], 60) > 500 &&
+          countNear(intro, 0, 140, W, 300, [240, 160, 40], 60) < 50 &&
+          countNear(intro, 120, 300, 360, 420, [220, 220, 220], 40) > 300,
+          'Return leads to the level\'s intro');
+    await page.keyboard.press('Enter');
+    await frames(10);
+    const ready = await grab();
+    const before = shipCentre(ready);
+    await page.keyboard.down('ArrowRight');
+    await frames(30);
+    await page.keyboard.up('ArrowRight');
+    await frames(2);
+    const after = shipCentre(await grab());
+    check(before && after && after.x - before.x > 20 && Math.abs(after.y - before.y) < 3,
+          `a held arrow moves the ship right (${JSON.stringify(before)} to ${JSON.stringify(after)})`);
+    await frames(600);
+
+    // Level 0 from its start, its witness played on the keys.
+    await page.reload();
+    check(await started(), 'the page starts again after a reload');
+    await page.focus('#canvas');
+    await frames(20);
+    await page.keyboard.press('Enter');
+    await frames(120);
+    await page.keyboard.press('Enter');
+    const keys = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
+    const held = new Set();
+    for (const line of fs.readFileSync(witnessPath, 'utf8').split('\n')) {
+        const m = /^(\d+) ([LRUD]+|-)$/.exec(line.trim());
+        if (!m) continue;
+        const want = new Set(m[2] === '-' ? [] : m[2].split('').map(c => keys[c]));
+        for (const k of held) if (!want.has(k)) { await page.keyboard.up(k); held.delete(k); }
+        for (const k of want) if (!held.has(k)) { await page.keyboard.down(k); held.add(k); }
+        await frames(Number(m[1]));
+    }
+    for (const k of held) await page.keyboard.up(k);
+    await frames(300);
+    const saved = await page.evaluate(() => {
+        try { return FS.readFile('/home/web_user/.local/share/zub/progress.txt', { encoding: 'utf8' }); }
+        catch (e) { return null; }
+    });
+    check(saved !== null, 'winning level 0 saves the progress');
+    // The browser's storage is written in the background; give it real time.
+    await new Promise(r => setTimeout(r, 1500));
+    await page.reload();
+    check(await started(), 'the page starts a third time');
+    const kept = await page.evaluate(() => {
+        try { return FS.readFile('/home/web_user/.local/share/zub/progress.txt', { encoding: 'utf8' }); }
+        catch (e) { return null; }
+    });
+    check(kept !== null && kept === saved, 'the progress is read back after the reload');
+    await frames(200);
+    if (kept !== null) {
+        fs.mkdirSync(path.join(progressFolder, 'zub'), { recursive: true });
+        fs.writeFileSync(path.join(progressFolder, 'zub', 'progress.txt'), kept);
+    }
+    check(matchNative(await grab(), progressFolder, 'title with progress'),
+          'the title offers to continue ("Press C to continue at level 001"), as the native build draws it');
+    fs.rmSync(progressFolder, { recursive: true, force: true });
+
+    check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    check(outside.length === 0, `no request outside the page's folder${outside.length ? ': ' + outside.join(' ') : ''}`);
+    await context.close();
+}
+
+// The native build's title steps, drawn headless on the software renderer, searched for this frame.
+function matchNative(frame, dataHome, name) {
+    const file = path.join(os.tmpdir(), `zub-web-${process.pid}-${name.replace(/ /g, '-')}.rgba`);
+    fs.writeFileSync(file, frame);
+    try {
+        const out = execFileSync(path.join(nativeDir, 'title_frame'), ['--match', file, '1500'],
+            { cwd: nativeDir, env: { ...process.env, XDG_DATA_HOME: dataHome, SDL_VIDEODRIVER: 'dummy',
+                                     SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+        console.log(`     ${name}: ${out.trim()}`);
+        return true;
+    } catch (e) {
+        console.log(`     ${name}: ${(e.stdout || '').trim()} ${(e.stderr || '').trim()}`);
+        return false;
+    } finally {
+        fs.rmSync(file, { force: true });
+    }
+}
+
+function countNear(f, x0, y0, x1, y1, rgb, tol) {
+    let n = 0;
+    for (let y = y0; y < y1; y++)
+        for (let x = x0; x < x1; x++) {
+            const i = (y * W + x) * 4;
+            if (Math.abs(f[i] - rgb[0]) <= tol && Math.abs(f[i + 1] - rgb[1]) <= tol && Math.abs(f[i + 2] - rgb[2]) <= tol) n++;
+        }
+    return n;
+}
+
+// The centre of the ship's light blue.
+function shipCentre(f) {
+    let n = 0, sx = 0, sy = 0;
+    for (let y = 0; y < H; y++)
+        for (let x = 0; x < W; x++) {
+            const i = (y * W + x) * 4;
+            if (Math.abs(f[i] - 120) < 12 && Math.abs(f[i + 1] - 230) < 12 && Math.abs(f[i + 2] - 255) < 12) { n++; sx += x; sy += y; }
+        }
+    return n >= 10 ? { x: Math.round(sx / n), y: Math.round(sy / n) } : null;
+}
+
+// The page on the real clock: the share of each frame the game's code takes, over the title's frames.
+async function frameCost(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 30,
+        null, { timeout: 60000 });
+    const start = await page.evaluate(() => ({ ...Module.kivFrames }));
+    await page.waitForTimeout(10000);
+    const end = await page.evaluate(() => ({ ...Module.kivFrames }));
+    const n = end.count - start.count, ms = end.busyMs - start.busyMs;
+    console.log(`frame cost in the page: ${(ms / Math.max(n, 1)).toFixed(3)} ms a frame over ${n} frames of the title`);
+    await context.close();
+}
+
+main().then(() => {
+    console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+    process.exit(failures ? 1 : 0);
+}, e => { console.error(e); process.exit(1); });
