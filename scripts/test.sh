@@ -30,6 +30,10 @@ tests/package_test.sh || status=1
 # held to this build's (scripts/windows.sh, tests/windows_test.sh).
 scripts/windows.sh test || status=1
 
+# ---- The browser: the page built with Debian's emscripten, played in headless Chromium on a clock the
+# test drives, its title held to this build's pixels (scripts/web.sh, tests/web_test.sh).
+scripts/web.sh test || status=1
+
 # ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files, the seeds
 # tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
 # the ordinary tests.

@@ -10,9 +10,10 @@ native="${2:-$here/../build}"
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 missing=()
-for p in chromium nodejs npm; do
-    dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "ok installed" || missing+=("$p")
-done
+dpkg-query -W -f='${Status}' chromium 2> /dev/null | grep -q "ok installed" || missing+=(chromium)
+# Any node and npm will do; Debian's only where there are none (a node of its own may bring npm).
+command -v node > /dev/null || missing+=(nodejs)
+command -v npm > /dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -67,7 +67,9 @@ async function scripted(browser, origin) {
     const page = await context.newPage();
     const errors = [], outside = [];
     watch(page, errors, outside, origin);
+    // Time moves only when the test says: 20 ms at a time, the game's step.
     await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
     const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
     const started = async () => {
         for (let i = 0; i < 3000; i++) {
@@ -96,7 +98,7 @@ async function scripted(browser, origin) {
 
     // Return: the intro; Return again: GET READY, where the ship may move.
     await page.keyboard.press('Enter');
-    await frames(120);
+    await frames(200); // the intro's prompt comes after 131 steps
     const intro = await grab();
     check(countNear(title, 0, 140, W, 300, [240, 160, 40], 60) > 500 &&
           countNear(intro, 0, 140, W, 300, [240, 160, 40], 60) < 50 &&
@@ -105,6 +107,7 @@ async function scripted(browser, origin) {
     await page.keyboard.press('Enter');
     await frames(10);
     const ready = await grab();
+    if (process.env.ZUB_WEB_KEEP) fs.writeFileSync(path.join(process.env.ZUB_WEB_KEEP, 'ready.rgba'), ready);
     const before = shipCentre(ready);
     await page.keyboard.down('ArrowRight');
     await frames(30);
@@ -121,7 +124,7 @@ async function scripted(browser, origin) {
     await page.focus('#canvas');
     await frames(20);
     await page.keyboard.press('Enter');
-    await frames(120);
+    await frames(200);
     await page.keyboard.press('Enter');
     const keys = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
     const held = new Set();
@@ -134,27 +137,30 @@ async function scripted(browser, origin) {
         await frames(Number(m[1]));
     }
     for (const k of held) await page.keyboard.up(k);
-    await frames(300);
-    const saved = await page.evaluate(() => {
+    const progress = () => page.evaluate(() => {
         try { return FS.readFile('/home/web_user/.local/share/zub/progress.txt', { encoding: 'utf8' }); }
         catch (e) { return null; }
     });
-    check(saved !== null, 'winning level 0 saves the progress');
+    // "WIN!" shows a while before the next level's intro, where the progress is saved.
+    let saved = null;
+    for (let i = 0; i < 60 && saved === null; i++) {
+        await frames(25);
+        saved = await progress();
+    }
+    if (process.env.ZUB_WEB_KEEP) fs.writeFileSync(path.join(process.env.ZUB_WEB_KEEP, 'won.rgba'), await grab());
+    check(saved !== null && /level\s*=\s*1\b/.test(saved), `winning level 0 saves the progress (${JSON.stringify(saved)})`);
     // The browser's storage is written in the background; give it real time.
     await new Promise(r => setTimeout(r, 1500));
     await page.reload();
     check(await started(), 'the page starts a third time');
-    const kept = await page.evaluate(() => {
-        try { return FS.readFile('/home/web_user/.local/share/zub/progress.txt', { encoding: 'utf8' }); }
-        catch (e) { return null; }
-    });
+    const kept = await progress();
     check(kept !== null && kept === saved, 'the progress is read back after the reload');
     await frames(200);
     if (kept !== null) {
         fs.mkdirSync(path.join(progressFolder, 'zub'), { recursive: true });
         fs.writeFileSync(path.join(progressFolder, 'zub', 'progress.txt'), kept);
     }
-    check(matchNative(await grab(), progressFolder, 'title with progress'),
+    check(kept !== null && matchNative(await grab(), progressFolder, 'title with progress'),
           'the title offers to continue ("Press C to continue at level 001"), as the native build draws it');
     fs.rmSync(progressFolder, { recursive: true, force: true });
 
@@ -177,6 +183,7 @@ function matchNative(frame, dataHome, name) {
         console.log(`     ${name}: ${(e.stdout || '').trim()} ${(e.stderr || '').trim()}`);
         return false;
     } finally {
+        if (process.env.ZUB_WEB_KEEP) fs.copyFileSync(file, path.join(process.env.ZUB_WEB_KEEP, path.basename(file)));
         fs.rmSync(file, { force: true });
     }
 }
@@ -191,15 +198,15 @@ function countNear(f, x0, y0, x1, y1, rgb, tol) {
     return n;
 }
 
-// The centre of the ship's light blue.
+// The centre of the ship's blues, below the texts and turrets of GET READY.
 function shipCentre(f) {
     let n = 0, sx = 0, sy = 0;
-    for (let y = 0; y < H; y++)
+    for (let y = 380; y < H; y++)
         for (let x = 0; x < W; x++) {
             const i = (y * W + x) * 4;
-            if (Math.abs(f[i] - 120) < 12 && Math.abs(f[i + 1] - 230) < 12 && Math.abs(f[i + 2] - 255) < 12) { n++; sx += x; sy += y; }
+            if (f[i + 2] > 150 && f[i + 2] > f[i] + 60) { n++; sx += x; sy += y; }
         }
-    return n >= 10 ? { x: Math.round(sx / n), y: Math.round(sy / n) } : null;
+    return n >= 20 ? { x: Math.round(sx / n), y: Math.round(sy / n) } : null;
 }
 
 // The page on the real clock: the share of each frame the game's code takes, over the title's frames.
