@@ -44,8 +44,7 @@ async function main() {
     const browser = await chromium.launch({
         executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--autoplay-policy=no-user-gesture-required'],
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
     try {
         await scripted(browser, origin);
@@ -94,7 +93,56 @@ async function scripted(browser, origin) {
     await frames(200);
     const title = await grab();
     const progressFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zub-web-'));
-    check(matchNative(title, progressFolder, 'title'), 'the title frame is one of the native build\'s');
+    check(matchNative(title, progressFolder, 'title') === 200, 'the title frame is the native build\'s at the same step');
+
+    // The sound waits for the player's first key, as browsers demand.
+    const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+    // Playwright's page counts as activated from the start, so the browser lets the sound run at once;
+    // held as a browser holds it before any gesture, the first key must start it.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await new Promise(r => setTimeout(r, 100));
+    const audioBefore = await audio();
+    await page.keyboard.press('ArrowLeft');
+    await frames(2);
+    await new Promise(r => setTimeout(r, 200));
+    const audioAfter = await audio();
+    check(audioBefore === 'suspended' && audioAfter === 'running', `the sound starts with the first key (${audioBefore}, then ${audioAfter})`);
+
+    // Focus elsewhere on the page, or a hidden page, is a lost focus: keys stay out, no time counts.
+    await page.evaluate(() => document.getElementById('canvas').blur());
+    await frames(100);
+    await page.keyboard.press('Enter');
+    await frames(100);
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.focus('#canvas');
+    await frames(100);
+    const hiddenAudio = await audio();
+    await page.evaluate(() => {
+        delete document.hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await frames(50);
+    const resumed = matchNative(await grab(), progressFolder, 'title after focus came back');
+    check(resumed >= 248 && resumed <= 256, `unfocused and hidden, the title stood still and took no key (step ${resumed}, about 252 expected)`);
+    check(hiddenAudio === 'suspended', `a hidden page's sound is suspended (${hiddenAudio})`);
+    check(await audio() === 'running', 'the sound comes back with the page');
+
+    // The field at the largest whole factor that fits, and fitted in a smaller window.
+    const shown = () => page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
+    const sizes = [];
+    for (const [w, h] of [[1000, 800], [1200, 1400], [500, 400]]) {
+        await page.setViewportSize({ width: w, height: h });
+        await new Promise(r => setTimeout(r, 300)); // the page's resize comes with its next drawing
+        sizes.push((await shown()).join('x'));
+    }
+    await page.setViewportSize({ width: 1000, height: 800 });
+    const [smallW, smallH] = sizes[2].split('x').map(Number);
+    check(sizes[0] === '480x640' && sizes[1] === '960x1280' && smallH < 400 && smallH > 300 &&
+          Math.abs(smallW * 4 - smallH * 3) <= 4,
+          `the canvas scales by whole factors and fits a small window (${sizes.join(', ')})`);
 
     // Return: the intro; Return again: GET READY, where the ship may move.
     await page.keyboard.press('Enter');
@@ -160,7 +208,7 @@ async function scripted(browser, origin) {
         fs.mkdirSync(path.join(progressFolder, 'zub'), { recursive: true });
         fs.writeFileSync(path.join(progressFolder, 'zub', 'progress.txt'), kept);
     }
-    check(kept !== null && matchNative(await grab(), progressFolder, 'title with progress'),
+    check(kept !== null && matchNative(await grab(), progressFolder, 'title with progress') === 200,
           'the title offers to continue ("Press C to continue at level 001"), as the native build draws it');
     fs.rmSync(progressFolder, { recursive: true, force: true });
 
@@ -178,10 +226,10 @@ function matchNative(frame, dataHome, name) {
             { cwd: nativeDir, env: { ...process.env, XDG_DATA_HOME: dataHome, SDL_VIDEODRIVER: 'dummy',
                                      SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
         console.log(`     ${name}: ${out.trim()}`);
-        return true;
+        return Number(/step (\d+)/.exec(out)[1]);
     } catch (e) {
         console.log(`     ${name}: ${(e.stdout || '').trim()} ${(e.stderr || '').trim()}`);
-        return false;
+        return 0;
     } finally {
         if (process.env.ZUB_WEB_KEEP) fs.copyFileSync(file, path.join(process.env.ZUB_WEB_KEEP, path.basename(file)));
         fs.rmSync(file, { force: true });
