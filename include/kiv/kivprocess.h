@@ -14,8 +14,11 @@
 class CKivProcess
 {
   public:
+    /// No child yet.
     CKivProcess() = default;
+    /// A child has one owner, which kills it: never copied.
     CKivProcess(const CKivProcess&) = delete;
+    /// Never assigned, for the same reason.
     CKivProcess& operator=(const CKivProcess&) = delete;
     /// Kills a child still running.
     ~CKivProcess();

@@ -358,6 +358,11 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
 
 bool PollProcess(intptr_t iProcess, int& iExitCode)
 {
+#ifdef __EMSCRIPTEN__
+    (void)iProcess;
+    iExitCode = -1;
+    return true;
+#else
     int iStatus = 0;
     pid_t iDone = waitpid(static_cast<pid_t>(iProcess), &iStatus, WNOHANG);
     if (iDone == 0 || (iDone < 0 && errno == EINTR))
@@ -365,16 +370,21 @@ bool PollProcess(intptr_t iProcess, int& iExitCode)
     // Gone without a status to tell (reaped elsewhere): it ended, how is not known.
     iExitCode = iDone > 0 && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
     return true;
+#endif
 }
 
 void KillProcess(intptr_t iProcess)
 {
+#ifdef __EMSCRIPTEN__
+    (void)iProcess;
+#else
     pid_t iPid = static_cast<pid_t>(iProcess);
     kill(iPid, SIGKILL);
     int iStatus = 0;
     while (waitpid(iPid, &iStatus, 0) < 0 && errno == EINTR)
     {
     }
+#endif
 }
 
 } // namespace kivplat
