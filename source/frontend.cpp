@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // The title screen: logo, four lines and a demonstration level; Return (after a release) starts level 0,
-// and with saved progress C continues at a level reached.
+// with saved progress C continues at a level reached, and E starts an endless run of a new seed.
 #include "bulletmanager.h"
+#include "endless.h"
 #include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
@@ -21,6 +22,9 @@ static bool gbFrontEndWaitForContinueRelease = true;
 // Left and Right choose the level C continues at, from 0 up to the furthest reached.
 int giFrontEndChosenLevel = 0;
 static bool gbFrontEndLeftDown = true, gbFrontEndRightDown = true;
+// E, like C, counts only after it has been seen up here; the line at the foot says what it does.
+static bool gbFrontEndWaitForEndlessRelease = true;
+static IKivTextRef gpcFrontEndEndlessText = nullptr;
 
 static void ShowChosenLevel()
 {
@@ -65,6 +69,13 @@ void FrontEnd_Enter()
     // A level played alone ends here; from now on the title starts whole games again.
     gbSingleLevel = false;
     gbReplayFile = false;
+    Endless_Leave();
+    gbFrontEndWaitForEndlessRelease = true;
+    gpcFrontEndEndlessText =
+        gpcSystem->CreateText(CKivVector2(240.0f, 610.0f), 5, gpcSystem->CreateFont(20), "E: endless run");
+    gpcFrontEndEndlessText->SetColour(CKivColour(1.0f, 0.7f, 0.7f, 0.7f));
+    gpcFrontEndEndlessText->SetLayer(100);
+    gpcRenderTree->AddRenderObject(gpcFrontEndEndlessText);
     gbFrontEndWaitForContinueRelease = true;
     if (giSavedLevel > 0 && Progress_LevelExists(giSavedLevel))
     {
@@ -94,6 +105,13 @@ EGameState FrontEnd_Update()
             return EGS_LevelIntro;
         }
     }
+    if (!gpcSystem->RetIsKeyPressed(EKivKey_E))
+        gbFrontEndWaitForEndlessRelease = false;
+    else if (!gbFrontEndWaitForEndlessRelease)
+    {
+        Endless_Start(Endless_NewSeed());
+        return EGS_LevelIntro;
+    }
     if (gpcSystem->RetIsKeyPressed(EKivKey_Return))
     {
         if (!gbFrontEndWaitForRelease)
@@ -118,6 +136,8 @@ void FrontEnd_Exit()
     if (gpcFrontEndContinueText)
         gpcSystem->DestroyText(gpcFrontEndContinueText);
     gpcFrontEndContinueText = nullptr;
+    gpcSystem->DestroyText(gpcFrontEndEndlessText);
+    gpcFrontEndEndlessText = nullptr;
     delete gpcFrontEndLevel;
     gpcFrontEndLevel = nullptr;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "game.h"
 #include "bulletmanager.h"
+#include "endless.h"
 #include <kiv/kivsound.h>
 #include <kiv/kivmain.h>
 #include <kiv/kivlog.h>
@@ -26,7 +27,7 @@ static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt", "Gfx
 
 static const char* const kszZubHelp =
     "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
-    "           [replay=FILE]\n"
+    "           [replay=FILE] [endless=SEED]\n"
     "       zub version | help\n"
     "\n"
     "Command words, in any letter case:\n"
@@ -39,6 +40,8 @@ static const char* const kszZubHelp =
     "                  are kept apart\n"
     "  level=N         go straight to level N's intro; level=FILE plays any level file\n"
     "  replay=FILE     play a witness file from its level's intro\n"
+    "  endless=SEED    play the endless run of that seed (0 to 999999999) from its\n"
+    "                  first level again\n"
     "  version         print the name and version, and exit\n"
     "  help            print this, and exit\n"
     "\n"
@@ -46,6 +49,8 @@ static const char* const kszZubHelp =
     "  Return          start a game on the title; start a level once its prompt shows\n"
     "  C               on the title: continue at the furthest level reached, or at\n"
     "                  the one chosen there with Left and Right\n"
+    "  E               on the title: an endless run of levels made as you play, of\n"
+    "                  rising difficulty, its seed new (shown on each level's intro)\n"
     "  Arrow keys      steer the ship; so do W, A, S and D, or the keys settings.txt names\n"
     "  Y, N            after a hit: play the level again, or go back to the title\n"
     "  R               after a hit: replay the attempt's last 8 seconds\n"
@@ -60,7 +65,9 @@ static const char* const kszZubHelp =
     "  settings.txt         full screen, scale, mute, volume and steering keys;\n"
     "  progress.txt         the furthest level reached;\n"
     "  records.txt          attempts, wins and the longest time survived for each level,\n"
-    "                       and completions; all three in the player's folder,\n"
+    "                       and completions;\n"
+    "  endless.txt          the furthest endless level reached with each seed, whose\n"
+    "                       levels are kept in endless/SEED/; all in the player's folder,\n"
     "                       $XDG_DATA_HOME/zub or ~/.local/share/zub (%APPDATA%\\zub on\n"
     "                       Windows)\n";
 
@@ -136,6 +143,7 @@ void Game_Init()
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();
     bChosen = Replay_Init() || bChosen;
+    bChosen = Endless_Init(bChosen) || bChosen;
     Records_Init();
     GameState_Enter(bChosen ? EGS_LevelIntro : EGS_FrontEnd);
 }
@@ -143,6 +151,7 @@ void Game_Init()
 void Game_Shutdown()
 {
     GameState_Exit(geGameState);
+    Endless_Leave();
     gpcSystem->DestroySprite(gpcOverlay);
     gpcOverlay = nullptr;
     PauseScreen_Destroy();

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Zlib
 // The state machine: each fixed step updates the current state, which names the state to follow.
+#include "endless.h"
 #include "game.h"
 #include "gamestates.h"
 #include "pausescreen.h"
 
 void Game_Update()
 {
+    if (gbEndless)
+        Endless_Update();
     EGameState eNextGameState = geGameState;
     switch (geGameState)
     {
@@ -31,7 +34,8 @@ void Game_Update()
 void GameState_Enter(EGameState eState)
 {
     // The level is named once, on its intro; play that follows keeps the name.
-    if (eState == EGS_LevelIntro)
+    // An endless level may be made only during its intro: its name is taken when it is played.
+    if (eState == EGS_LevelIntro || (eState == EGS_InGame && gbEndless))
         PauseScreen_SetLevel(RetLevelCaption(giLevel));
     else if (eState != EGS_InGame)
         PauseScreen_SetLevel("");

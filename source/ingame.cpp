@@ -2,6 +2,7 @@
 // One level: "GET READY", the countdown, 45 seconds of fire, the last bullets, "WIN!"; or a hit,
 // "EPIC FAIL!" and the continue question.
 #include "ingame.h"
+#include "endless.h"
 #include "progress.h"
 #include "records.h"
 #include "replay.h"
@@ -232,6 +233,9 @@ EGameState InGame_Update()
             if (gbSingleLevel)
                 return EGS_FrontEnd;
             ++giLevel;
+            // An endless run has no last level: the next one's intro waits for it to be made.
+            if (gbEndless)
+                return EGS_LevelIntro;
             return Progress_LevelExists(giLevel) ? EGS_LevelIntro : EGS_GameComplete;
         }
         giInGamePhase = static_cast<EInGamePhase>(giInGamePhase + 1);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Zlib
 // Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
+// An endless level is introduced as "ENDLESS", its number and the run's seed; its prompt waits, saying
+// "GENERATING...", until the level is made, and where it cannot be made says why and leads home.
 #include <kiv/kivsound.h>
+#include "endless.h"
 #include "gamestates.h"
 #include "level.h"
 #include "levelintro.h"
@@ -20,6 +23,9 @@ IKivTextRef gpcIntroPromptText = nullptr;
 static bool gbIntroByName = false;
 // The level's record, below the prompt, when it has one.
 IKivTextRef gpcIntroRecordText = nullptr;
+// An endless level that cannot be made: the reason, below the seed.
+IKivTextRef gpcIntroWhyText = nullptr;
+bool gbIntroEndlessFailed = false;
 
 static IKivTextRef CreateIntroText(float fY, const char* szText)
 {
@@ -36,27 +42,68 @@ static void PlayTick()
     gpcSystem->LoadSound("Audio/Tick.wav")->Play(1.0f, 0.0f);
 }
 
+static IKivTextRef CreateSmallText(float fY, const char* szText)
+{
+    IKivTextRef pcText = gpcSystem->CreateText(CKivVector2(240.0f, fY), 5, gpcSystem->CreateFont(24), szText);
+    pcText->SetColour(CKivColour(1.0f, 0.7f, 0.7f, 0.7f));
+    pcText->SetLayer(100);
+    pcText->SetVisible(false);
+    gpcRenderTree->AddRenderObject(pcText);
+    return pcText;
+}
+
 void LevelIntro_Enter()
 {
     gpcIntroFont = gpcSystem->CreateFont(40);
-    gpcIntroLevelText = CreateIntroText(270.0f, "LEVEL");
-    gbIntroByName = RetLevelNumberOf(Progress_LevelFile(giLevel)) < 0;
-    gpcIntroNumberText = CreateIntroText(320.0f, gbIntroByName ? Progress_LevelShortName().c_str() : "000");
+    gpcIntroLevelText = CreateIntroText(270.0f, gbEndless ? "ENDLESS" : "LEVEL");
+    // An endless level's number shows at once, with no count.
+    gbIntroByName = gbEndless || RetLevelNumberOf(Progress_LevelFile(giLevel)) < 0;
+    char szNumber[32];
+    snprintf(szNumber, sizeof(szNumber), "LEVEL %d", giLevel);
+    gpcIntroNumberText = CreateIntroText(320.0f, gbEndless       ? szNumber
+                                                 : gbIntroByName ? Progress_LevelShortName().c_str()
+                                                                 : "000");
     gpcIntroPromptText = CreateIntroText(420.0f, "Press ENTER to start");
-    std::string sRecord = Records_RetLevelLine(giLevel);
-    if (!sRecord.empty())
+    gbIntroEndlessFailed = false;
+    std::string sRecord = gbEndless ? std::string() : Records_RetLevelLine(giLevel);
+    if (gbEndless)
     {
-        gpcIntroRecordText =
-            gpcSystem->CreateText(CKivVector2(240.0f, 520.0f), 5, gpcSystem->CreateFont(24), sRecord.c_str());
-        gpcIntroRecordText->SetColour(CKivColour(1.0f, 0.7f, 0.7f, 0.7f));
-        gpcIntroRecordText->SetLayer(100);
-        gpcIntroRecordText->SetVisible(false);
-        gpcRenderTree->AddRenderObject(gpcIntroRecordText);
+        char szSeed[64];
+        int iFurthest = Endless_RetFurthest(giEndlessSeed);
+        if (iFurthest > 0)
+            snprintf(szSeed, sizeof(szSeed), "SEED %d   furthest: level %d", giEndlessSeed, iFurthest);
+        else
+            snprintf(szSeed, sizeof(szSeed), "SEED %d", giEndlessSeed);
+        sRecord = szSeed;
+        gpcIntroWhyText = CreateSmallText(560.0f, "");
     }
+    if (!sRecord.empty())
+        gpcIntroRecordText = CreateSmallText(520.0f, sRecord.c_str());
     giIntroPhase = ELIP_ShowLevel;
     giIntroSteps = 0;
     giIntroShownLevel = 0;
     Progress_Reached(giLevel);
+}
+
+// The prompt of an endless level: true once the level is made, or known not to be.
+static bool EndlessLevelSettled()
+{
+    switch (Endless_RetState(giLevel))
+    {
+    case EEL_Making:
+        gpcIntroPromptText->SetText("GENERATING...");
+        return false;
+    case EEL_Ready:
+        gpcIntroPromptText->SetText("Press ENTER to start");
+        return true;
+    case EEL_Failed:
+        gbIntroEndlessFailed = true;
+        gpcIntroPromptText->SetText("Press ENTER for the title");
+        gpcIntroWhyText->SetText(Endless_RetWhy(giLevel).c_str());
+        gpcIntroWhyText->SetVisible(true);
+        return true;
+    }
+    return true;
 }
 
 EGameState LevelIntro_Update()
@@ -97,7 +144,14 @@ EGameState LevelIntro_Update()
         }
         break;
     case ELIP_ShowPrompt:
-        if (giIntroSteps == 25)
+        if (gbEndless && giIntroSteps >= 25 && !EndlessLevelSettled())
+        {
+            gpcIntroPromptText->SetVisible(true);
+            if (gpcIntroRecordText)
+                gpcIntroRecordText->SetVisible(true);
+            return EGS_LevelIntro;
+        }
+        if (giIntroSteps >= 25)
         {
             PlayTick();
             gpcIntroPromptText->SetVisible(true);
@@ -114,8 +168,14 @@ EGameState LevelIntro_Update()
 
     if (bAdvance)
     {
+        if (giIntroPhase == ELIP_WaitForReturn && gbIntroEndlessFailed)
+            return EGS_FrontEnd;
         if (giIntroPhase == ELIP_WaitForReturn)
+        {
+            if (gbEndless)
+                Endless_Reached(giEndlessSeed, giLevel);
             return EGS_InGame;
+        }
         giIntroPhase = static_cast<ELevelIntroPhase>(giIntroPhase + 1);
         giIntroSteps = 0;
         return EGS_LevelIntro;
@@ -133,4 +193,7 @@ void LevelIntro_Exit()
     if (gpcIntroRecordText)
         gpcSystem->DestroyText(gpcIntroRecordText);
     gpcIntroRecordText = nullptr;
+    if (gpcIntroWhyText)
+        gpcSystem->DestroyText(gpcIntroWhyText);
+    gpcIntroWhyText = nullptr;
 }

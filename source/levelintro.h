@@ -21,5 +21,8 @@ extern IKivTextRef gpcIntroLevelText;
 extern IKivTextRef gpcIntroNumberText;
 extern IKivTextRef gpcIntroPromptText;
 extern IKivTextRef gpcIntroRecordText;
+// An endless level's reason why it cannot be made, and whether it cannot (Return then leads home).
+extern IKivTextRef gpcIntroWhyText;
+extern bool gbIntroEndlessFailed;
 
 #endif

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "progress.h"
 #include "game.h"
+#include "endless.h"
 #include <kiv/kivcommandline.h>
 #include <kiv/kivlog.h>
 #include <kiv/kivplayer.h>
@@ -87,7 +88,7 @@ bool Progress_Init()
 
 void Progress_Reached(int iLevel)
 {
-    if (gbSingleLevel || iLevel <= 0 || iLevel <= giSavedLevel)
+    if (gbSingleLevel || gbEndless || iLevel <= 0 || iLevel <= giSavedLevel)
         return;
     giSavedLevel = iLevel;
     std::string sPath = KivRetUserFilePath(kszProgressFile, true);
@@ -104,6 +105,8 @@ void Progress_Reached(int iLevel)
 
 std::string Progress_LevelFile(int iLevel)
 {
+    if (gbEndless)
+        return Endless_LevelFile(iLevel);
     if (gbSingleLevel && !gsSingleLevelFile.empty())
         return gsSingleLevelFile;
     char szName[64];

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "records.h"
+#include "endless.h"
 #include <kiv/kivcommandline.h>
 #include <kiv/kivlog.h>
 #include <kiv/kivplayer.h>
@@ -118,10 +119,10 @@ static void Save()
     }
 }
 
-// Practice and a level file of the player's own leave the records alone.
+// Practice, a level file of the player's own and an endless run leave the records alone.
 static bool RetCounts(int iLevel)
 {
-    return !gbSingleLevel && iLevel >= 0 && iLevel <= kiMaxLevel;
+    return !gbSingleLevel && !gbEndless && iLevel >= 0 && iLevel <= kiMaxLevel;
 }
 
 void Records_AttemptEnded(int iLevel, int iSurvivedSteps, bool bWon)

@@ -9,8 +9,8 @@ void KIV_Main()
 {
     // The player's settings and progress live in the user's data folder under this name.
     KivSetApplication("zub", "Gfx/Icon.bmp");
-    // C continues, Y and N answer, R replays: no steering key may take them.
-    KivSetKeysInUse("CNRY");
+    // C continues, E starts an endless run, Y and N answer, R replays: no steering key may take them.
+    KivSetKeysInUse("CENRY");
     gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
     // No window, device or clock: there is no engine for the game to run on.
     bool bStarted = !gpcSystem->RetShouldQuit();

@@ -36,5 +36,11 @@ std::vector<std::string> KivRetArguments(int argc, char** argv);
 /// Sets an environment variable for this process and the libraries it uses; a value already set is
 /// kept unless @p bReplace. False when it could not be set.
 bool KivSetEnvironment(const char* szName, const char* szValue, bool bReplace);
+/// Makes the folder and every missing folder on the way to it (UTF-8 path). True when it stands as
+/// a folder afterwards, made now or before.
+bool KivMakeFolders(const std::string& sPath);
+/// Renames a file, replacing whatever has the new name; both paths should be in one folder tree of one
+/// disk. False when it could not be moved.
+bool KivMoveFile(const std::string& sFrom, const std::string& sTo);
 
 #endif

@@ -57,3 +57,13 @@ std::vector<std::string> KivRetArguments(int argc, char** argv)
 {
     return kivplat::RetArguments(argc, argv);
 }
+
+bool KivMakeFolders(const std::string& sPath)
+{
+    return !sPath.empty() && kivplat::MakeFolders(sPath.c_str());
+}
+
+bool KivMoveFile(const std::string& sFrom, const std::string& sTo)
+{
+    return kivplat::MoveFileReplacing(sFrom.c_str(), sTo.c_str());
+}

@@ -3,8 +3,10 @@
 #include "kivplatform_internal.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The environment a child inherits.
+extern char** environ;
 
 namespace kivplat
 {
@@ -291,6 +296,95 @@ size_t RetFileNameStart(const std::string& sPath)
 {
     size_t i = sPath.find_last_of('/');
     return i == std::string::npos ? 0 : i + 1;
+}
+
+bool MakeFolders(const char* szPath)
+{
+    std::string sPath = szPath;
+    for (size_t i = 1; i <= sPath.size(); ++i)
+        if (i == sPath.size() || sPath[i] == '/')
+        {
+            std::string sPart = sPath.substr(0, i);
+            if (!RetIsFolder(sPart.c_str()) && mkdir(sPart.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+        }
+    return RetIsFolder(szPath);
+}
+
+std::string ProgramFileName(const char* szName)
+{
+    return szName;
+}
+
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
+                      std::string& sError)
+{
+#ifdef __EMSCRIPTEN__
+    (void)szProgram, (void)asArguments, (void)szOutput;
+    sError = "a browser runs no programs";
+    return 0;
+#else
+    // Said here, where the reason is plain, rather than by a child that fails to start.
+    if (!RetIsRegularFile(szProgram) || access(szProgram, X_OK) != 0)
+    {
+        sError = std::string("no program ") + szProgram;
+        return 0;
+    }
+    std::vector<char*> apszWords;
+    std::string sProgram = szProgram;
+    std::vector<std::string> asWords = asArguments;
+    apszWords.push_back(&sProgram[0]);
+    for (std::string& s : asWords)
+        apszWords.push_back(&s[0]);
+    apszWords.push_back(nullptr);
+
+    posix_spawn_file_actions_t sActions;
+    posix_spawn_file_actions_init(&sActions);
+    posix_spawn_file_actions_addopen(&sActions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&sActions, 1, szOutput ? szOutput : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&sActions, 1, 2);
+    pid_t iPid = 0;
+    int iError = posix_spawn(&iPid, szProgram, &sActions, nullptr, apszWords.data(), environ);
+    posix_spawn_file_actions_destroy(&sActions);
+    if (iError != 0)
+    {
+        sError = std::string(szProgram) + ": " + strerror(iError);
+        return 0;
+    }
+    return static_cast<intptr_t>(iPid);
+#endif
+}
+
+bool PollProcess(intptr_t iProcess, int& iExitCode)
+{
+#ifdef __EMSCRIPTEN__
+    (void)iProcess;
+    iExitCode = -1;
+    return true;
+#else
+    int iStatus = 0;
+    pid_t iDone = waitpid(static_cast<pid_t>(iProcess), &iStatus, WNOHANG);
+    if (iDone == 0 || (iDone < 0 && errno == EINTR))
+        return false;
+    // Gone without a status to tell (reaped elsewhere): it ended, how is not known.
+    iExitCode = iDone > 0 && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    return true;
+#endif
+}
+
+void KillProcess(intptr_t iProcess)
+{
+#ifdef __EMSCRIPTEN__
+    (void)iProcess;
+#else
+    pid_t iPid = static_cast<pid_t>(iProcess);
+    kill(iPid, SIGKILL);
+    int iStatus = 0;
+    while (waitpid(iPid, &iStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+#endif
 }
 
 } // namespace kivplat

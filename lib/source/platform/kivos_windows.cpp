@@ -390,4 +390,124 @@ size_t RetFileNameStart(const std::string& sPath)
     return i + 1;
 }
 
+bool MakeFolders(const char* szPath)
+{
+    std::string sPath = szPath;
+    for (size_t i = 1; i <= sPath.size(); ++i)
+        if (i == sPath.size() || IsSeparator(sPath[i]))
+        {
+            std::string sPart = sPath.substr(0, i);
+            // A drive ("C:") or a share's root needs no making.
+            if (sPart.empty() || sPart.back() == ':' || RetIsFolder(sPart.c_str()))
+                continue;
+            if (!CreateDirectoryW(Wide(sPart).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+                continue; // the next part fails if this one is missing
+        }
+    return RetIsFolder(szPath);
+}
+
+std::string ProgramFileName(const char* szName)
+{
+    return std::string(szName) + ".exe";
+}
+
+// One word as the child's CommandLineToArgvW reads it back: quoted when it holds a blank or a quote,
+// backslashes doubled where a quote follows them.
+static void AppendQuoted(std::wstring& w, const std::wstring& wWord)
+{
+    if (!wWord.empty() && wWord.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+    {
+        w += wWord;
+        return;
+    }
+    w += L'"';
+    size_t iSlashes = 0;
+    for (wchar_t c : wWord)
+    {
+        if (c == L'\\')
+        {
+            ++iSlashes;
+            continue;
+        }
+        w.append(c == L'"' ? iSlashes * 2 + 1 : iSlashes, L'\\');
+        iSlashes = 0;
+        w += c;
+    }
+    w.append(iSlashes * 2, L'\\');
+    w += L'"';
+}
+
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
+                      std::string& sError)
+{
+    if (!RetIsRegularFile(szProgram))
+    {
+        sError = std::string("no program ") + szProgram;
+        return 0;
+    }
+    std::wstring wProgram = Wide(szProgram), wLine;
+    AppendQuoted(wLine, wProgram);
+    for (const std::string& s : asArguments)
+    {
+        wLine += L' ';
+        AppendQuoted(wLine, Wide(s));
+    }
+    SECURITY_ATTRIBUTES sInherit = {sizeof(sInherit), nullptr, TRUE};
+    HANDLE hIn = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hOut = CreateFileW(szOutput ? Wide(szOutput).c_str() : L"NUL", GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit, szOutput ? CREATE_ALWAYS : OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hIn == INVALID_HANDLE_VALUE || hOut == INVALID_HANDLE_VALUE)
+    {
+        if (hIn != INVALID_HANDLE_VALUE)
+            CloseHandle(hIn);
+        if (hOut != INVALID_HANDLE_VALUE)
+            CloseHandle(hOut);
+        sError = std::string("cannot open ") + (szOutput ? szOutput : "NUL");
+        return 0;
+    }
+    STARTUPINFOW sStart = {};
+    sStart.cb = sizeof(sStart);
+    sStart.dwFlags = STARTF_USESTDHANDLES;
+    sStart.hStdInput = hIn;
+    sStart.hStdOutput = hOut;
+    sStart.hStdError = hOut;
+    PROCESS_INFORMATION sInfo = {};
+    // A console program opens no console window of its own.
+    BOOL bStarted = CreateProcessW(wProgram.c_str(), &wLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &sStart, &sInfo);
+    DWORD iError = GetLastError();
+    CloseHandle(hIn);
+    CloseHandle(hOut);
+    if (!bStarted)
+    {
+        char szError[64];
+        snprintf(szError, sizeof(szError), ": cannot start (error %lu)", static_cast<unsigned long>(iError));
+        sError = szProgram + std::string(szError);
+        return 0;
+    }
+    CloseHandle(sInfo.hThread);
+    return reinterpret_cast<intptr_t>(sInfo.hProcess);
+}
+
+bool PollProcess(intptr_t iProcess, int& iExitCode)
+{
+    HANDLE hProcess = reinterpret_cast<HANDLE>(iProcess);
+    if (WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
+        return false;
+    DWORD iCode = 0;
+    iExitCode = GetExitCodeProcess(hProcess, &iCode) ? static_cast<int>(iCode) : -1;
+    CloseHandle(hProcess);
+    return true;
+}
+
+void KillProcess(intptr_t iProcess)
+{
+    HANDLE hProcess = reinterpret_cast<HANDLE>(iProcess);
+    TerminateProcess(hProcess, 1);
+    WaitForSingleObject(hProcess, 5000);
+    CloseHandle(hProcess);
+}
+
 } // namespace kivplat

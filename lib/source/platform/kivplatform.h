@@ -197,6 +197,24 @@ bool RetIsSameFile(const std::string& sA, const std::string& sB);
 // Where a path's file name starts: after its last separator.
 size_t RetFileNameStart(const std::string& sPath);
 
+// ---- Folders made, and child processes: a program run beside this one, never through a shell.
+
+// Makes the folder and every missing folder on the way to it; true when it stands as a folder.
+bool MakeFolders(const char* szPath);
+// The name of an executable program file: ".exe" added on Windows.
+std::string ProgramFileName(const char* szName);
+// Starts the program at szProgram with asArguments as its words after its own name, passed as they
+// are: no shell reads them. Standard input reads nothing; standard output and error go together to
+// szOutput, made afresh, or nowhere when it is null. The child's handle, or 0 with the reason in
+// sError when it did not start (no such program, no processes on this system).
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
+                      std::string& sError);
+// Whether the child has ended, never waiting for it. Once it has, its handle is released and
+// iExitCode holds its exit status, or -1 when it was ended from outside (a signal).
+bool PollProcess(intptr_t iProcess, int& iExitCode);
+// Ends the child at once, waits for it to be gone and releases its handle.
+void KillProcess(intptr_t iProcess);
+
 } // namespace kivplat
 
 #endif

@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: Zlib
+#include "endless.h"
+#include "game.h"
+#include "level.h"
+#include "replay.h"
+#include <kiv/kivcommandline.h>
+#include <kiv/kivfile.h>
+#include <kiv/kivlog.h>
+#include <kiv/kivplayer.h>
+#include <kiv/kivprocess.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+bool gbEndless = false;
+int giEndlessSeed = 0;
+
+namespace
+{
+const char* const kaszFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales"};
+const int kiFamilies = 6;
+// The highest difficulty, in tenths, at which each family's requests were made for every seed tried
+// (rings, spirals and finales mostly fail at 4, curtains at 7); past it the family stays there. The
+// run's curve itself stops at kiTopTenths.
+const int kaiFamilyTopTenths[kiFamilies] = {35, 35, 60, 95, 95, 35};
+const int kiTopTenths = 95;
+
+const char kszRecordsFile[] = "endless.txt";
+// Seeds kept in endless.txt; the oldest go first.
+const size_t kiMaxRecords = 1000;
+const unsigned long kiMaxRecordsBytes = 64 * 1024;
+
+struct SKnown
+{
+    EEndlessLevel eState = EEL_Making;
+    std::string sWhy;
+};
+
+// The child making a level, the level and its try.
+CKivProcess gcTool;
+int giToolLevel = 0;
+int giToolTry = 0;
+std::string gsToolOverride;
+// What is known of the run's levels so far.
+std::map<int, SKnown> gmKnown;
+std::vector<SEndlessRecord> gasRecords;
+
+// A 64-bit mix (the finaliser of splitmix64): every bit of the input stirs every bit of the output.
+uint64_t Mix(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::string LevelName(int iLevel)
+{
+    char szName[32];
+    snprintf(szName, sizeof(szName), "Level%03d.txt", iLevel);
+    return szName;
+}
+
+// endless/SEED/ in the player's folder, made with bMake; empty when there is none.
+std::string RunFolder(bool bMake)
+{
+    char szFolder[48];
+    snprintf(szFolder, sizeof(szFolder), "endless/%d/", giEndlessSeed);
+    std::string sFolder = KivRetUserFilePath(szFolder, bMake);
+    if (bMake && !sFolder.empty() && !KivMakeFolders(sFolder + "part"))
+        return std::string();
+    return sFolder;
+}
+
+// The level and its witness stand whole: the level is moved in last, after its witness.
+bool LevelStands(const std::string& sFolder, int iLevel)
+{
+    if (sFolder.empty() || !RetLevelFileExists((sFolder + LevelName(iLevel)).c_str()))
+        return false;
+    std::vector<uint8_t> aiArrows;
+    std::string sError;
+    return Replay_ReadWitness(sFolder + "witness/" + LevelName(iLevel), aiArrows, sError);
+}
+
+void Fail(int iLevel, const std::string& sWhy, const std::string& sDetail)
+{
+    SKnown& rs = gmKnown[iLevel];
+    rs.eState = EEL_Failed;
+    rs.sWhy = sWhy;
+    SetLogChannel("Game");
+    LogMessage("Endless level %d of seed %d cannot be made: %s", iLevel, giEndlessSeed, sDetail.c_str());
+}
+
+// The tool's last output line, for the log.
+std::string ToolSaid(const std::string& sOutput)
+{
+    std::string sText;
+    if (!KivReadSmallFile(sOutput, sText, 64 * 1024))
+        return "no output";
+    while (!sText.empty() && (sText.back() == '\n' || sText.back() == '\r'))
+        sText.pop_back();
+    size_t i = sText.find_last_of('\n');
+    return i == std::string::npos ? sText : sText.substr(i + 1);
+}
+
+void StartTool(int iLevel, int iTry)
+{
+    std::string sTool = gsToolOverride.empty() ? KivRetProgramBeside("zub-level") : gsToolOverride;
+    if (!KivRetPathExists(sTool))
+        sTool.clear();
+    if (sTool.empty())
+    {
+        Fail(iLevel, "No zub-level beside the game", "the level tool zub-level is not beside the game");
+        return;
+    }
+    std::string sFolder = RunFolder(true);
+    if (sFolder.empty())
+    {
+        Fail(iLevel, "No player's folder for the levels", "no player's folder to keep the levels in");
+        return;
+    }
+    std::string sPart = sFolder + "part/";
+    SEndlessRequest sRequest = Endless_Request(giEndlessSeed, iLevel, iTry);
+    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, sPart + LevelName(iLevel)), sPart + "output.txt"))
+    {
+        Fail(iLevel, "Levels cannot be made here", gcTool.RetError());
+        return;
+    }
+    giToolLevel = iLevel;
+    giToolTry = iTry;
+    gmKnown[iLevel].eState = EEL_Making;
+    SetLogChannel("Game");
+    LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, generator seed %llu", iLevel,
+               giEndlessSeed, sRequest.szFamily, sRequest.iTenths / 10, sRequest.iTenths % 10,
+               static_cast<unsigned long long>(sRequest.iSeed));
+}
+
+// The tool has ended: its level moves into place, or another seed is tried, or the level fails.
+void ToolEnded()
+{
+    const int iLevel = giToolLevel, iCode = gcTool.RetExitCode();
+    giToolLevel = 0;
+    std::string sFolder = RunFolder(true);
+    std::string sPart = sFolder + "part/", sOutput = sPart + "output.txt";
+    if (iCode == 1 && giToolTry + 1 < kiEndlessTries)
+    {
+        StartTool(iLevel, giToolTry + 1);
+        return;
+    }
+    if (iCode != 0)
+    {
+        char szWhy[64];
+        if (iCode == 1)
+            snprintf(szWhy, sizeof(szWhy), "No level made in %d tries", kiEndlessTries);
+        else
+            snprintf(szWhy, sizeof(szWhy), "zub-level failed (exit %d)", iCode);
+        Fail(iLevel, szWhy, std::string(szWhy) + ": " + ToolSaid(sOutput));
+        return;
+    }
+    // The witness first: a level file in its place says both are whole.
+    const std::string sName = LevelName(iLevel);
+    bool bMoved = KivMakeFolders(sFolder + "witness") &&
+                  KivMoveFile(sPart + "witness/" + sName, sFolder + "witness/" + sName) &&
+                  KivMoveFile(sPart + sName, sFolder + sName);
+    if (!bMoved || !LevelStands(sFolder, iLevel))
+    {
+        Fail(iLevel, "The level made could not be kept", "its files could not be moved into " + sFolder);
+        return;
+    }
+    gmKnown[iLevel].eState = EEL_Ready;
+    SetLogChannel("Game");
+    LogVerbose("Endless level %d of seed %d made: %s", iLevel, giEndlessSeed, ToolSaid(sOutput).c_str());
+}
+
+bool ReadRecordLine(const std::string& sLine, SEndlessRecord& rs)
+{
+    size_t iBlank = sLine.find_first_of(" \t");
+    if (iBlank == std::string::npos)
+        return false;
+    size_t iSecond = sLine.find_first_not_of(" \t", iBlank);
+    if (iSecond == std::string::npos)
+        return false;
+    std::string sSeed = sLine.substr(0, iBlank), sLevel = sLine.substr(iSecond);
+    while (!sLevel.empty() && (sLevel.back() == ' ' || sLevel.back() == '\t'))
+        sLevel.pop_back();
+    return KivParseNumber(sSeed.c_str(), 0, kiEndlessMaxSeed, rs.iSeed) &&
+           KivParseNumber(sLevel.c_str(), 1, 999999, rs.iLevel);
+}
+
+void SaveRecords()
+{
+    std::string sPath = KivRetUserFilePath(kszRecordsFile, true);
+    if (sPath.empty())
+        return;
+    if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords)))
+    {
+        SetLogChannel("Game");
+        LogMessage("Endless levels reached could not be saved in '%s'", sPath.c_str());
+    }
+}
+} // namespace
+
+SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry)
+{
+    SEndlessRequest s;
+    const int iFamily = (iLevel - 1) % kiFamilies;
+    s.szFamily = kaszFamilies[iFamily];
+    // Integer tenths: the same words on every system.
+    const int iCurve = std::min(10 + 5 * (iLevel - 1), kiTopTenths);
+    s.iTenths = std::min(iCurve, kaiFamilyTopTenths[iFamily]);
+    s.iSeed = Mix(Mix(static_cast<uint64_t>(iRunSeed)) + (static_cast<uint64_t>(iLevel) << 8) +
+                  static_cast<uint64_t>(iTry));
+    return s;
+}
+
+std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, const std::string& sOut)
+{
+    char szDifficulty[16], szSeed[32];
+    snprintf(szDifficulty, sizeof(szDifficulty), "%d.%d", sRequest.iTenths / 10, sRequest.iTenths % 10);
+    snprintf(szSeed, sizeof(szSeed), "%llu", static_cast<unsigned long long>(sRequest.iSeed));
+    return {"generate", "--family", sRequest.szFamily, "--difficulty", szDifficulty, "--seed", szSeed,
+            "--out", sOut};
+}
+
+bool Endless_Init(bool bOtherChosen)
+{
+    Endless_Leave();
+    gasRecords.clear();
+    std::string sPath = KivRetUserFilePath(kszRecordsFile);
+    std::string sText;
+    if (!sPath.empty() && !KivReadSmallFile(sPath, sText, kiMaxRecordsBytes))
+    {
+        if (KivRetPathExists(sPath))
+            KivKeepAside(sPath, "The endless file cannot be read");
+    }
+    else if (!sPath.empty() && !Endless_ParseRecords(sText, gasRecords))
+        KivKeepAside(sPath, "The endless file has lines the game does not take");
+
+    const char* szSeed = KivRetCommandValue("endless");
+    if (!szSeed)
+        return false;
+    int iSeed = 0;
+    SetLogChannel("Game");
+    if (!KivParseNumber(szSeed, 0, kiEndlessMaxSeed, iSeed))
+    {
+        LogMessage("Command word endless=%s ignored: give a seed, a whole number from 0 to %d", szSeed,
+                   kiEndlessMaxSeed);
+        return false;
+    }
+    if (bOtherChosen)
+    {
+        LogMessage("Command word endless=%s ignored: level= or replay= chose a level", szSeed);
+        return false;
+    }
+    Endless_Start(iSeed);
+    return true;
+}
+
+void Endless_Start(int iSeed)
+{
+    Endless_Leave();
+    gbEndless = true;
+    giEndlessSeed = iSeed;
+    giLevel = 1;
+    SetLogChannel("Game");
+    LogVerbose("Endless run of seed %d", iSeed);
+}
+
+void Endless_Leave()
+{
+    gcTool.Kill();
+    giToolLevel = 0;
+    gmKnown.clear();
+    gbEndless = false;
+}
+
+int Endless_NewSeed()
+{
+    uint64_t iNow = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<int>(Mix(iNow) % static_cast<uint64_t>(kiEndlessMaxSeed + 1));
+}
+
+void Endless_Update()
+{
+    if (!gbEndless)
+        return;
+    if (gcTool.RetIsRunning())
+    {
+        if (!gcTool.Poll())
+            return;
+        ToolEnded();
+        if (gcTool.RetIsRunning())
+            return;
+    }
+    // The level to be played first, then the one after it while this one is played.
+    for (int iLevel = giLevel; iLevel <= giLevel + 1; ++iLevel)
+    {
+        auto it = gmKnown.find(iLevel);
+        if (it != gmKnown.end() && it->second.eState == EEL_Failed)
+            return;
+        if (it != gmKnown.end() && it->second.eState == EEL_Ready)
+            continue;
+        // Made in an earlier play of the seed: played from there.
+        if (LevelStands(RunFolder(false), iLevel))
+        {
+            gmKnown[iLevel].eState = EEL_Ready;
+            continue;
+        }
+        StartTool(iLevel, 0);
+        return;
+    }
+}
+
+EEndlessLevel Endless_RetState(int iLevel)
+{
+    auto it = gmKnown.find(iLevel);
+    return it == gmKnown.end() ? EEL_Making : it->second.eState;
+}
+
+std::string Endless_RetWhy(int iLevel)
+{
+    auto it = gmKnown.find(iLevel);
+    return it == gmKnown.end() ? std::string() : it->second.sWhy;
+}
+
+std::string Endless_LevelFile(int iLevel)
+{
+    std::string sFolder = RunFolder(false);
+    return sFolder.empty() ? sFolder : sFolder + LevelName(iLevel);
+}
+
+void Endless_SetTool(const std::string& sProgram)
+{
+    gsToolOverride = sProgram;
+}
+
+bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut)
+{
+    asOut.clear();
+    bool bAll = true;
+    size_t i = sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (i < sText.size())
+    {
+        size_t iEnd = sText.find('\n', i);
+        if (iEnd == std::string::npos)
+            iEnd = sText.size();
+        std::string sLine = sText.substr(i, iEnd - i);
+        i = iEnd + 1;
+        if (!sLine.empty() && sLine.back() == '\r')
+            sLine.pop_back();
+        size_t iFirst = sLine.find_first_not_of(" \t");
+        if (iFirst == std::string::npos || sLine[iFirst] == '#')
+            continue;
+        SEndlessRecord s;
+        if (!ReadRecordLine(sLine.substr(iFirst), s))
+        {
+            bAll = false;
+            continue;
+        }
+        auto it = std::find_if(asOut.begin(), asOut.end(), [&](const SEndlessRecord& r) { return r.iSeed == s.iSeed; });
+        if (it == asOut.end())
+            asOut.push_back(s);
+        else
+            it->iLevel = std::max(it->iLevel, s.iLevel);
+    }
+    return bAll;
+}
+
+std::string Endless_FormatRecords(const std::vector<SEndlessRecord>& asRecords)
+{
+    std::string sText = "# The furthest endless level reached with each seed: SEED LEVEL\n";
+    for (const SEndlessRecord& s : asRecords)
+    {
+        char szLine[40];
+        snprintf(szLine, sizeof(szLine), "%d %d\n", s.iSeed, s.iLevel);
+        sText += szLine;
+    }
+    return sText;
+}
+
+int Endless_RetFurthest(int iSeed)
+{
+    for (const SEndlessRecord& s : gasRecords)
+        if (s.iSeed == iSeed)
+            return s.iLevel;
+    return 0;
+}
+
+void Endless_Reached(int iSeed, int iLevel)
+{
+    if (iLevel <= Endless_RetFurthest(iSeed))
+        return;
+    auto it = std::find_if(gasRecords.begin(), gasRecords.end(),
+                           [&](const SEndlessRecord& r) { return r.iSeed == iSeed; });
+    if (it != gasRecords.end())
+        it->iLevel = iLevel;
+    else
+    {
+        gasRecords.push_back({iSeed, iLevel});
+        if (gasRecords.size() > kiMaxRecords)
+            gasRecords.erase(gasRecords.begin());
+    }
+    SaveRecords();
+}
