@@ -133,6 +133,9 @@ int TimerSpeed(int i)
     return std::min(kiTimerMax, i);
 }
 
+// The families below draw from the generator one statement at a time, never two draws among one call's
+// arguments: compilers work arguments out in different orders.
+
 // Rings from a turning turret on a steady clock, and from a second on the same clock.
 std::string Rings(SScript& s, SRandom& r, int x)
 {
@@ -144,7 +147,8 @@ std::string Rings(SScript& s, SRandom& r, int x)
     s.Link("clock", "gun");
     if (x >= 150)
     {
-        s.Turret("two", PlaceTurret(r, s), -w1, Barrels(Jitter(r, Lerp(8, 24, x), 1, 4)));
+        int n2 = Barrels(Jitter(r, Lerp(8, 24, x), 1, 4));
+        s.Turret("two", PlaceTurret(r, s), -w1, n2);
         s.Link("clock", "two");
     }
     return "rings of " + std::to_string(n1) + " from turning turrets";
@@ -227,7 +231,8 @@ std::string Wipers(SScript& s, SRandom& r, int x)
         std::string sName(1, static_cast<char>('a' + i));
         int w = iSign * Jitter(r, Lerp(130, 190, x), 10, 60);
         iSign = -iSign;
-        s.Turret(sName, PlaceTurret(r, s), w, r.Range(0, kiFull - 1) < x ? 2 : 1);
+        int b = r.Range(0, kiFull - 1) < x ? 2 : 1;
+        s.Turret(sName, PlaceTurret(r, s), w, b);
         s.Link("rapid", sName);
         s.Link("back", sName);
     }
@@ -240,12 +245,14 @@ std::string Bursts(SScript& s, SRandom& r, int x)
     int iClock = Jitter(r, Lerp(120, 230, x), 6, 80);
     int w = Turning(r, Jitter(r, Lerp(12, 30, x), 2, 5));
     s.Timer("slow", kcTopLeft, iClock, "1");
-    s.Turret("burst", PlaceTurret(r, s), w, Barrels(Jitter(r, Lerp(30, 64, x), 2, 8)));
+    int n = Barrels(Jitter(r, Lerp(30, 64, x), 2, 8));
+    s.Turret("burst", PlaceTurret(r, s), w, n);
     s.Link("slow", "burst");
     if (x >= 150)
     {
         s.Timer("slow2", kcBottomRight, iClock * 9 / 10, "01");
-        s.Turret("side", PlaceTurret(r, s), w < 0 ? 15 : -15, Barrels(Jitter(r, Lerp(24, 56, x), 2, 8)));
+        int n2 = Barrels(Jitter(r, Lerp(24, 56, x), 2, 8));
+        s.Turret("side", PlaceTurret(r, s), w < 0 ? 15 : -15, n2);
         s.Link("slow2", "side");
     }
     return "many barrels on a slow clock";
@@ -257,13 +264,15 @@ std::string Finales(SScript& s, SRandom& r, int x)
     int iClock = Jitter(r, Lerp(180, 400, x), 8, 100);
     int w = Turning(r, Jitter(r, Lerp(30, 65, x), 4, 10));
     s.Timer("clock", kcTopLeft, iClock, "10");
-    s.Turret("base", PlaceTurret(r, s), w, Barrels(Jitter(r, Lerp(10, 26, x), 1, 4)));
+    int n = Barrels(Jitter(r, Lerp(10, 26, x), 1, 4));
+    s.Turret("base", PlaceTurret(r, s), w, n);
     s.Link("clock", "base");
     // One turn of the late clock lasts the level: 40 blips of about 1.1 s, the last iLate of them firing.
     int iLate = std::min(36, Jitter(r, Lerp(10, 26, x), 1, 4));
     s.Line("timer late 460 100 0.1396 " + std::string(40 - iLate, '0') + std::string(iLate, '1'));
     s.asObjects.push_back(kcTopRight);
-    s.Turret("finale", PlaceTurret(r, s), w < 0 ? 40 : -40, Barrels(Jitter(r, Lerp(16, 40, x), 1, 6)));
+    int n2 = Barrels(Jitter(r, Lerp(16, 40, x), 1, 6));
+    s.Turret("finale", PlaceTurret(r, s), w < 0 ? 40 : -40, n2);
     s.Link("late", "finale");
     return "a steady ring, then a late clock joins in";
 }
