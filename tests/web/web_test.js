@@ -48,6 +48,7 @@ async function main() {
     });
     try {
         await scripted(browser, origin);
+        await gamepad(browser, origin);
         await frameCost(browser, origin);
     } finally {
         await browser.close();
@@ -214,6 +215,48 @@ async function scripted(browser, origin) {
 
     check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.join(' | ') : ''}`);
     check(outside.length === 0, `no request outside the page's folder${outside.length ? ': ' + outside.join(' ') : ''}`);
+    await context.close();
+}
+
+// A gamepad as the browser shows one: A on the title leads to the intro, as Return does.
+async function gamepad(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    await context.addInitScript(() => {
+        const pad = { id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                      timestamp: 1, axes: [0, 0, 0, 0],
+                      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+        window.testPad = pad;
+        navigator.getGamepads = () => [pad, null, null, null];
+    });
+    const page = await context.newPage();
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
+    await page.goto(origin + '/');
+    for (let i = 0; i < 3000; i++) {
+        if (await page.evaluate(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 2)) break;
+        await page.clock.runFor(20);
+        await new Promise(r => setTimeout(r, 5));
+    }
+    await page.focus('#canvas');
+    await frames(200);
+    await page.evaluate(() => {
+        const e = new Event('gamepadconnected');
+        e.gamepad = window.testPad;
+        window.dispatchEvent(e);
+    });
+    await frames(10);
+    const press = down => page.evaluate(d => {
+        window.testPad.buttons[0] = { pressed: d, touched: d, value: d ? 1 : 0 };
+        window.testPad.timestamp++;
+    }, down);
+    await press(true);
+    await frames(5);
+    await press(false);
+    await frames(200);
+    const f = await page.evaluate(() => Array.from(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data));
+    check(countNear(f, 0, 140, W, 300, [240, 160, 40], 60) < 50 && countNear(f, 120, 300, 360, 420, [220, 220, 220], 40) > 300,
+          'a gamepad\'s A on the title leads to the intro');
     await context.close();
 }
 
