@@ -24,7 +24,6 @@ int giFrontEndChosenLevel = 0;
 static bool gbFrontEndLeftDown = true, gbFrontEndRightDown = true;
 // E, like C, counts only after it has been seen up here; the line at the foot says what it does.
 static bool gbFrontEndWaitForEndlessRelease = true;
-static IKivTextRef gpcFrontEndEndlessText = nullptr;
 
 static void ShowChosenLevel()
 {
@@ -71,11 +70,6 @@ void FrontEnd_Enter()
     gbReplayFile = false;
     Endless_Leave();
     gbFrontEndWaitForEndlessRelease = true;
-    gpcFrontEndEndlessText =
-        gpcSystem->CreateText(CKivVector2(240.0f, 610.0f), 5, gpcSystem->CreateFont(20), "E: endless run");
-    gpcFrontEndEndlessText->SetColour(CKivColour(1.0f, 0.7f, 0.7f, 0.7f));
-    gpcFrontEndEndlessText->SetLayer(100);
-    gpcRenderTree->AddRenderObject(gpcFrontEndEndlessText);
     gbFrontEndWaitForContinueRelease = true;
     if (giSavedLevel > 0 && Progress_LevelExists(giSavedLevel))
     {
@@ -136,8 +130,6 @@ void FrontEnd_Exit()
     if (gpcFrontEndContinueText)
         gpcSystem->DestroyText(gpcFrontEndContinueText);
     gpcFrontEndContinueText = nullptr;
-    gpcSystem->DestroyText(gpcFrontEndEndlessText);
-    gpcFrontEndEndlessText = nullptr;
     delete gpcFrontEndLevel;
     gpcFrontEndLevel = nullptr;
 }
