@@ -6,6 +6,8 @@
 #   source_versions SRC...     fills ver[SRC] with the newest version of each source package
 #   cache_begin PREFIX-STEM    sets key, prefix, stage and work; returns 1 when the cache is done
 #   fetch_sources SRC...       fills srcdir[SRC] with the unpacked, patched sources
+#   cmake_build STEP DIR OPT...  configures, builds and installs one CMake project into the stage,
+#                              with the script's cmake_common options and its own
 #   cache_finish               licences in place, paths pointed at the final prefix, renamed in
 
 exec 3>&1 1>&2
@@ -126,6 +128,17 @@ fetch_sources() {
         (cd "$work/src/$s" && logged "$s" apt-get source -q "${sandbox[@]}" "$s=${ver[$s]}")
         srcdir[$s]=$(find "$work/src/$s" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     done
+}
+
+cmake_common=()
+cmake_build() {  # step source-dir cmake-options...
+    local step=$1 src=$2 t=$SECONDS; shift 2
+    log "building $step"
+    logged "$step" cmake -S "$src" -B "$work/build-$step" -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" "${cmake_common[@]}" "$@"
+    logged "$step" cmake --build "$work/build-$step" -j"$(nproc)"
+    logged "$step" cmake --install "$work/build-$step"
+    log "$step took $((SECONDS - t)) s"
 }
 
 cache_finish() {

@@ -31,16 +31,7 @@ EOF
 
 fetch_sources "${sources[@]}"
 
-cmake_build() {  # name source-dir cmake-options...
-    local step=$1 src=$2 t=$SECONDS; shift 2
-    log "building $step"
-    logged "$step" cmake -S "$src" -B "$work/build-$step" -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" \
-        -DBUILD_SHARED_LIBS=OFF "$@"
-    logged "$step" cmake --build "$work/build-$step" -j"$(nproc)"
-    logged "$step" cmake --install "$work/build-$step"
-    log "$step took $((SECONDS - t)) s"
-}
+cmake_common=(-DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF)
 
 # No threads: the page runs on the browser's main thread and yields to it once a frame. No OpenGL:
 # the game draws with SDL's software renderer, the same pixels as everywhere else, put on a 2D canvas.

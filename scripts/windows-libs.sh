@@ -40,15 +40,7 @@ fetch_sources "${sources[@]}"
 
 # -static on the DLL links takes libgcc, libstdc++ and winpthread in, so the DLLs a program
 # needs are ours alone. CMake names imported libraries by full path, which -static leaves be.
-cmake_build() {  # name source-dir cmake-options...
-    local name=$1 src=$2 t=$SECONDS; shift 2
-    log "building $name"
-    logged "$name" cmake -S "$src" -B "$work/build-$name" -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_SHARED_LINKER_FLAGS=-static "$@"
-    logged "$name" cmake --build "$work/build-$name" -j"$(nproc)"
-    logged "$name" cmake --install "$work/build-$name"
-    log "$name took $((SECONDS - t)) s"
-}
+cmake_common=(-DCMAKE_SHARED_LINKER_FLAGS=-static)
 
 # CMake rather than configure: both take about 100 s to configure SDL2 here, and CMake also
 # writes SDL2Config.cmake. Disk and dummy audio are spelled out: headless tests depend on them.
