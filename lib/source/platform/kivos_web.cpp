@@ -111,6 +111,11 @@ namespace web
 {
 void KeepPlayerFolder()
 {
+    // Once: every entry point asks for the arguments, and the folder is mounted the first time.
+    static bool s_bKept = false;
+    if (s_bKept)
+        return;
+    s_bKept = true;
     kiv_web_runtime();
     // The folder UserDataFolder names, and everything under it.
     const char* szHome = getenv("HOME");
