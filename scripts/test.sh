@@ -8,6 +8,15 @@ scripts/install-deps.sh --tests
 jobs="$(nproc)"
 status=0
 
+# The Windows and browser libraries are built from Debian's sources once, into a cache outside the
+# clone. Where they are missing, the build starts now, at the lowest priority, beside the native
+# builds and tests (most of it is SDL's configure checks, one at a time); scripts/windows.sh and
+# scripts/web.sh below find the cache done, or wait for it. With the cache there it returns at once.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+libs_log="$(mktemp)"
+(nice -n 19 scripts/windows-libs.sh && nice -n 19 scripts/web-libs.sh) > "$libs_log" 2>&1 &
+libs_pid=$!
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
@@ -25,6 +34,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
 tests/package_test.sh || status=1
+
+if ! wait "$libs_pid"; then
+    echo "Building the Windows and browser libraries failed (the scripts below try again):"
+    tail -n 40 "$libs_log"
+fi
+rm -f "$libs_log"
 
 # ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
 # held to this build's (scripts/windows.sh, tests/windows_test.sh).
