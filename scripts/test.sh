@@ -8,14 +8,6 @@ scripts/install-deps.sh --tests
 jobs="$(nproc)"
 status=0
 
-# The Windows and browser libraries are built from Debian's sources once, into a cache outside the
-# clone. Where they are missing, the build starts now, at the lowest priority, beside the native
-# builds and tests (most of it is SDL's configure checks, one at a time); scripts/windows.sh and
-# scripts/web.sh below find the cache done, or wait for it. With the cache there it returns at once.
-export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
-libs_log="$(mktemp)"
-(nice -n 19 scripts/windows-libs.sh && nice -n 19 scripts/web-libs.sh) > "$libs_log" 2>&1 &
-libs_pid=$!
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
@@ -35,19 +27,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
 tests/package_test.sh || status=1
 
-if ! wait "$libs_pid"; then
-    echo "Building the Windows and browser libraries failed (the scripts below try again):"
-    tail -n 40 "$libs_log"
-fi
-rm -f "$libs_log"
-
-# ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
-# held to this build's (scripts/windows.sh, tests/windows_test.sh).
-scripts/windows.sh test || status=1
-
-# ---- The browser: the page built with Debian's emscripten, played in headless Chromium on a clock the
-# test drives, its title held to this build's pixels (scripts/web.sh, tests/web_test.sh).
-scripts/web.sh test || status=1
+# The Windows and browser libraries are built from Debian's sources once, into a cache outside the
+# clone (with the cache there this returns at once). Where they are missing, they build while the
+# fuzzers run: both keep about one core busy, and neither is timed. scripts/windows.sh and
+# scripts/web.sh below find the cache done.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+libs_log="$(mktemp)"
+(scripts/windows-libs.sh && scripts/web-libs.sh) > "$libs_log" 2>&1 &
+libs_pid=$!
 
 # ---- Fuzzing: each target of tests/fuzz for a fixed minute, from the shipped files, the seeds
 # tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
@@ -78,5 +65,19 @@ for t in "${fuzz_targets[@]}"; do
     fi
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" || true
 done
+
+if ! wait "$libs_pid"; then
+    echo "Building the Windows and browser libraries failed (the scripts below try again):"
+    tail -n 40 "$libs_log"
+fi
+rm -f "$libs_log"
+
+# ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
+# held to this build's (scripts/windows.sh, tests/windows_test.sh).
+scripts/windows.sh test || status=1
+
+# ---- The browser: the page built with Debian's emscripten, played in headless Chromium on a clock the
+# test drives, its title held to this build's pixels (scripts/web.sh, tests/web_test.sh).
+scripts/web.sh test || status=1
 
 exit $status
