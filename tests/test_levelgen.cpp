@@ -24,22 +24,6 @@ std::string ReadAll(const std::string& sPath)
     return cText.str();
 }
 
-// The step of the first arrow change sooner than 5 steps after the one before, or 0.
-size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
-{
-    size_t iLast = 0;
-    bool bAny = false;
-    for (size_t i = 1; i < aiArrows.size(); ++i)
-        if (aiArrows[i] != aiArrows[i - 1])
-        {
-            if (bAny && i - iLast < 5)
-                return i + 1;
-            iLast = i;
-            bAny = true;
-        }
-    return 0;
-}
-
 int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
 {
     std::string sCommand = ShellQuote(BuiltProgram("zub-level"));

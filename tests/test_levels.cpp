@@ -75,23 +75,6 @@ TEST(ShippedLevels, FormAnUnbrokenRunEachWithAWitness)
     }
 }
 
-// The step of the first arrow change that comes sooner than 5 steps after the one before, or 0: a
-// player's hands change keys at most once every 100 ms.
-static size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
-{
-    size_t iLast = 0;
-    bool bAny = false;
-    for (size_t i = 1; i < aiArrows.size(); ++i)
-        if (aiArrows[i] != aiArrows[i - 1])
-        {
-            if (bAny && i - iLast < 5)
-                return i + 1;
-            iLast = i;
-            bAny = true;
-        }
-    return 0;
-}
-
 class ShippedLevel : public testing::TestWithParam<int>
 {
 };

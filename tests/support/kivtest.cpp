@@ -230,3 +230,18 @@ int RunCommand(const std::string& sCommand, std::string& rsOutput)
     return iStatus != -1 && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 #endif
 }
+
+size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows)
+{
+    size_t iLast = 0;
+    bool bAny = false;
+    for (size_t i = 1; i < aiArrows.size(); ++i)
+        if (aiArrows[i] != aiArrows[i - 1])
+        {
+            if (bAny && i - iLast < 5)
+                return i + 1;
+            iLast = i;
+            bAny = true;
+        }
+    return 0;
+}

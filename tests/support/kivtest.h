@@ -4,6 +4,8 @@
 #ifndef KIVTEST_H
 #define KIVTEST_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,5 +73,9 @@ std::string ShellQuote(const std::string& sWord);
 // Runs a command line through that shell, standard error joined to the output, which lands in
 // rsOutput. The exit status, or -1 when the command could not run or did not end by itself.
 int RunCommand(const std::string& sCommand, std::string& rsOutput);
+
+// The step of a witness's first arrow change that comes sooner than 5 steps after the one before, or
+// 0: a player's hands change keys at most once every 100 ms.
+size_t FirstHurriedChange(const std::vector<uint8_t>& aiArrows);
 
 #endif
