@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // Cost of one frame of the title screen as the game's loop makes it (one fixed step, then the frame
 // drawn on the software renderer), the native side of the browser build's figure: the page reports
-// the same frames' time as Module.kivFrames (tests/web/web_test.js prints it).
+// the same frames' time as Module.kivFrames (tests/e2e/web/web_test.js prints it).
 //   build/bench_frame [frames]          (from the build folder; no display needed)
 #include "kivharness.h"
 

@@ -13,7 +13,7 @@ seconds=${2:-10}
 rounds=${3:-2}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    exec "$here/../tests/xvfb_run.sh" "$0" "$build" "$seconds" "$rounds"
+    exec "$here/../tests/e2e/xvfb_run.sh" "$0" "$build" "$seconds" "$rounds"
 fi
 # shellcheck source=bench/bench_plain.sh
 . "$here/bench_plain.sh"

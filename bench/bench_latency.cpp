@@ -3,7 +3,7 @@
 // game (its fixed steps, its loop, its renderer and pacing), and through the plainest SDL program that
 // reads the key, moves a sprite and presents, paced to the display the same way. Presses arrive from
 // SDL's timer thread at random moments, as a keyboard's would; rounds of each take turns.
-//   tests/xvfb_run.sh build/bench_latency [presses per round] [rounds]
+//   tests/e2e/xvfb_run.sh build/bench_latency [presses per round] [rounds]
 #include "kivharness.h"
 #include "kivtest.h"
 
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         return 2;
     if (!getenv("DISPLAY"))
     {
-        fprintf(stderr, "needs a display: tests/xvfb_run.sh %s\n", argv[0]);
+        fprintf(stderr, "needs a display: tests/e2e/xvfb_run.sh %s\n", argv[0]);
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "x11", 0);

@@ -5,7 +5,7 @@
 // median of the per-block ratios is the figure. Also the allocations made while the engine draws.
 //   build/bench_render [blocks] [frames per block]             software renderer, no display needed
 //   build/bench_render --accelerated [blocks] [frames]         the display's accelerated renderer, for
-//                                                              example under tests/xvfb_run.sh
+//                                                              example under tests/e2e/xvfb_run.sh
 #include "kivharness.h"
 #include "malloccount.h"
 
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
     {
         if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         {
-            fprintf(stderr, "bench_render --accelerated needs a display (tests/xvfb_run.sh gives one)\n");
+            fprintf(stderr, "bench_render --accelerated needs a display (tests/e2e/xvfb_run.sh gives one)\n");
             return 2;
         }
         // Frames as fast as they come: no waiting for the display's refresh.

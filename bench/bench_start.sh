@@ -11,7 +11,7 @@ build=$(cd "${1:-build}" && pwd)
 rounds=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY:-}" ]; then
-    exec "$here/../tests/xvfb_run.sh" "$0" "$build" "$rounds"
+    exec "$here/../tests/e2e/xvfb_run.sh" "$0" "$build" "$rounds"
 fi
 # shellcheck source=bench/bench_plain.sh
 . "$here/bench_plain.sh"

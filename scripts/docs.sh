@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the reference of Kiv's public headers (include/kiv/) with Doxygen into build-docs/html, and
+# Builds the reference of Kiv's public headers (engine/include/kiv/) with Doxygen into build-docs/html, and
 # fails when any public name there has no comment or a comment Doxygen cannot read: the headers are
 # what a game developer reads, so a name without one is a fault like any other.
 set -euo pipefail
@@ -34,11 +34,11 @@ PROJECT_NAME           = Kiv
 PROJECT_NUMBER         = "${version:-}"
 PROJECT_BRIEF          = "A small C++ engine over SDL2 for 2D games"
 OUTPUT_DIRECTORY       = $out
-INPUT                  = include/kiv
+INPUT                  = engine/include/kiv
 FILE_PATTERNS          = *.h
 RECURSIVE              = NO
-STRIP_FROM_PATH        = include
-STRIP_FROM_INC_PATH    = include
+STRIP_FROM_PATH        = engine/include
+STRIP_FROM_INC_PATH    = engine/include
 FULL_PATH_NAMES        = YES
 EXTRACT_ALL            = NO
 EXTRACT_PRIVATE        = NO
@@ -100,8 +100,8 @@ def documented(node):
 def place(member):
     where = member.find("location")
     if where is None:
-        return "include/kiv", "?"
-    return "include/" + where.get("file"), where.get("line")
+        return "engine/include/kiv", "?"
+    return "engine/include/" + where.get("file"), where.get("line")
 
 seen = set()
 for name in sorted(glob.glob(xml_dir + "/*.xml")):
@@ -130,14 +130,14 @@ fi
 
 # Doxygen says nothing of a header without a @file comment: none of its free functions, globals or
 # macros would be checked.
-for header in include/kiv/*.h; do
+for header in engine/include/kiv/*.h; do
     if ! grep -q '^/// @file' "$header"; then
         echo "$header: no '/// @file' line, so Doxygen would pass over its names" >> "$log"
     fi
 done
 
 if [ -s "$log" ]; then
-    echo "Doxygen warnings in include/kiv/ (each public name needs a /// comment):"
+    echo "Doxygen warnings in engine/include/kiv/ (each public name needs a /// comment):"
     sed "s|^$PWD/||" "$log"
     status=1
 fi

@@ -20,12 +20,12 @@ scripts/docs.sh || status=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs") || status=1
 
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
-tests/package_test.sh || status=1
+tests/e2e/package_test.sh || status=1
 
 # The Windows and browser libraries are built from Debian's sources once, into a cache outside the
 # clone (with the cache there this returns at once). Where they are missing, they build while the
@@ -73,11 +73,11 @@ fi
 rm -f "$libs_log"
 
 # ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
-# held to this build's (scripts/windows.sh, tests/windows_test.sh).
+# held to this build's (scripts/windows.sh, tests/e2e/windows_test.sh).
 scripts/windows.sh test || status=1
 
 # ---- The browser: the page built with Debian's emscripten, played in headless Chromium on a clock the
-# test drives, its title held to this build's pixels (scripts/web.sh, tests/web_test.sh).
+# test drives, its title held to this build's pixels (scripts/web.sh, tests/e2e/web_test.sh).
 scripts/web.sh test || status=1
 
 exit $status

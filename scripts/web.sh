@@ -5,7 +5,7 @@
 # page to build-web/: index.html, zub.js, zub.wasm, zub.data (the game's data) and the licences.
 # Usage: scripts/web.sh          build the page
 #        scripts/web.sh serve    build it, then serve it on 127.0.0.1 (PORT, default 8480)
-#        scripts/web.sh test     build it, then test it in headless Chromium (tests/web_test.sh)
+#        scripts/web.sh test     build it, then test it in headless Chromium (tests/e2e/web_test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The caches live in the home folder, which a bare environment may not name.
@@ -45,7 +45,7 @@ serve)
     exec python3 -m http.server --bind 127.0.0.1 --directory "$out" "$port"
     ;;
 test)
-    exec tests/web_test.sh "$PWD/$out"
+    exec tests/e2e/web_test.sh "$PWD/$out"
     ;;
 "") ;;
 *)

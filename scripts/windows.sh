@@ -5,7 +5,7 @@
 # Writes build-windows/zub-VERSION-windows-x64.zip: the game, the level tool, the DLLs they import,
 # the data, the font and the licences.
 # Usage: scripts/windows.sh          build and write the zip
-#        scripts/windows.sh test     the same, then the tests under wine (tests/windows_test.sh)
+#        scripts/windows.sh test     the same, then the tests under wine (tests/e2e/windows_test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 host=x86_64-w64-mingw32
@@ -31,7 +31,7 @@ prefix="$(scripts/windows-libs.sh | tail -n 1)"
 [ -f "$prefix/toolchain.cmake" ] || { echo "no cross libraries in '$prefix'"; exit 1; }
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/wine_run.sh" > /dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/e2e/wine_run.sh" > /dev/null
 cmake --build "$out" -j"$(nproc)"
 
 # The DLLs an executable imports that come from the libraries' prefix, and theirs in turn; the
@@ -73,5 +73,5 @@ rm -f "$out/$name.zip"
 echo "$PWD/$out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
 if [ "${1:-}" = test ]; then
-    tests/xvfb_run.sh tests/windows_test.sh "$PWD/$out" "$PWD/$out/$name.zip"
+    tests/e2e/xvfb_run.sh tests/e2e/windows_test.sh "$PWD/$out" "$PWD/$out/$name.zip"
 fi

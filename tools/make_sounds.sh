@@ -6,7 +6,7 @@
 #
 # Levels: the game mixes a voice over the fire of several turrets at once, so nothing is made loud.
 # Voices and bells peak at -7 dBFS, the reverse whoosh at -20 and the fire at -24: six turrets
-# firing together over a voice still stay below full scale (tests/test_mix.cpp checks the loudest
+# firing together over a voice still stay below full scale (tests/game/test_mix.cpp checks the loudest
 # moment of the shipped levels and of the title's and the closing screen's).
 #
 # Usage: tools/make_sounds.sh [output folder, default Audio]

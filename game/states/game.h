@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: Zlib
+// The game's spine: globals, the fixed-step loop and the state machine.
+#ifndef GAME_H
+#define GAME_H
+
+#include "field.h"
+
+enum EGameState
+{
+    EGS_None = -1,
+    EGS_FrontEnd = 0,
+    EGS_LevelIntro = 1,
+    EGS_InGame = 2,
+    EGS_GameComplete = 3,
+};
+
+// The single-precision value nearest to 0.02.
+const float FIXED_TIME_STEP = 0.02f;
+
+extern IKivSpriteRef gpcOverlay;
+extern int giLevel;
+extern EGameState geGameState;
+extern float gfTimeAccumulator;
+
+void Game_Init();
+void Game_Shutdown();
+void Game_Update();
+bool Game_RetShouldQuit();
+// speed=N: the fixed steps run at N per cent of real time (50 to 100; 100 without the word).
+extern int giAssistSpeed;
+// A turn's real time as the steps count it at that speed.
+float Game_RetAssistedTime(float fSeconds);
+// Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.
+int Game_RunSteps(float fSeconds);
+
+// The four white lines of the title and closing screens, centred on x = 240 from y = 350, 50 apart;
+// a null text keeps the line's "-".
+void CreateScreenLines(IKivTextRef apcTexts[4], IKivFont* pcFont, const char* const aszTexts[4]);
+void DestroyScreenLines(IKivTextRef apcTexts[4]);
+
+void GameState_Enter(EGameState eState);
+void GameState_Exit(EGameState eState);
+void GameState_Change(EGameState eState);
+
+#endif
