@@ -5,6 +5,7 @@
 
 #include "kivkeys.h"
 
+// Each key's virtual-key code: the one table of the keys the engine tracks.
 extern const int giVirtualKeys[Total_EKivKey];
 extern bool gbKeyPressed[Total_EKivKey];
 // A key let go before the game read any key since it went down stays down until the game has, so that

@@ -362,21 +362,29 @@ bool CKivSystem::RetIsKeyPressed(EKivKey eKey)
 
 bool CKivSystem::InjectKey(EKivKey eKey, bool bDown)
 {
-    bool bPushed = false;
-    if (eKey == EKivKey_MouseLeft || eKey == EKivKey_MouseRight)
-        bPushed = kivplat::PushMouseButtonEvent(eKey == EKivKey_MouseLeft, bDown);
-    else if (eKey >= 0 && eKey < Total_EKivKey)
-        bPushed = kivplat::PushKeyEvent(giVirtualKeys[eKey], bDown);
-    if (bPushed)
-        kivplat::PumpMessages(WindowProc);
-    return bPushed;
+    if (eKey < 0 || eKey >= Total_EKivKey)
+        return false;
+    // Straight into the key state, where the window's messages put it.
+    if (eKey == EKivKey_MouseLeft)
+        WindowProc(bDown ? kivplat::EM_LButtonDown : kivplat::EM_LButtonUp, 0);
+    else if (eKey == EKivKey_MouseRight)
+        WindowProc(bDown ? kivplat::EM_RButtonDown : kivplat::EM_RButtonUp, 0);
+    else if (eKey != EKivKey_F10) // the system's key, as on the keyboard: no key state changes
+    {
+        if (eKey == EKivKey_F11 && bDown)
+            WindowProc(kivplat::EM_ScreenModeKey, 0);
+        WindowProc(bDown ? kivplat::EM_KeyDown : kivplat::EM_KeyUp, static_cast<uint32_t>(giVirtualKeys[eKey]));
+    }
+    return true;
 }
 
 bool CKivSystem::InjectMouseMove(int iX, int iY)
 {
-    if (!kivplat::PushMouseMoveEvent(iX, iY))
+    int iW = 0, iH = 0;
+    kivplat::RetClientSize(iW, iH);
+    if (iX < 0 || iY < 0 || iX >= iW || iY >= iH)
         return false;
-    kivplat::PumpMessages(WindowProc);
+    WindowProc(kivplat::EM_MouseMove, (static_cast<uint32_t>(iX) & 0xFFFFu) | ((static_cast<uint32_t>(iY) & 0xFFFFu) << 16));
     return true;
 }
 

@@ -38,24 +38,42 @@ static uint32_t giKeyReads = 0;                  // the game's reads of any key 
 static uint32_t giKeyDownAtRead[Total_EKivKey] = {}; // giKeyReads when the key went down
 static bool gbKeyLetGo[Total_EKivKey] = {};          // up already, kept down for the game to see
 
+// The key of a virtual-key code, from the keys' one table; -1 for a code no key has.
+static int KivKeyOfVirtualKey(int iCode)
+{
+    // The table turned round once, so that a message finds its key at once.
+    struct SKeysOfCodes
+    {
+        signed char aiKey[256];
+        SKeysOfCodes()
+        {
+            for (signed char& i : aiKey)
+                i = -1;
+            for (int i = 0; i < Total_EKivKey; ++i)
+                if (giVirtualKeys[i] >= 0 && giVirtualKeys[i] < 256)
+                    aiKey[giVirtualKeys[i]] = static_cast<signed char>(i);
+        }
+    };
+    static const SKeysOfCodes sTable;
+    return iCode >= 0 && iCode < 256 ? sTable.aiKey[iCode] : -1;
+}
+
 static void SetKeyFromCode(uint32_t iCode, bool bDown)
 {
-    for (int i = 0; i < Total_EKivKey; ++i)
-        if (giVirtualKeys[i] == static_cast<int>(iCode))
-        {
-            if (bDown)
-            {
-                if (!gbKeyPressed[i] || gbKeyLetGo[i])
-                    giKeyDownAtRead[i] = giKeyReads;
-                gbKeyPressed[i] = true;
-                gbKeyLetGo[i] = false;
-            }
-            else if (giKeyDownAtRead[i] == giKeyReads)
-                gbKeyLetGo[i] = true;
-            else
-                gbKeyPressed[i] = false;
-            return;
-        }
+    int i = KivKeyOfVirtualKey(static_cast<int>(iCode));
+    if (i < 0)
+        return;
+    if (bDown)
+    {
+        if (!gbKeyPressed[i] || gbKeyLetGo[i])
+            giKeyDownAtRead[i] = giKeyReads;
+        gbKeyPressed[i] = true;
+        gbKeyLetGo[i] = false;
+    }
+    else if (giKeyDownAtRead[i] == giKeyReads)
+        gbKeyLetGo[i] = true;
+    else
+        gbKeyPressed[i] = false;
 }
 
 // Down on the keyboard now, not only kept down for the game to see.

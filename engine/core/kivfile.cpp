@@ -48,6 +48,16 @@ bool KivSetEnvironment(const char* szName, const char* szValue, bool bReplace)
     return kivplat::SetEnvironment(szName, szValue, bReplace);
 }
 
+std::string KivExecutableFolder()
+{
+    return kivplat::ExecutableFolder();
+}
+
+void KivUseHeadlessDrivers()
+{
+    kivplat::UseHeadlessDrivers();
+}
+
 std::string KivAbsolutePath(const std::string& sPath)
 {
     return kivplat::AbsolutePath(sPath);

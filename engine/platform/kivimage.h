@@ -16,8 +16,13 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
 bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight,
                              uint32_t** ppiPixels);
 // Always through SDL's general decoder, even where the direct one would serve: the reference the
-// direct decoder is held to.
+// direct decoder is held to. The SDL backend's only.
 bool DecodeWithSDL(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight, uint32_t** ppiPixels);
+// What the direct decoder does not read (any form but plain 24-bit rows), by the backend's general
+// decoder: SDL's, or none at all in the null backend.
+bool DecodeOtherBitmap(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight, uint32_t** ppiPixels);
+// Opaque magenta as transparent black; any other pixel as it is.
+uint32_t KeyedPixel(uint32_t iPixel);
 // The header check alone.
 bool RetIsSaneBitmap(const uint8_t* piBytes, size_t iSize);
 void FreeImage(uint32_t* piPixels);

@@ -15,6 +15,9 @@ namespace kivplat
 {
 // Stops everything the platform started. Safe to call more than once.
 void Shutdown();
+// Before anything starts: drivers that need no screen and no sound card, unless the run chose others
+// (SDL's dummy ones; the null backend needs none).
+void UseHeadlessDrivers();
 // Why the last failing platform call failed.
 const char* LastError();
 
@@ -64,12 +67,6 @@ enum EMessage
     EM_VolumeKey,     // minus (iParam 0) or plus (iParam 1) pressed: the player asks for less or more sound
 };
 typedef void (*MessageProc)(EMessage eMessage, uint32_t iParam);
-// Queues a key event as the keyboard would make it, for headless runs; false for a key the window
-// does not map.
-bool PushKeyEvent(int iVirtualKey, bool bDown);
-// The same for the mouse: a move to a point of the drawing area, and the left or right button.
-bool PushMouseMoveEvent(int iX, int iY);
-bool PushMouseButtonEvent(bool bLeft, bool bDown);
 // Removes every pending event and hands each resulting message to the procedure.
 void PumpMessages(MessageProc pfnProc);
 

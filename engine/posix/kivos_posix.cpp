@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Zlib
 // The operating system's services on POSIX systems (Linux and the like).
-#include "kivplatform_internal.h"
+#include "kivplatform_common.h"
+#ifdef __EMSCRIPTEN__
+#include "kivweb.h"
+#endif
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -263,6 +266,21 @@ std::string UserDataFolder(const char* szApp, bool bMake)
                 return std::string();
         }
     return RetIsFolder(sFolder.c_str()) ? sFolder : std::string();
+}
+
+std::string ExecutableFolder()
+{
+#ifdef __EMSCRIPTEN__
+    // The page's files are packed at the root.
+    return "/";
+#else
+    char szPath[PATH_MAX];
+    ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+    if (iLength <= 0)
+        return std::string();
+    std::string s(szPath, static_cast<size_t>(iLength));
+    return s.substr(0, s.rfind('/') + 1);
+#endif
 }
 
 std::string CurrentFolder()

@@ -4,8 +4,12 @@
 #define KIVPLATFORM_INTERNAL_H
 
 #include "kivplatform.h"
+#include "kivplatform_common.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include "kivweb.h"
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -14,9 +18,15 @@ namespace kivplat
 {
 // The main window, from the window service; null when there is none.
 SDL_Window* RetSDLWindow();
+// The close box was used: the window is hidden and gone for the engine until shutdown.
+void CloseMainWindow();
+bool RetHasInputFocus();
+// Game controllers (kivpads_sdl.cpp): started with the video, stopped with it; their events become
+// key messages.
+void StartPads();
+void StopPads();
+void HandlePadEvent(const SDL_Event& sEvent, MessageProc pfnProc);
 
-// Every failing platform call records why here, for LastError(), and returns false or null.
-void SetLastError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 // Set by SetFitToOutput: the area fills the output as far as its shape allows, whole factor or not.
 extern bool gbFitToOutput;
 
@@ -34,33 +44,7 @@ inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
     return {(iOutW - iW) / 2, (iOutH - iH) / 2, iW, iH};
 }
 
-#ifdef __EMSCRIPTEN__
-// The page around the game in a browser (kivos_web.cpp).
-namespace web
-{
-// Keeps the player's folder in the browser's storage, read back before anything reads it.
-void KeepPlayerFolder();
-// Sends what was written to the player's folder on to the browser's storage, in the background.
-void PersistPlayerFolder();
-// Hands control back to the page until it draws its next frame.
-void WaitForNextFrame();
-// Whether the game has the player's keys: the page shown, its window focused, the canvas focused.
-bool RetHasFocus();
-// Counter ticks spent with the page hidden, which count as no time.
-uint64_t RetHiddenTicks();
-void SetFullScreen(bool bFullScreen);
-bool RetIsFullScreen();
-// The game has shut down: the page says so.
-void Ended();
-} // namespace web
-#endif
 
-// A little-endian 32-bit number, as file headers hold them.
-inline uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 } // namespace kivplat
 
 #endif

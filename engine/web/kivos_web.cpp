@@ -2,7 +2,8 @@
 // The page around the game in a browser, built with emscripten: the loop hands control back to the
 // page once a frame, the player's folder lives in the browser's IndexedDB, a hidden page stops the
 // clock and the sound, and only a focused canvas takes keys. The rest is as on any POSIX system.
-#include "kivplatform_internal.h"
+#include "kivplatform_common.h"
+#include "kivweb.h"
 
 #include <emscripten.h>
 
@@ -141,7 +142,7 @@ bool RetHasFocus()
 uint64_t RetHiddenTicks()
 {
     double dMs = kiv_web_hidden_ms();
-    return static_cast<uint64_t>(dMs * static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0);
+    return static_cast<uint64_t>(dMs * static_cast<double>(BackendCounterFrequency()) / 1000.0);
 }
 
 void SetFullScreen(bool bFullScreen)

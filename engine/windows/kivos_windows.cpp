@@ -326,6 +326,25 @@ std::string UserDataFolder(const char* szApp, bool bMake)
     return sFolder;
 }
 
+std::string ExecutableFolder()
+{
+    std::wstring w(MAX_PATH, L'\0');
+    for (;;)
+    {
+        DWORD iLength = GetModuleFileNameW(nullptr, &w[0], static_cast<DWORD>(w.size()));
+        if (iLength == 0)
+            return std::string();
+        if (iLength < w.size())
+        {
+            w.resize(iLength);
+            break;
+        }
+        w.resize(w.size() * 2);
+    }
+    std::string s = Narrow(w);
+    return s.substr(0, RetFileNameStart(s));
+}
+
 std::string CurrentFolder()
 {
     DWORD iLength = GetCurrentDirectoryW(0, nullptr);

@@ -66,8 +66,7 @@ std::vector<SHeadlessReport> Headless_TakeReports()
 
 bool Headless_Start()
 {
-    KivSetEnvironment("SDL_VIDEODRIVER", "dummy", false);
-    KivSetEnvironment("SDL_AUDIODRIVER", "dummy", false);
+    KivUseHeadlessDrivers();
     giHeld = 0;
     giLevel = 0;
     gfTimeAccumulator = 0.0f;

@@ -75,8 +75,7 @@ int main(int argc, char** argv)
         fputs("usage: title_frame OUT.bmp [STEPS]\n       title_frame --match FRAME.rgba [STEPS]\n", stderr);
         return 2;
     }
-    KivSetEnvironment("SDL_VIDEODRIVER", "dummy", false);
-    KivSetEnvironment("SDL_AUDIODRIVER", "dummy", false);
+    KivUseHeadlessDrivers();
     KivSetEnvironment("KIV_RENDERER", "software", true);
     // The other build's title may offer to continue: the player's folder is the game's, where
     // XDG_DATA_HOME points.

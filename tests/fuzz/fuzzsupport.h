@@ -29,8 +29,7 @@ inline void DropLogLine(const char*, const char*) {}
 // Headless drivers, quiet logs, the source tree's data folders (Gfx/, Audio/, Levels/) beside.
 inline void Prepare()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    KivUseHeadlessDrivers();
     if (chdir(KIV_FUZZ_DATA_DIR) != 0)
         perror("chdir");
     KivSetAssertHandler(IgnoreReport);

@@ -16,7 +16,6 @@
 #include "link.h"
 #include "player.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32

@@ -564,12 +564,14 @@ TEST(LevelTool, SurvivesHostileFiles)
         EXPECT_EQ(RunTool({"--quiet", sPath}, sOutput), 1) << sOutput;
         EXPECT_NE(sOutput.find("cannot open the file"), std::string::npos) << sOutput;
     }
-    // The tool's own failure is told apart from a level's.
+    // The tool runs on the null engine: no display driver, even a broken choice of one, is its concern.
     {
         ScopedEnv cNoVideo("SDL_VIDEODRIVER", "none");
-        EXPECT_EQ(RunTool({"--quiet", asNoFiles.front()}, sOutput), 3) << sOutput;
+        ScopedEnv cNoAudio("SDL_AUDIODRIVER", "none");
+        EXPECT_EQ(RunTool({"--quiet", asNoFiles.front()}, sOutput), 1) << sOutput;
+        EXPECT_NE(sOutput.find("cannot open the file"), std::string::npos) << sOutput;
+        EXPECT_EQ(RunTool({"--quiet", "Levels/Level000.txt"}, sOutput), 0) << sOutput;
     }
-    EXPECT_NE(sOutput.find("the engine did not start"), std::string::npos) << sOutput;
     std::filesystem::remove_all(sDir);
 #ifdef _WIN32
     GTEST_SKIP() << "no FIFOs on Windows: only the folder was tried";

@@ -20,6 +20,7 @@ class EngineHarness
     uint32_t Pixel(int iX, int iY) const; // ARGB of the last frame
     bool Save(const std::string& sPath) const;
 
+    // Real SDL events, queued for the next messages (the engine over SDL only: kivharness_sdl.cpp).
     static void PushKey(int32_t iKeycode, bool bDown, uint16_t iMod = 0);
     static void PushWindowEvent(uint8_t iEvent);
     static void PushMouseMotion(int iX, int iY);
@@ -39,7 +40,7 @@ class GameHarness
     void Shutdown();
     void Step(int iSteps = 1);
     void Frame();
-    // Pushes the key event and pumps it, so the next step sees it.
+    // Pushes the SDL key event and pumps it, so the next step sees it (the engine over SDL only).
     void Key(int32_t iKeycode, bool bDown);
     uint32_t Pixel(int iX, int iY) const;
     bool Save(const std::string& sPath) const;

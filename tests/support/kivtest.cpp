@@ -2,10 +2,9 @@
 #include "kivtest.h"
 
 #include "kivlog.h"
+#include <kiv/kivfile.h>
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
@@ -186,9 +185,7 @@ ScopedEnv::~ScopedEnv()
 
 std::string BuiltProgram(const std::string& sName)
 {
-    char* szBase = SDL_GetBasePath();
-    std::string sPath = szBase ? szBase : "";
-    SDL_free(szBase);
+    std::string sPath = KivExecutableFolder();
 #ifdef _WIN32
     return sPath + sName + ".exe";
 #else

@@ -36,6 +36,12 @@ std::vector<std::string> KivRetArguments(int argc, char** argv);
 /// Sets an environment variable for this process and the libraries it uses; a value already set is
 /// kept unless @p bReplace. False when it could not be set.
 bool KivSetEnvironment(const char* szName, const char* szValue, bool bReplace);
+/// Before the system is made: a run with no screen and no sound card, for tools and tests. The
+/// engine over SDL takes drivers that show and play nothing, unless the run chose others; the null
+/// engine (the kiv_null library) needs no choice.
+void KivUseHeadlessDrivers();
+/// The folder of the running program, ending in a separator; empty when the system cannot tell.
+std::string KivExecutableFolder();
 /// Makes the folder and every missing folder on the way to it (UTF-8 path). True when it stands as
 /// a folder afterwards, made now or before.
 bool KivMakeFolders(const std::string& sPath);

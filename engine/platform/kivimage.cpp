@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include "kivimage.h"
-#include "kivplatform_internal.h"
-
-#include <SDL.h>
+#include "kivplatform_common.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -93,7 +91,7 @@ bool LoadImageARGB(const char* szFileName, int& iWidth, int& iHeight, uint32_t**
     return false;
 }
 
-static uint32_t Keyed(uint32_t iPixel)
+uint32_t KeyedPixel(uint32_t iPixel)
 {
     return iPixel == 0xFFFF00FFu ? 0x00000000u : iPixel;
 }
@@ -123,7 +121,7 @@ static bool DecodePlain24(const uint8_t* piBytes, size_t iSize, int& iWidth, int
         const uint8_t* pi = piData + static_cast<size_t>(bTopDown ? y : iH - 1 - y) * iRowBytes;
         uint32_t* piOut = piPixels + static_cast<size_t>(y) * iW;
         for (int32_t x = 0; x < iW; ++x, pi += 3)
-            piOut[x] = Keyed(0xFF000000u | (static_cast<uint32_t>(pi[2]) << 16) |
+            piOut[x] = KeyedPixel(0xFF000000u | (static_cast<uint32_t>(pi[2]) << 16) |
                              (static_cast<uint32_t>(pi[1]) << 8) | pi[0]);
     }
     iWidth = iW;
@@ -141,50 +139,9 @@ bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, 
         return false;
     if (DecodePlain24(piBytes, iSize, iWidth, iHeight, ppiPixels))
         return true;
-    return DecodeWithSDL(piBytes, iSize, iWidth, iHeight, ppiPixels);
+    return DecodeOtherBitmap(piBytes, iSize, iWidth, iHeight, ppiPixels);
 }
 
-bool DecodeWithSDL(const uint8_t* piBytes, size_t iSize, int& iWidth, int& iHeight, uint32_t** ppiPixels)
-{
-    *ppiPixels = nullptr;
-    iWidth = iHeight = 0;
-    if (!RetIsSaneBitmap(piBytes, iSize))
-        return false;
-    SDL_Surface* pLoaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(piBytes, static_cast<int>(iSize)), 1);
-    if (!pLoaded)
-        return false;
-    SDL_Surface* pSurface = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(pLoaded);
-    if (!pSurface)
-        return false;
-    if (pSurface->w <= 0 || pSurface->h <= 0)
-    {
-        SDL_FreeSurface(pSurface);
-        return false;
-    }
-    size_t iCount = static_cast<size_t>(pSurface->w) * static_cast<size_t>(pSurface->h);
-    uint32_t* piPixels = static_cast<uint32_t*>(malloc(iCount * sizeof(uint32_t)));
-    if (!piPixels)
-    {
-        SDL_FreeSurface(pSurface);
-        return false;
-    }
-    SDL_LockSurface(pSurface);
-    for (int y = 0; y < pSurface->h; ++y)
-    {
-        const uint32_t* piRow = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
-        uint32_t* piOut = piPixels + static_cast<size_t>(y) * pSurface->w;
-        for (int x = 0; x < pSurface->w; ++x)
-            piOut[x] = Keyed(piRow[x]);
-    }
-    SDL_UnlockSurface(pSurface);
-    iWidth = pSurface->w;
-    iHeight = pSurface->h;
-    SDL_FreeSurface(pSurface);
-    *ppiPixels = piPixels;
-    return true;
-}
 
 void FreeImage(uint32_t* piPixels)
 {

@@ -301,48 +301,7 @@ void RetOutputCalls(int& iPauses, int& iResumes)
 // A sound file, its headers checked before the mixer sees any of it: the mixer trusts the sizes a WAV
 // file states, and asks for whatever memory they add up to.
 static const long kiMaxSoundFileBytes = 16L * 1024L * 1024L;
-// What one sound may grow to once converted to the output format.
-static const uint64_t kiMaxSoundBytes = 256ull * 1024ull * 1024ull;
 
-// A RIFF WAVE file whose chunks, up to and with the data, lie within the file, with a format chunk
-// before the data, and whose sound stays within kiMaxSoundBytes once converted.
-bool RetIsSaneWave(const uint8_t* piBytes, size_t iSize)
-{
-    if (iSize < 12 || memcmp(piBytes, "RIFF", 4) != 0 || memcmp(piBytes + 8, "WAVE", 4) != 0)
-        return false;
-    uint64_t iEnd = static_cast<uint64_t>(Read32(piBytes + 4)) + 8;
-    if (iEnd > iSize)
-        return false;
-    uint32_t iRate = 0;
-    uint64_t iOffset = 12;
-    while (iOffset + 8 <= iEnd)
-    {
-        const uint8_t* piChunk = piBytes + iOffset;
-        uint64_t iChunkSize = Read32(piChunk + 4);
-        if (iOffset + 8 + iChunkSize > iEnd)
-            return false;
-        if (memcmp(piChunk, "fmt ", 4) == 0)
-        {
-            if (iChunkSize < 16)
-                return false;
-            iRate = Read32(piChunk + 12);
-            if (iRate == 0)
-                return false;
-        }
-        else if (memcmp(piChunk, "data", 4) == 0)
-        {
-            if (iRate == 0)
-                return false;
-            // Decoding makes at most 4 bytes of every byte (4-bit to 16-bit samples), mono becomes
-            // stereo, and a low rate is raised to the output's.
-            uint64_t iFactor = 8 * (44100 / iRate + 1);
-            return iChunkSize * iFactor <= kiMaxSoundBytes;
-        }
-        // Chunks are padded to an even size.
-        iOffset += 8 + iChunkSize + (iChunkSize & 1);
-    }
-    return false;
-}
 
 uint32_t LoadSample(const char* szFile, int iMaxPlaybacks)
 {
