@@ -46,7 +46,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/zub-level.1.gz DESTINATION ${CMAKE_I
 install(FILES README.md LICENSE packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${ZUB_INSTALL_DOCDIR})
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME zub)
-install(DIRECTORY docs/ DESTINATION ${ZUB_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY docs/ DESTINATION ${ZUB_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png" PATTERN "*.md")
 
 # The engine for other games: headers, the shared library (libkiv.so.1), the static one, the entry
 # point's library, CMake's package files (find_package(Kiv)) and pkg-config's kiv.pc.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
-# Pictures of the engine's three examples for the README, each the last frame the real program drew
+# Pictures of the engine's three examples for docs/engine.md, each the last frame the real program drew
 # (its shot= word) without a screen: docs/example-steer.png, docs/example-tree.png and
 # docs/example-sound.png.
 # Usage: scripts/example_shots.sh [EXAMPLES_FOLDER [OUTDIR]]    (defaults: build/examples and docs/)

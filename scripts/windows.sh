@@ -65,6 +65,9 @@ for d in $(dlls_of "$stage/zub.exe" "$stage/zub-level.exe" | sort -u); do cp "$p
 cp -r Gfx Audio Levels Fonts "$stage/"
 rm -rf "$stage/Levels/witness"
 cp README.md "$stage/README.md"
+# The pages the README links to.
+mkdir -p "$stage/docs"
+cp docs/*.md docs/*.png "$stage/docs/"
 cp LICENSE "$stage/LICENSE.txt"
 cp -r "$prefix/licenses/." "$stage/licenses/"
 cp Fonts/LICENSE-LiberationSans.txt "$stage/licenses/"
