@@ -4,12 +4,20 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
           fonts-liberation2 fonts-dejavu-core libgtest-dev)
-if [ "${1:-}" = "--tests" ]; then
+if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--all" ]; then
     packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)
     # The package check: CPack's dependency list, lintian and the validators, the bitmap tool.
     packages+=(dpkg-dev file lintian desktop-file-utils appstream python3)
     # The engine's reference from its public headers (scripts/docs.sh).
     packages+=(doxygen)
+fi
+
+if [ "${1:-}" = "--all" ]; then
+    # Every platform's tools at once (one update, one install): Windows (mingw-w64, wine, the zip) and
+    # the browser (emscripten, Chromium, node), with what their libraries' builds from source need.
+    packages+=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               mingw-w64-x86-64-dev googletest wine wine64 zip unzip xz-utils emscripten nodejs chromium)
+    command -v npm > /dev/null || packages+=(npm)
 fi
 
 missing=()
@@ -25,5 +33,5 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -3,29 +3,51 @@
 # UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
+
+# Each stage's wall time, printed at the end however the run ends.
+stages=()
+stage_start=$SECONDS
+run_start=$SECONDS
+stage() {  # NAME: the stage that ends now
+    stages+=("$(printf '%-28s %5d s' "$1" $((SECONDS - stage_start)))")
+    stage_start=$SECONDS
+}
+report_stages() {
+    echo "---- stages (wall)"
+    printf '%s\n' "${stages[@]}"
+    printf '%-28s %5d s\n' "total" $((SECONDS - run_start))
+}
+trap report_stages EXIT
+
+scripts/install-deps.sh --all
+stage "packages"
 
 jobs="$(nproc)"
 status=0
 
-
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
+stage "build"
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
+stage "tests"
 
 # The engine's public headers: every name documented, the reference built into build-docs/html.
 scripts/docs.sh || status=1
+stage "engine reference"
 
 # clang, so that float-to-int conversions out of range are caught as well.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-asan -j"$jobs"
+stage "sanitizer build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j"$jobs") || status=1
+stage "sanitizer tests"
 
 # The Debian package, built apart in build-deb/, checked and started from its unpacked tree.
 tests/e2e/package_test.sh || status=1
+stage "packages built and checked"
 
 # The Windows and browser libraries are built from Debian's sources once, into a cache outside the
 # clone (with the cache there this returns at once). Where they are missing, they build while the
@@ -48,6 +70,7 @@ done
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKIV_FUZZ=ON \
     -DKIV_BUILD_TESTS=OFF > /dev/null
 cmake --build build-fuzz -j"$jobs" --target "${fuzz_bins[@]}"
+stage "fuzzer build"
 mkdir -p build-fuzz/crashes
 for t in "${fuzz_targets[@]}"; do
     name="${t%%:*}"
@@ -65,19 +88,23 @@ for t in "${fuzz_targets[@]}"; do
     fi
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" || true
 done
+stage "fuzzing"
 
 if ! wait "$libs_pid"; then
     echo "Building the Windows and browser libraries failed (the scripts below try again):"
     tail -n 40 "$libs_log"
 fi
 rm -f "$libs_log"
+stage "waiting for cross libraries"
 
 # ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
 # held to this build's (scripts/windows.sh, tests/e2e/windows_test.sh).
 scripts/windows.sh test || status=1
+stage "windows"
 
 # ---- The browser: the page built with Debian's emscripten, played in headless Chromium on a clock the
 # test drives, its title held to this build's pixels (scripts/web.sh, tests/e2e/web_test.sh).
 scripts/web.sh test || status=1
+stage "browser"
 
 exit $status
