@@ -57,7 +57,7 @@ if(KIV_SHARED)
   set_target_properties(kiv_shared PROPERTIES EXPORT_NAME kiv)
   install(TARGETS kiv_shared EXPORT KivTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kivlib NAMELINK_COMPONENT kivdev)
-  install(TARGETS kiv kiv_main EXPORT KivTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kivdev)
+  install(TARGETS kiv kiv_null kiv_main EXPORT KivTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT kivdev)
   install(FILES ${KIV_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kiv COMPONENT kivdev)
   install(EXPORT KivTargets NAMESPACE Kiv:: DESTINATION ${KIV_INSTALL_CMAKEDIR} COMPONENT kivdev)
   configure_package_config_file(packaging/kiv/KivConfig.cmake.in ${CMAKE_BINARY_DIR}/kiv/KivConfig.cmake
