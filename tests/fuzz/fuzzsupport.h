@@ -8,6 +8,7 @@
 #include "ckivsystem.h"
 #include "game.h"
 #include "kivlog.h"
+#include <kiv/kivfile.h>
 
 #include <unistd.h>
 
