@@ -18,12 +18,17 @@ namespace zublevel
 {
 // ---- The game's reader -------------------------------------------------------------------------
 
-std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
+std::vector<SProblem> CheckWithGameReader(const SLevelScript& sScript)
 {
     std::vector<SProblem> as;
-    for (const SHeadlessReport& s : Headless_ReadLevel(sPath))
+    for (const SLevelReport& s : sScript.asReports)
         as.push_back({s.iLine, s.sMessage});
     return as;
+}
+
+std::vector<SProblem> CheckWithGameReader(const std::string& sPath)
+{
+    return CheckWithGameReader(ParseLevelScript(sPath.c_str()));
 }
 
 // ---- The lint ------------------------------------------------------------------------------------
@@ -99,255 +104,372 @@ bool UnderTimeBar(double dX, double dY)
     return dDx * dDx + dDy * dDy < kdTurretReach * kdTurretReach;
 }
 
-std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines)
+// What the lint learns of a level as it goes, line by line.
+struct SLint
 {
     std::vector<SProblem> asProblems;
     std::vector<SLintObject> asObjects;
     int iTotalBarrels = 0;                              // given out so far, as the game counts them
     std::map<std::string, std::vector<size_t>> cByName; // lower-case name -> objects, oldest first
+    std::map<std::string, int> cDefinedOn;              // lower-case name -> first line defining it
     struct SLink
     {
         size_t iFrom, iTo;
         int iLine;
     };
     std::vector<SLink> asLinks;
-    auto Problem = [&](int iLine, const std::string& s) { asProblems.push_back({iLine, s}); };
 
-    // Where each name is defined anywhere in the file, for "used before it is defined".
-    std::map<std::string, int> cDefinedOn;
+    void Problem(int iLine, const std::string& s) { asProblems.push_back({iLine, s}); }
+};
+
+// One line of the file as the rules read it.
+struct SLintLine
+{
+    int iLine;
+    const std::string& sText;
+    const std::vector<std::string>& asWords;
+    ELevelCommand eCommand;
+    size_t aiEnds[2];    // a link's objects
+    SLintObject sObject; // what an object's line defines
+    bool bPlace;         // both its coordinates are numbers
+    double dX, dY;
+};
+
+// A rule on a line: false when the line is done with, so that the rules after it do not see it.
+using LintLineRule = bool (*)(SLint&, SLintLine&);
+
+// Where each name is defined anywhere in the file, for "used before it is defined". Only a line with
+// all its arguments defines its name: the reader skips the others.
+static void FindDefinitions(SLint& s, const std::vector<SLevelLine>& asLines)
+{
     for (size_t i = 0; i < asLines.size(); ++i)
     {
         const std::string& sText = asLines[i].sText;
-        if (sText.empty() || sText[0] == '#')
+        const std::vector<std::string>& asWords = asLines[i].asWords;
+        if (sText.empty() || sText[0] == '#' || asWords.empty())
             continue;
-        // Names are found here as they always were: in words split at any white space (form feeds and
-        // vertical tabs too), up to a zero byte.
-        std::vector<std::string> asWords;
-        for (const char* p = sText.c_str(); *p;)
-        {
-            size_t iBlank = strspn(p, " \t\n\v\f\r");
-            size_t iWord = strcspn(p + iBlank, " \t\n\v\f\r");
-            if (iWord)
-                asWords.emplace_back(p + iBlank, iWord);
-            p += iBlank + iWord;
-        }
-        if (asWords.empty())
-            continue;
-        // Only a line with all its arguments defines its name: the reader skips the others.
         ELevelCommand eCommand = LevelCommandOf(asWords[0].c_str());
         if (eCommand != ELC_Unknown && eCommand != ELC_Link &&
             asWords.size() > static_cast<size_t>(LevelCommandArguments(eCommand)) &&
-            !cDefinedOn.count(Lower(asWords[1])))
-            cDefinedOn[Lower(asWords[1])] = static_cast<int>(i + 1);
+            !s.cDefinedOn.count(Lower(asWords[1])))
+            s.cDefinedOn[Lower(asWords[1])] = static_cast<int>(i + 1);
     }
+}
 
-    for (size_t i = 0; i < asLines.size(); ++i)
+// ---- Every line --
+
+static bool LineFitsReader(SLint& s, SLintLine& l)
+{
+    if (l.sText.size() <= kiMaxLineLength)
+        return true;
+    s.Problem(l.iLine, "line is longer than 1022 characters: the game reads the rest as a line of its own");
+    return false;
+}
+
+static bool LineHasWords(SLint&, SLintLine& l)
+{
+    return !l.sText.empty() && l.sText[0] != '#' && !l.asWords.empty();
+}
+
+static bool CommentStartsLine(SLint& s, SLintLine& l)
+{
+    if (l.asWords[0][0] != '#')
+        return true;
+    s.Problem(l.iLine, "unknown command: a comment's '#' must be the line's first character");
+    return false;
+}
+
+static bool CommandKnown(SLint& s, SLintLine& l)
+{
+    l.eCommand = LevelCommandOf(l.asWords[0].c_str());
+    if (l.eCommand != ELC_Unknown)
+        return true;
+    s.Problem(l.iLine, "unknown command '" + l.asWords[0] + "' (reverse, timer, turret or link)");
+    return false;
+}
+
+static bool ArgumentsComplete(SLint& s, SLintLine& l)
+{
+    if (l.asWords.size() - 1 >= static_cast<size_t>(LevelCommandArguments(l.eCommand)))
+        return true;
+    s.Problem(l.iLine, std::string("missing arguments: ") + LevelCommandUsage(l.eCommand));
+    return false;
+}
+
+static bool NoExtraText(SLint& s, SLintLine& l)
+{
+    const size_t iNeeded = static_cast<size_t>(LevelCommandArguments(l.eCommand));
+    if (l.asWords.size() - 1 > iNeeded)
+        s.Problem(l.iLine, "extra text after the arguments is ignored: '" + l.asWords[iNeeded + 1] + "'");
+    return true;
+}
+
+// ---- Links --
+
+static bool LinkEndsDefined(SLint& s, SLintLine& l)
+{
+    bool bFound = true;
+    for (int e = 0; e < 2; ++e)
     {
-        const int iLine = static_cast<int>(i + 1);
-        const std::string& sRaw = asLines[i].sText;
-        if (sRaw.size() > kiMaxLineLength)
+        const std::string& sName = l.asWords[1 + e];
+        auto it = s.cByName.find(Lower(sName));
+        if (it != s.cByName.end())
         {
-            Problem(iLine,
-                    "line is longer than 1022 characters: the game reads the rest as a line of its own");
+            l.aiEnds[e] = it->second.back(); // the reader finds the newest of that name
             continue;
         }
-        if (sRaw.empty() || sRaw[0] == '#')
-            continue;
-        const std::vector<std::string>& asTokens = asLines[i].asWords;
-        if (asTokens.empty())
-            continue;
-        const std::string& sCommand = asTokens[0];
-        if (sCommand[0] == '#')
-        {
-            Problem(iLine, "unknown command: a comment's '#' must be the line's first character");
-            continue;
-        }
-        ELevelCommand eCommand = LevelCommandOf(sCommand.c_str());
-        if (eCommand == ELC_Unknown)
-        {
-            Problem(iLine, "unknown command '" + sCommand + "' (reverse, timer, turret or link)");
-            continue;
-        }
-        const size_t iNeeded = static_cast<size_t>(LevelCommandArguments(eCommand));
-        size_t iArguments = asTokens.size() - 1;
-        if (iArguments < iNeeded)
-        {
-            Problem(iLine, std::string("missing arguments: ") + LevelCommandUsage(eCommand));
-            continue;
-        }
-        if (iArguments > iNeeded)
-            Problem(iLine, "extra text after the arguments is ignored: '" + asTokens[iNeeded + 1] + "'");
+        bFound = false;
+        auto itLater = s.cDefinedOn.find(Lower(sName));
+        if (itLater != s.cDefinedOn.end() && itLater->second > l.iLine)
+            s.Problem(l.iLine, "'" + sName + "' is used before it is defined (line " +
+                                   std::to_string(itLater->second) + ")");
+        else
+            s.Problem(l.iLine, "'" + sName + "' is not defined");
+    }
+    return bFound;
+}
 
-        if (eCommand == ELC_Link)
+static bool LinkNew(SLint& s, SLintLine& l)
+{
+    for (const SLint::SLink& k : s.asLinks)
+        if (k.iFrom == l.aiEnds[0] && k.iTo == l.aiEnds[1])
         {
-            size_t aiEnds[2];
-            bool bFound = true;
-            for (int e = 0; e < 2; ++e)
-            {
-                const std::string& sName = asTokens[1 + e];
-                auto it = cByName.find(Lower(sName));
-                if (it == cByName.end())
-                {
-                    bFound = false;
-                    auto itLater = cDefinedOn.find(Lower(sName));
-                    if (itLater != cDefinedOn.end() && itLater->second > iLine)
-                        Problem(iLine, "'" + sName + "' is used before it is defined (line " +
-                                           std::to_string(itLater->second) + ")");
-                    else
-                        Problem(iLine, "'" + sName + "' is not defined");
-                }
-                else
-                    aiEnds[e] = it->second.back(); // the reader finds the newest of that name
-            }
-            if (!bFound)
-                continue;
-            const SLintObject& sFrom = asObjects[aiEnds[0]];
-            const SLintObject& sTo = asObjects[aiEnds[1]];
-            for (const SLink& s : asLinks)
-                if (s.iFrom == aiEnds[0] && s.iTo == aiEnds[1])
-                {
-                    Problem(iLine, "duplicate link (line " + std::to_string(s.iLine) + ")");
-                    bFound = false;
-                    break;
-                }
-            if (!bFound)
-                continue;
-            if (sFrom.eKind == EOK_Turret)
-                Problem(iLine,
-                        "link from turret '" + sFrom.sName + "' carries nothing: turrets send no message");
-            else if (sTo.eKind == EOK_Timer)
-                Problem(iLine, "link to timer '" + sTo.sName + "' does nothing: timers ignore messages");
-            else if (sFrom.eKind == EOK_Reverse && sTo.eKind == EOK_Reverse)
-                Problem(iLine, "link from reverse '" + sFrom.sName + "' to reverse '" + sTo.sName +
-                                   "' does nothing: reverse objects ignore reversals");
-            else
-                asLinks.push_back({aiEnds[0], aiEnds[1], iLine});
-            continue;
+            s.Problem(l.iLine, "duplicate link (line " + std::to_string(k.iLine) + ")");
+            return false;
         }
+    return true;
+}
 
-        SLintObject sObject;
-        sObject.sName = asTokens[1];
-        sObject.eKind = eCommand == ELC_Reverse ? EOK_Reverse
-                        : eCommand == ELC_Timer ? EOK_Timer
-                                                : EOK_Turret;
-        sObject.iLine = iLine;
-        std::string sWhy;
-        double dX = 0.0, dY = 0.0;
-        bool bX = LintNumber(asTokens[2], dX, sWhy);
-        if (!bX)
-            Problem(iLine, sWhy);
-        bool bY = LintNumber(asTokens[3], dY, sWhy);
-        if (!bY)
-            Problem(iLine, sWhy);
-        if (bX && bY && (dX < 0.0 || dX > zubrules::kfFieldWidth || dY < 0.0 || dY > zubrules::kfFieldHeight))
-            Problem(iLine, std::string(KindName(sObject.eKind)) + " '" + sObject.sName +
+// Only a link that carries a message someone acts on is kept for who reaches whom.
+static bool LinkCarries(SLint& s, SLintLine& l)
+{
+    const SLintObject& sFrom = s.asObjects[l.aiEnds[0]];
+    const SLintObject& sTo = s.asObjects[l.aiEnds[1]];
+    if (sFrom.eKind == EOK_Turret)
+        s.Problem(l.iLine, "link from turret '" + sFrom.sName + "' carries nothing: turrets send no message");
+    else if (sTo.eKind == EOK_Timer)
+        s.Problem(l.iLine, "link to timer '" + sTo.sName + "' does nothing: timers ignore messages");
+    else if (sFrom.eKind == EOK_Reverse && sTo.eKind == EOK_Reverse)
+        s.Problem(l.iLine, "link from reverse '" + sFrom.sName + "' to reverse '" + sTo.sName +
+                               "' does nothing: reverse objects ignore reversals");
+    else
+        s.asLinks.push_back({l.aiEnds[0], l.aiEnds[1], l.iLine});
+    return true;
+}
+
+// ---- Objects --
+
+static bool ObjectPlaceNumbers(SLint& s, SLintLine& l)
+{
+    SLintObject& o = l.sObject;
+    o.sName = l.asWords[1];
+    o.eKind = l.eCommand == ELC_Reverse ? EOK_Reverse : l.eCommand == ELC_Timer ? EOK_Timer : EOK_Turret;
+    o.iLine = l.iLine;
+    std::string sWhy;
+    l.dX = l.dY = 0.0;
+    bool bX = LintNumber(l.asWords[2], l.dX, sWhy);
+    if (!bX)
+        s.Problem(l.iLine, sWhy);
+    bool bY = LintNumber(l.asWords[3], l.dY, sWhy);
+    if (!bY)
+        s.Problem(l.iLine, sWhy);
+    l.bPlace = bX && bY;
+    return true;
+}
+
+static bool ObjectInView(SLint& s, SLintLine& l)
+{
+    const SLintObject& o = l.sObject;
+    if (!l.bPlace)
+        return true;
+    if (l.dX < 0.0 || l.dX > zubrules::kfFieldWidth || l.dY < 0.0 || l.dY > zubrules::kfFieldHeight)
+        s.Problem(l.iLine, std::string(KindName(o.eKind)) + " '" + o.sName +
                                "' is outside the field (x 0 to 480, y 0 to 640)");
-        else if (bX && bY && eCommand == ELC_Turret && UnderTimeBar(dX, dY))
-            Problem(iLine, "turret '" + sObject.sName +
+    else if (o.eKind == EOK_Turret && UnderTimeBar(l.dX, l.dY))
+        s.Problem(l.iLine, "turret '" + o.sName +
                                "' is under the time bar (y 40 to 60 between x 50 and 430): keep its place " +
                                std::to_string(static_cast<int>(std::ceil(kdTurretReach))) +
                                " units clear of that band, or the bar hides its barrels");
-        if (eCommand != ELC_Reverse)
-        {
-            if (!LintNumber(asTokens[4], sObject.dSpeed, sWhy))
-                Problem(iLine, sWhy);
-            double dLimit = eCommand == ELC_Timer ? kdMaxTimerSpeed : kdMaxTurretSpeed;
-            if (std::fabs(sObject.dSpeed) > dLimit)
-                Problem(iLine, "speed " + asTokens[4] + " is not plausible (at most " +
-                                   std::to_string(static_cast<int>(dLimit)) + " radians per second)");
-        }
-        if (eCommand == ELC_Timer)
-        {
-            sObject.sTrigger = asTokens[5];
-            double dSpacing =
-                static_cast<double>(zubrules::kfFullTurn) / static_cast<double>(sObject.sTrigger.size());
-            if (sObject.sTrigger.find('1') == std::string::npos)
-                Problem(iLine,
-                        "timer '" + sObject.sName + "' has no '1' in its trigger string: it never triggers");
-            else if (sObject.dSpeed <= 0.0)
-                Problem(iLine, "timer '" + sObject.sName + "' never triggers: its speed must be positive");
-            else
-            {
-                // The game still triggers in every step that passes a "1", once however many it passes.
-                if (sObject.dSpeed * 0.02 >= dSpacing)
-                    Problem(iLine, "timer '" + sObject.sName +
-                                       "' turns past more than one blip per step: it triggers at most once a "
-                                       "step and would skip triggers");
-                sObject.bSends = true;
-            }
-        }
-        if (eCommand == ELC_Turret)
-        {
-            double dBarrels = 0.0;
-            if (!LintNumber(asTokens[5], dBarrels, sWhy))
-                Problem(iLine, sWhy);
-            else if (dBarrels != std::floor(dBarrels) || dBarrels < 0.0 || dBarrels > kiMaxBarrels)
-                Problem(iLine, "barrel count " + asTokens[5] +
-                                   " is not plausible (a whole number from 0 to " +
-                                   std::to_string(kiMaxBarrels) + ")");
-            // What the game gives the turret: the barrels asked for while they fit under the cap,
-            // then what is left.
-            if (dBarrels >= 0.0)
-            {
-                sObject.iBarrels = dBarrels <= LEVEL_MAX_BARRELS - iTotalBarrels
-                                       ? static_cast<int>(dBarrels)
-                                       : LEVEL_MAX_BARRELS - iTotalBarrels;
-                iTotalBarrels += sObject.iBarrels;
-            }
-        }
-        auto& aiSame = cByName[Lower(sObject.sName)];
-        if (!aiSame.empty())
-            Problem(iLine, "duplicate name '" + sObject.sName + "' (line " +
-                               std::to_string(asObjects[aiSame.front()].iLine) +
-                               "): links reach only the newer");
-        aiSame.push_back(asObjects.size());
-        asObjects.push_back(sObject);
-    }
+    return true;
+}
 
-    // Who reaches whom: triggers come only from timers; a triggered reverse object sends reversals.
-    for (const SLink& s : asLinks)
-        if (asObjects[s.iFrom].bSends && asObjects[s.iFrom].eKind == EOK_Timer)
-            asObjects[s.iTo].bTriggered = true;
-    for (SLintObject& s : asObjects)
-        if (s.eKind == EOK_Reverse)
-            s.bSends = s.bTriggered;
-    for (const SLink& s : asLinks)
+static bool SpeedPlausible(SLint& s, SLintLine& l)
+{
+    SLintObject& o = l.sObject;
+    if (o.eKind == EOK_Reverse)
+        return true;
+    std::string sWhy;
+    if (!LintNumber(l.asWords[4], o.dSpeed, sWhy))
+        s.Problem(l.iLine, sWhy);
+    double dLimit = o.eKind == EOK_Timer ? kdMaxTimerSpeed : kdMaxTurretSpeed;
+    if (std::fabs(o.dSpeed) > dLimit)
+        s.Problem(l.iLine, "speed " + l.asWords[4] + " is not plausible (at most " +
+                               std::to_string(static_cast<int>(dLimit)) + " radians per second)");
+    return true;
+}
+
+static bool TimerTriggers(SLint& s, SLintLine& l)
+{
+    SLintObject& o = l.sObject;
+    if (o.eKind != EOK_Timer)
+        return true;
+    o.sTrigger = l.asWords[5];
+    double dSpacing = static_cast<double>(zubrules::kfFullTurn) / static_cast<double>(o.sTrigger.size());
+    if (o.sTrigger.find('1') == std::string::npos)
+        s.Problem(l.iLine, "timer '" + o.sName + "' has no '1' in its trigger string: it never triggers");
+    else if (o.dSpeed <= 0.0)
+        s.Problem(l.iLine, "timer '" + o.sName + "' never triggers: its speed must be positive");
+    else
     {
-        SLintObject& sFrom = asObjects[s.iFrom];
-        SLintObject& sTo = asObjects[s.iTo];
+        // The game still triggers in every step that passes a "1", once however many it passes.
+        if (o.dSpeed * 0.02 >= dSpacing)
+            s.Problem(l.iLine, "timer '" + o.sName +
+                                   "' turns past more than one blip per step: it triggers at most once a "
+                                   "step and would skip triggers");
+        o.bSends = true;
+    }
+    return true;
+}
+
+static bool BarrelsPlausible(SLint& s, SLintLine& l)
+{
+    SLintObject& o = l.sObject;
+    if (o.eKind != EOK_Turret)
+        return true;
+    std::string sWhy;
+    double dBarrels = 0.0;
+    if (!LintNumber(l.asWords[5], dBarrels, sWhy))
+        s.Problem(l.iLine, sWhy);
+    else if (dBarrels != std::floor(dBarrels) || dBarrels < 0.0 || dBarrels > kiMaxBarrels)
+        s.Problem(l.iLine, "barrel count " + l.asWords[5] + " is not plausible (a whole number from 0 to " +
+                               std::to_string(kiMaxBarrels) + ")");
+    // What the game gives the turret: the barrels asked for while they fit under the cap, then what
+    // is left.
+    if (dBarrels >= 0.0)
+    {
+        o.iBarrels = dBarrels <= LEVEL_MAX_BARRELS - s.iTotalBarrels ? static_cast<int>(dBarrels)
+                                                                     : LEVEL_MAX_BARRELS - s.iTotalBarrels;
+        s.iTotalBarrels += o.iBarrels;
+    }
+    return true;
+}
+
+static bool NameNew(SLint& s, SLintLine& l)
+{
+    auto& aiSame = s.cByName[Lower(l.sObject.sName)];
+    if (!aiSame.empty())
+        s.Problem(l.iLine, "duplicate name '" + l.sObject.sName + "' (line " +
+                               std::to_string(s.asObjects[aiSame.front()].iLine) +
+                               "): links reach only the newer");
+    aiSame.push_back(s.asObjects.size());
+    s.asObjects.push_back(l.sObject);
+    return true;
+}
+
+const LintLineRule kapfnLineRules[] = {LineFitsReader, LineHasWords,      CommentStartsLine,
+                                       CommandKnown,   ArgumentsComplete, NoExtraText};
+const LintLineRule kapfnLinkRules[] = {LinkEndsDefined, LinkNew, LinkCarries};
+const LintLineRule kapfnObjectRules[] = {ObjectPlaceNumbers, ObjectInView,     SpeedPlausible,
+                                         TimerTriggers,      BarrelsPlausible, NameNew};
+
+template <size_t N> static bool Follow(const LintLineRule (&apfnRules)[N], SLint& s, SLintLine& l)
+{
+    for (LintLineRule pfn : apfnRules)
+        if (!pfn(s, l))
+            return false;
+    return true;
+}
+
+// ---- The level as a whole --
+
+// Who reaches whom: triggers come only from timers; a triggered reverse object sends reversals.
+static void FollowLinks(SLint& s)
+{
+    for (const SLint::SLink& k : s.asLinks)
+        if (s.asObjects[k.iFrom].bSends && s.asObjects[k.iFrom].eKind == EOK_Timer)
+            s.asObjects[k.iTo].bTriggered = true;
+    for (SLintObject& o : s.asObjects)
+        if (o.eKind == EOK_Reverse)
+            o.bSends = o.bTriggered;
+    for (const SLint::SLink& k : s.asLinks)
+    {
+        SLintObject& sFrom = s.asObjects[k.iFrom];
+        SLintObject& sTo = s.asObjects[k.iTo];
         if (sFrom.eKind == EOK_Reverse && sFrom.bSends && sTo.eKind == EOK_Turret)
             sTo.bReversed = true;
         if (sFrom.eKind == EOK_Timer || (sFrom.eKind == EOK_Reverse && sTo.eKind == EOK_Turret))
             sFrom.bDrives = true;
     }
-    bool bFires = false;
-    for (const SLintObject& s : asObjects)
+}
+
+static std::string Who(const SLintObject& o)
+{
+    return std::string(KindName(o.eKind)) + " '" + o.sName + "'";
+}
+
+static bool TurretFires(SLint& s, const SLintObject& o)
+{
+    if (!o.bTriggered && o.bReversed)
+        s.Problem(o.iLine, Who(o) + " can never fire: only reversals reach it");
+    else if (!o.bTriggered)
+        s.Problem(o.iLine, "nothing triggers " + Who(o));
+    else if (o.iBarrels == 0)
+        s.Problem(o.iLine, Who(o) + " can never fire: it has no barrel");
+    else
+        return true;
+    return false;
+}
+
+static bool ReverseActs(SLint& s, const SLintObject& o)
+{
+    if (!o.bTriggered)
+        s.Problem(o.iLine, "nothing triggers " + Who(o));
+    else if (!o.bDrives)
+        s.Problem(o.iLine, Who(o) + " reverses nothing: link it to a turret");
+    return false;
+}
+
+static bool TimerDrives(SLint& s, const SLintObject& o)
+{
+    if (o.bSends && !o.bDrives)
+        s.Problem(o.iLine, Who(o) + " drives nothing: link it to a turret or a reverse object");
+    return false;
+}
+
+// By kind (EObjectKind); true for a turret that fires.
+using LintObjectRule = bool (*)(SLint&, const SLintObject&);
+const LintObjectRule kapfnKindRules[] = {ReverseActs, TimerDrives, TurretFires};
+
+std::vector<SProblem> LintLevel(const std::vector<SLevelLine>& asLines)
+{
+    SLint s;
+    FindDefinitions(s, asLines);
+    for (size_t i = 0; i < asLines.size(); ++i)
     {
-        std::string sWho = std::string(KindName(s.eKind)) + " '" + s.sName + "'";
-        if (s.eKind == EOK_Turret)
+        SLintLine l{static_cast<int>(i + 1),
+                    asLines[i].sText,
+                    asLines[i].asWords,
+                    ELC_Unknown,
+                    {},
+                    {},
+                    false,
+                    0.0,
+                    0.0};
+        if (Follow(kapfnLineRules, s, l))
         {
-            if (!s.bTriggered && s.bReversed)
-                Problem(s.iLine, sWho + " can never fire: only reversals reach it");
-            else if (!s.bTriggered)
-                Problem(s.iLine, "nothing triggers " + sWho);
-            else if (s.iBarrels == 0)
-                Problem(s.iLine, sWho + " can never fire: it has no barrel");
+            if (l.eCommand == ELC_Link)
+                Follow(kapfnLinkRules, s, l);
             else
-                bFires = true;
+                Follow(kapfnObjectRules, s, l);
         }
-        else if (s.eKind == EOK_Reverse)
-        {
-            if (!s.bTriggered)
-                Problem(s.iLine, "nothing triggers " + sWho);
-            else if (!s.bDrives)
-                Problem(s.iLine, sWho + " reverses nothing: link it to a turret");
-        }
-        else if (s.bSends && !s.bDrives)
-            Problem(s.iLine, sWho + " drives nothing: link it to a turret or a reverse object");
     }
+    FollowLinks(s);
+    bool bFires = false;
+    for (const SLintObject& o : s.asObjects)
+        bFires |= kapfnKindRules[o.eKind](s, o);
     if (!bFires)
-        Problem(0, "no turret ever fires");
-    return asProblems;
+        s.Problem(0, "no turret ever fires");
+    return s.asProblems;
 }
 
 long CountBlips(const std::vector<SLevelLine>& asLines)
@@ -360,9 +482,8 @@ long CountBlips(const std::vector<SLevelLine>& asLines)
 }
 
 // Where the lint explains a line, the reader's own words for the same line are left out.
-std::vector<SProblem> CheckLevel(const std::string& sPath)
+std::vector<SProblem> CheckLevel(const SLevelScript& sScript)
 {
-    SLevelScript sScript = ParseLevelScript(sPath.c_str());
     if (sScript.eOpen == ELO_TooLarge)
         return {{0, "the file is larger than " + std::to_string(LEVEL_MAX_FILE_BYTES) +
                         " bytes: the game refuses it"}};
@@ -373,12 +494,17 @@ std::vector<SProblem> CheckLevel(const std::string& sPath)
     std::vector<bool> abExplained(asLines.size() + 1, false);
     for (const SProblem& s : asProblems)
         abExplained[static_cast<size_t>(s.iLine)] = true;
-    for (const SProblem& s : CheckWithGameReader(sPath))
+    for (const SProblem& s : CheckWithGameReader(sScript))
         if (s.iLine <= 0 || static_cast<size_t>(s.iLine) >= abExplained.size() ||
             !abExplained[static_cast<size_t>(s.iLine)])
             asProblems.push_back({s.iLine, "game reader: " + s.sMessage});
     std::stable_sort(asProblems.begin(), asProblems.end(),
                      [](const SProblem& a, const SProblem& b) { return a.iLine < b.iLine; });
     return asProblems;
+}
+
+std::vector<SProblem> CheckLevel(const std::string& sPath)
+{
+    return CheckLevel(ParseLevelScript(sPath.c_str()));
 }
 } // namespace zublevel

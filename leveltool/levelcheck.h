@@ -36,7 +36,8 @@ bool UnderTimeBar(double dX, double dY);
 // Timer blips in all: the game makes a sprite of each.
 const long kiBudgetBlips = 100000;
 
-// The game's reader's reports, each on the line that caused it (the engine must be running).
+// The game's reader's reports, each on the line that caused it.
+std::vector<SProblem> CheckWithGameReader(const SLevelScript& sScript);
 std::vector<SProblem> CheckWithGameReader(const std::string& sPath);
 
 // What the reader accepts silently but a level cannot mean, line by line.
@@ -47,6 +48,7 @@ long CountBlips(const std::vector<SLevelLine>& asLines);
 
 // Both checks, in line order. Where the lint explains a line, the reader's own words for the same
 // line are left out; what only the reader found is reported as it says it.
+std::vector<SProblem> CheckLevel(const SLevelScript& sScript);
 std::vector<SProblem> CheckLevel(const std::string& sPath);
 } // namespace zublevel
 

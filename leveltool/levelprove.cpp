@@ -979,7 +979,7 @@ bool Plot(const std::string& sOut, const SRecording& sRec, const SFigures& sFigu
 // nothing. Tried from the widest margin down, nearest the start first; every way is replayed in the
 // game, and only a replay that reaches "WIN!" counts. Empty when there is none.
 std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const SRecording& sRec,
-                                 const std::string& sPath)
+                                 const std::string& sPath, const SLevelScript& sScript)
 {
     const int iMoveSteps = kiFirstPlayStep - 1;
     for (double dMargin : {3.0, 0.5})
@@ -1021,7 +1021,7 @@ std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const S
                 x = cX.aaiNext[x][ax];
                 y = cY.aaiNext[y][ay];
             }
-            if (x == tx && y == ty && cGame.Replay(sPath, aiArrows) == 0)
+            if (x == tx && y == ty && cGame.Replay(sPath, sScript, aiArrows) == 0)
                 return aiArrows.empty() ? std::vector<uint8_t>(1, 0) : aiArrows;
         }
     }
@@ -1030,92 +1030,151 @@ std::vector<uint8_t> FindParking(CHeadlessGame& cGame, CSolver& cSolver, const S
 
 // ---- One level ------------------------------------------------------------------------------------
 
-CProver::CProver() : mpcSolver(new CSolver(false)), mpcOwn(new CSolver(true)) {}
-
-CProver::~CProver() = default;
-
-SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const std::string& sPath,
-                          const SOptions& sOpt)
+namespace
 {
-    CSolver& cSolver = *mpcSolver;
-    CSolver& cOwn = *mpcOwn;
-    auto tStart = std::chrono::steady_clock::now();
-    const std::clock_t iCpuStart = std::clock();
-    auto CpuSeconds = [&]() { return static_cast<double>(std::clock() - iCpuStart) / CLOCKS_PER_SEC; };
-    SResult r;
-    r.sName = sShown;
-    auto Print = [&](const SProblem& s)
+double Since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// One level's proof, phase by phase: each phase adds to the result, and one that settles the verdict
+// returns false so that the rest is not tried.
+class CProof
+{
+  public:
+    CProof(CHeadlessGame& cGame, CSolver& cSolver, CSolver& cOwn, const std::string& sShown,
+           const std::string& sPath, const SOptions& sOpt)
+        : mcGame(cGame), mcSolver(cSolver), mcOwn(cOwn), msShown(sShown), msPath(sPath), msOpt(sOpt)
     {
-        if (!sOpt.bJson)
-            printf("%s:%d: %s\n", sShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str());
-    };
-    // Every blip of every timer is a sprite of the game: a level of more than the budget is not built,
-    // only linted, and left unproven.
-    SLevelScript sScript = ParseLevelScript(sPath.c_str());
-    r.sScript = MakeScriptPrint(sScript.asStatements);
-    long iBlips = CountBlips(sScript.asLines);
-    if (iBlips > kiBudgetBlips)
+        mr.sName = sShown;
+    }
+
+    SResult Run()
     {
-        std::vector<SProblem> asLint = LintLevel(sScript.asLines);
+        if (Read() && Check() && Play() && Measure() && ReachesWin())
+        {
+            StandingStill();
+            Park();
+            if (Survive())
+            {
+                Tightness();
+                HumanWitness();
+                WriteFiles();
+                PrintFigures();
+            }
+        }
+        mr.dSeconds = static_cast<double>(std::clock() - miCpuStart) / CLOCKS_PER_SEC;
+        return mr;
+    }
+
+  private:
+    CHeadlessGame& mcGame;
+    CSolver& mcSolver; // the whole lattice
+    CSolver& mcOwn;    // the start's own sub-lattice
+    CSolver* mpcUsed = nullptr;
+    const std::string& msShown;
+    const std::string& msPath;
+    const SOptions& msOpt;
+    SLevelScript msScript;
+    SResult mr;
+    SRecording msRec;
+    SSolution msSol;
+    std::string msWhy; // why no witness was proven
+    std::string msOut; // where the witness was written
+    int miFirstBulletStep = 0;
+    const std::chrono::steady_clock::time_point mtStart = std::chrono::steady_clock::now();
+    const std::clock_t miCpuStart = std::clock();
+    double mdCheck = 0.0, mdRecord = 0.0, mdPark = 0.0, mdSolve = 0.0, mdReplay = 0.0, mdHuman = 0.0,
+           mdReact = 0.0, mdMarginUsed = 0.0;
+
+    void Print(const SProblem& s) const
+    {
+        if (!msOpt.bJson)
+            printf("%s:%d: %s\n", msShown.c_str(), s.iLine > 0 ? s.iLine : 1, s.sMessage.c_str());
+    }
+
+    void Problem(const SProblem& s)
+    {
+        Print(s);
+        ++mr.iProblems;
+    }
+
+    int Replay(const std::vector<uint8_t>& aiArrows, SHeadlessPoint* pcHitPos = nullptr)
+    {
+        return mcGame.Replay(msPath, msScript, aiArrows, pcHitPos);
+    }
+
+    // The file, read once for every phase. Every blip of every timer is a sprite of the game: a level
+    // of more than the budget is not built, only linted, and left unproven.
+    bool Read()
+    {
+        msScript = ParseLevelScript(msPath.c_str());
+        mr.sScript = MakeScriptPrint(msScript.asStatements);
+        long iBlips = CountBlips(msScript.asLines);
+        if (iBlips <= kiBudgetBlips)
+            return true;
+        std::vector<SProblem> asLint = LintLevel(msScript.asLines);
         for (const SProblem& s : asLint)
             Print(s);
-        r.iProblems = static_cast<int>(asLint.size());
+        mr.iProblems = static_cast<int>(asLint.size());
         Print({0, "unproven: " + std::to_string(iBlips) + " timer blips, more than the " +
                       std::to_string(kiBudgetBlips) + " the tool builds"});
-        r.dSeconds = CpuSeconds();
-        return r;
-    }
-    std::vector<SProblem> asProblems = CheckLevel(sPath);
-    for (const SProblem& s : asProblems)
-        Print(s);
-    r.iProblems = static_cast<int>(asProblems.size());
-    if (!RetLevelFileExists(sPath.c_str()))
-    {
-        r.sVerdict = "unreadable";
-        r.dSeconds = CpuSeconds();
-        return r;
+        return false;
     }
 
-    auto Since = [](std::chrono::steady_clock::time_point t)
-    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count(); };
-    double dCheck = Since(tStart), dSolve = 0.0, dReplay = 0.0, dPark = 0.0, dHuman = 0.0;
-    auto tRecord = std::chrono::steady_clock::now();
-    SRecording sRec;
-    Headless_TakeReports();
-    cGame.Record(sPath, sRec, [](int) { return true; });
-    double dRecord = Since(tRecord);
-    bool bReportedInPlay = false;
-    for (const SHeadlessReport& s : Headless_TakeReports())
+    bool Check()
     {
-        Print({0, "during play, the game reported: " + s.sMessage});
-        ++r.iProblems;
-        bReportedInPlay = true;
+        std::vector<SProblem> asProblems = CheckLevel(msScript);
+        for (const SProblem& s : asProblems)
+            Print(s);
+        mr.iProblems = static_cast<int>(asProblems.size());
+        if (msScript.eOpen == ELO_Missing)
+        {
+            mr.sVerdict = "unreadable";
+            return false;
+        }
+        mdCheck = Since(mtStart);
+        return true;
     }
-    r.iPeak = sRec.iPeakBullets;
-    if (!sRec.sOverBudget.empty())
+
+    // The bullets of a run with no ship to hit. A game that failed while it played proves nothing
+    // about the level.
+    bool Play()
     {
-        Print({0, "unproven: " + sRec.sOverBudget + ", past what the tool follows"});
-        r.dSeconds = CpuSeconds();
-        return r;
+        auto tRecord = std::chrono::steady_clock::now();
+        Headless_TakeReports();
+        mcGame.Record(msPath, msScript, msRec, [](int) { return true; });
+        mdRecord = Since(tRecord);
+        bool bReportedInPlay = false;
+        for (const SHeadlessReport& s : Headless_TakeReports())
+        {
+            Problem({0, "during play, the game reported: " + s.sMessage});
+            bReportedInPlay = true;
+        }
+        mr.iPeak = msRec.iPeakBullets;
+        if (!msRec.sOverBudget.empty())
+        {
+            Print({0, "unproven: " + msRec.sOverBudget + ", past what the tool follows"});
+            return false;
+        }
+        if (bReportedInPlay)
+        {
+            mr.sFigures = MeasureBullets(msRec);
+            Print({0, "unproven: the game reported a failure during play"});
+            return false;
+        }
+        return true;
     }
-    // A game that failed while it played proves nothing about the level.
-    if (bReportedInPlay)
-    {
-        r.sFigures = MeasureBullets(sRec);
-        Print({0, "unproven: the game reported a failure during play"});
-        r.dSeconds = CpuSeconds();
-        return r;
-    }
-    r.sFigures = MeasureBullets(sRec);
+
     // A gun the player cannot see for the bullets over it gives no warning of where it aims.
-    r.adBurial = MeasureBurial(sRec, sScript.asStatements);
+    void ReportBurial()
     {
         size_t iTurret = 0;
-        for (const SLevelStatement& s : sScript.asStatements)
+        for (const SLevelStatement& s : msScript.asStatements)
         {
             if (s.eCommand != ELC_Turret)
                 continue;
-            double dShare = r.adBurial[iTurret++];
+            double dShare = mr.adBurial[iTurret++];
             if (dShare > kdBuriedShare)
             {
                 char sz[200];
@@ -1123,56 +1182,61 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
                          "turret '%s' lies under more than %d bullets for %.0f%% of play (at most %.0f%%): "
                          "spread or slow its fire, or give it fewer barrels",
                          s.sName.c_str(), kiBuryingBullets, 100.0 * dShare, 100.0 * kdBuriedShare);
-                Print({s.iLine, sz});
-                ++r.iProblems;
+                Problem({s.iLine, sz});
             }
         }
     }
-    if (sOpt.pcRecording && sRec.bReachedWin)
-        *sOpt.pcRecording = sRec;
-    double dReact = 0.0;
-    if (sRec.bReachedWin && sOpt.bReaction)
+
+    // The bullets' figures, and the reacting player beside the proof: information that fails nothing.
+    bool Measure()
     {
-        // Information beside the proof: it fails nothing.
-        auto tReact = std::chrono::steady_clock::now();
-        SReaction sReaction = MeasureReaction(sRec, sOpt.iReactionSteps);
-        r.bReaction = true;
-        r.dReaction = sReaction.dPassRate;
-        r.dClosest = sReaction.dClosest;
-        dReact = Since(tReact);
+        mr.sFigures = MeasureBullets(msRec);
+        mr.adBurial = MeasureBurial(msRec, msScript.asStatements);
+        ReportBurial();
+        if (msOpt.pcRecording && msRec.bReachedWin)
+            *msOpt.pcRecording = msRec;
+        if (msRec.bReachedWin && msOpt.bReaction)
+        {
+            auto tReact = std::chrono::steady_clock::now();
+            SReaction sReaction = MeasureReaction(msRec, msOpt.iReactionSteps);
+            mr.bReaction = true;
+            mr.dReaction = sReaction.dPassRate;
+            mr.dClosest = sReaction.dClosest;
+            mdReact = Since(tReact);
+        }
+        return true;
     }
-    if (!sRec.bReachedWin)
+
+    bool ReachesWin()
     {
-        Print({0, "the level did not reach \"WIN!\" in " + std::to_string(sRec.iSteps) + " steps"});
-        ++r.iProblems;
-        r.sVerdict = "no end";
-        r.dSeconds = CpuSeconds();
-        return r;
+        if (msRec.bReachedWin)
+            return true;
+        Problem({0, "the level did not reach \"WIN!\" in " + std::to_string(msRec.iSteps) + " steps"});
+        mr.sVerdict = "no end";
+        return false;
     }
 
     // A ship that has not moved yet must not be hit in the first second of play: nothing on the
     // screen tells the player to move before it starts.
+    void StandingStill()
     {
-        int iHit = cGame.Replay(sPath, {});
+        int iHit = Replay({});
         if (iHit > 0 && iHit < kiFirstPlayStep + 50)
-        {
-            Print({0, "a ship that does not move is hit " + std::to_string(iHit - kiFirstPlayStep) +
-                          " steps into play: move the fire off the start (" +
-                          std::to_string(static_cast<int>(zubrules::kfShipStartX)) + ", " +
-                          std::to_string(static_cast<int>(zubrules::kfShipStartY)) + ")"});
-            ++r.iProblems;
-        }
+            Problem({0, "a ship that does not move is hit " + std::to_string(iHit - kiFirstPlayStep) +
+                            " steps into play: move the fire off the start (" +
+                            std::to_string(static_cast<int>(zubrules::kfShipStartX)) + ", " +
+                            std::to_string(static_cast<int>(zubrules::kfShipStartY)) + ")"});
     }
+
+    void Park()
     {
         auto tPark = std::chrono::steady_clock::now();
-        r.bParkable = !FindParking(cGame, cOwn, sRec, sPath).empty();
-        dPark = Since(tPark);
+        mr.bParkable = !FindParking(mcGame, mcOwn, msRec, msPath, msScript).empty();
+        mdPark = Since(tPark);
     }
-    // A witness on the start's own sub-lattice first; the whole lattice only when that finds none.
-    SSolution sSol;
-    std::string sWhy;
-    double dMarginUsed = 0.0;
-    auto Prove = [&](CSolver& cOn)
+
+    // A witness on the lattice, replayed in the game: the margins from the likeliest up.
+    bool Prove(CSolver& cOn)
     {
         static const double kadMargins[] = {0.3, 0.1, 1.0, 2.0};
         bool bAnyThrough = false;
@@ -1182,181 +1246,204 @@ SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const
             if (dMargin >= dNoWay)
                 continue;
             auto tSolve = std::chrono::steady_clock::now();
-            SSolution sTry = Solve(cOn, sRec, dMargin);
-            dSolve += Since(tSolve);
+            SSolution sTry = Solve(cOn, msRec, dMargin);
+            mdSolve += Since(tSolve);
             if (!sTry.bThrough)
             {
                 dNoWay = std::min(dNoWay, dMargin);
                 if (!bAnyThrough)
-                    sWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
+                    msWhy = "no safe place left at step " + std::to_string(sTry.iDeadStep);
                 continue;
             }
             bAnyThrough = true;
             SHeadlessPoint cHit = {0.0f, 0.0f};
             auto tReplay = std::chrono::steady_clock::now();
-            int iReplay = cGame.Replay(sPath, sTry.aiArrows, &cHit);
-            dReplay += Since(tReplay);
+            int iReplay = Replay(sTry.aiArrows, &cHit);
+            mdReplay += Since(tReplay);
             if (iReplay == 0)
             {
-                sSol = sTry;
-                dMarginUsed = dMargin;
+                msSol = sTry;
+                mdMarginUsed = dMargin;
                 return true;
             }
             char szWhy[160];
             snprintf(szWhy, sizeof(szWhy), "the witness was hit in the game at step %d at (%.2f, %.2f)",
                      iReplay, cHit.x, cHit.y);
-            sWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
+            msWhy = iReplay > 0 ? szWhy : "the witness's replay did not end";
         }
         return false;
-    };
-    CSolver* pcUsed = &cOwn;
-    r.bSurvivable = Prove(cOwn);
-    if (!r.bSurvivable)
-    {
-        // The hits narrowed on the whole lattice: when even then no place is left, there is no way.
-        int iDead = LooseDeadStep(cSolver, sRec);
-        if (iDead)
-        {
-            r.sVerdict = "not survivable";
-            Print({0, r.sVerdict + ": no safe place left at step " + std::to_string(iDead)});
-            r.dSeconds = CpuSeconds();
-            return r;
-        }
-        pcUsed = &cSolver;
-        r.bSurvivable = Prove(cSolver);
     }
-    CSolver& cUsed = *pcUsed;
-    if (r.bSurvivable)
+
+    // A witness on the start's own sub-lattice first; the whole lattice only when that finds none.
+    bool Survive()
     {
-        r.sVerdict = "survivable";
-        // Tightest step and difficulty, over the steps with bullets in flight.
-        int iFirst = 0;
+        mpcUsed = &mcOwn;
+        mr.bSurvivable = Prove(mcOwn);
+        if (!mr.bSurvivable)
+        {
+            // The hits narrowed on the whole lattice: when even then no place is left, there is no way.
+            int iDead = LooseDeadStep(mcSolver, msRec);
+            if (iDead)
+            {
+                mr.sVerdict = "not survivable";
+                Print({0, mr.sVerdict + ": no safe place left at step " + std::to_string(iDead)});
+                return false;
+            }
+            mpcUsed = &mcSolver;
+            mr.bSurvivable = Prove(mcSolver);
+        }
+        if (mr.bSurvivable)
+        {
+            mr.sVerdict = "survivable";
+            return true;
+        }
+        Print({0, mr.sVerdict + ": " + msWhy});
+        if (!msOpt.sPlot.empty() && !Plot(msOpt.sPlot, msRec, mr.sFigures, nullptr, {}, 0))
+        {
+            Print({0, "cannot write the picture to " + msOpt.sPlot});
+            mr.bWriteFailed = true;
+        }
+        return false;
+    }
+
+    // Tightest step and difficulty, over the steps with bullets in flight.
+    void Tightness()
+    {
         double dSum = 0.0, dTightBits = 0.0;
         int iCounted = 0;
-        for (int t = 1; t <= sRec.iLastBulletStep; ++t)
+        for (int t = 1; t <= msRec.iLastBulletStep; ++t)
         {
-            if (sRec.Count(t) == 0)
+            if (msRec.Count(t) == 0)
                 continue;
-            if (!iFirst)
-                iFirst = t;
+            if (!miFirstBulletStep)
+                miFirstBulletStep = t;
             // Early on the ship cannot have gone far: places count against those it could reach.
             double dBits =
-                std::log2(static_cast<double>(sSol.aiReach[t]) / static_cast<double>(sSol.aiWinning[t]));
-            if (!r.iTightStep || dBits > dTightBits)
-                r.iTightStep = t, r.iTightPlaces = sSol.aiWinning[t], dTightBits = dBits;
-            if (sSol.adCrowding[t] >= 0.0)
+                std::log2(static_cast<double>(msSol.aiReach[t]) / static_cast<double>(msSol.aiWinning[t]));
+            if (!mr.iTightStep || dBits > dTightBits)
+                mr.iTightStep = t, mr.iTightPlaces = msSol.aiWinning[t], dTightBits = dBits;
+            if (msSol.adCrowding[t] >= 0.0)
             {
-                dSum += sSol.adCrowding[t];
+                dSum += msSol.adCrowding[t];
                 ++iCounted;
             }
         }
-        r.dTightShare =
-            100.0 * static_cast<double>(r.iTightPlaces) / static_cast<double>(sSol.aiReach[r.iTightStep]);
-        r.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
-        // The human verdict; its witness is the one written when there is one.
+        mr.dTightShare =
+            100.0 * static_cast<double>(mr.iTightPlaces) / static_cast<double>(msSol.aiReach[mr.iTightStep]);
+        mr.dDifficulty = iCounted ? 10.0 * dSum / iCounted : 0.0;
+    }
+
+    // The human verdict; its witness is the one written when there is one. A stored witness (beside
+    // the level in witness/, or in --witness-dir) that still wins costs one replay.
+    void HumanWitness()
+    {
         auto tHuman = std::chrono::steady_clock::now();
-        std::vector<uint8_t> aiWitness = sSol.aiArrows;
+        std::vector<uint8_t> aiWitness = msSol.aiArrows;
         if (HeldLikeAHuman(aiWitness))
-            r.bHuman = true;
-        // A stored witness (beside the level in witness/, or in --witness-dir) that still wins costs
-        // one replay.
+            mr.bHuman = true;
+        std::string sBase = msPath.substr(msPath.find_last_of('/') + 1);
+        std::string sStored =
+            (msOpt.sWitnessDir.empty() ? msPath.substr(0, msPath.find_last_of('/') + 1) + "witness"
+                                       : msOpt.sWitnessDir) +
+            "/" + sBase;
+        std::vector<uint8_t> aiStored;
+        std::string sIgnored;
+        if (!mr.bHuman && msOpt.bStoredWitness && ReadWitness(sStored, aiStored, sIgnored) &&
+            HeldLikeAHuman(aiStored) && Replay(aiStored) == 0)
         {
-            std::string sBase = sPath.substr(sPath.find_last_of('/') + 1);
-            std::string sStored =
-                (sOpt.sWitnessDir.empty() ? sPath.substr(0, sPath.find_last_of('/') + 1) + "witness"
-                                          : sOpt.sWitnessDir) +
-                "/" + sBase;
-            std::vector<uint8_t> aiStored;
-            std::string sIgnored;
-            if (!r.bHuman && sOpt.bStoredWitness && ReadWitness(sStored, aiStored, sIgnored) &&
-                HeldLikeAHuman(aiStored) && cGame.Replay(sPath, aiStored) == 0)
-            {
-                r.bHuman = true;
-                aiWitness = aiStored;
-            }
+            mr.bHuman = true;
+            aiWitness = aiStored;
         }
         for (double dMargin : {1.0, 0.3})
         {
-            if (r.bHuman)
+            if (mr.bHuman)
                 break;
-            std::vector<uint8_t> aiHuman = SolveHuman(cOwn, sRec, dMargin);
-            if (!aiHuman.empty() && HeldLikeAHuman(aiHuman) && cGame.Replay(sPath, aiHuman) == 0)
+            std::vector<uint8_t> aiHuman = SolveHuman(mcOwn, msRec, dMargin);
+            if (!aiHuman.empty() && HeldLikeAHuman(aiHuman) && Replay(aiHuman) == 0)
             {
-                r.bHuman = true;
+                mr.bHuman = true;
                 aiWitness = aiHuman;
             }
         }
-        dHuman = Since(tHuman);
-        r.aiWitness = aiWitness;
-        MeasureRisk(aiWitness == sSol.aiArrows ? cUsed : cOwn, sRec, aiWitness, r.dRiskMean, r.iRiskPeak);
-        if (!sOpt.sPlot.empty() &&
-            !Plot(sOpt.sPlot, sRec, r.sFigures, aiWitness == sSol.aiArrows ? &cUsed : &cOwn, aiWitness,
-                  r.iTightStep))
-        {
-            Print({0, "cannot write the picture to " + sOpt.sPlot});
-            r.bWriteFailed = true;
-        }
-        std::string sOut = sOpt.sWitnessOut;
-        if (!sOpt.sWitnessDir.empty())
-            sOut = sOpt.sWitnessDir + "/" + sShown.substr(sShown.find_last_of('/') + 1);
-        if (!sOut.empty() && !WriteWitness(sOut, aiWitness, sShown.substr(sShown.find_last_of('/') + 1)))
-        {
-            Print({0, "cannot write the witness to " + sOut});
-            r.bWriteFailed = true;
-        }
-        if (!sOpt.bQuiet && !sOpt.bJson)
-        {
-            int iChanges = 0;
-            for (size_t i = 1; i < aiWitness.size(); ++i)
-                iChanges += aiWitness[i] != aiWitness[i - 1];
-            printf("%s: survivable%s: the %s witness (%d arrow changes) reached \"WIN!\" in the game at step "
-                   "%d%s%s\n",
-                   sShown.c_str(), r.bHuman ? ", by a human too" : "", r.bHuman ? "human" : "machine",
-                   iChanges, sRec.iSteps, sOut.empty() ? "" : "; written to ", sOut.c_str());
-            if (!r.bHuman)
-                printf("  no witness found whose arrows change at most once every %d steps\n", kiHumanHold);
-            if (iFirst)
-            {
-                printf("  bullets from step %d to %d, at most %d at once\n", iFirst, sRec.iLastBulletStep,
-                       r.iPeak);
-                printf(
-                    "  tightest: step %d (%.2f s into play), %lld winning places (%.3f%% of those it could "
-                    "reach)\n",
-                    r.iTightStep, (r.iTightStep - kiFirstPlayStep) * 0.02,
-                    static_cast<long long>(r.iTightPlaces), r.dTightShare);
-            }
-            else
-                printf("  no bullet ever flies\n");
-            printf("  difficulty %.1f\n", r.dDifficulty);
-            printf("  parkable: %s\n", r.bParkable ? "yes (move before play, then hold nothing)" : "no");
-            printf(
-                "  coverage %.3f of the field; along the witness %.2f bullets within %.0f units on average, "
-                "%d at most\n",
-                r.sFigures.dCoverage, r.dRiskMean, kdRiskReach, r.iRiskPeak);
-            printf("  each turret under more than %d bullets, share of play:", kiBuryingBullets);
-            for (double d : r.adBurial)
-                printf(" %.3f", d);
-            printf("\n  bullets in flight, by second of play:");
-            for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
-                printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
-            printf("\n  reacting %d ms late: survived %d of %d runs, closest approach %.1f units (median)\n",
-                   sOpt.iReactionSteps * 20, static_cast<int>(std::lround(r.dReaction * kiReactRuns)),
-                   kiReactRuns, r.dClosest);
-            printf("  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay "
-                   "%.3f s, human %.3f s, reaction %.3f s\n",
-                   dCheck, dRecord, dPark, dSolve, dMarginUsed, dReplay, dHuman, dReact);
-        }
+        mdHuman = Since(tHuman);
+        mr.aiWitness = aiWitness;
     }
-    else
+
+    // The risk along the witness, on the lattice it was found on, and the files asked for.
+    void WriteFiles()
     {
-        Print({0, r.sVerdict + ": " + sWhy});
-        if (!sOpt.sPlot.empty() && !Plot(sOpt.sPlot, sRec, r.sFigures, nullptr, {}, 0))
+        CSolver& cOn = mr.aiWitness == msSol.aiArrows ? *mpcUsed : mcOwn;
+        MeasureRisk(cOn, msRec, mr.aiWitness, mr.dRiskMean, mr.iRiskPeak);
+        if (!msOpt.sPlot.empty() && !Plot(msOpt.sPlot, msRec, mr.sFigures, &cOn, mr.aiWitness, mr.iTightStep))
         {
-            Print({0, "cannot write the picture to " + sOpt.sPlot});
-            r.bWriteFailed = true;
+            Print({0, "cannot write the picture to " + msOpt.sPlot});
+            mr.bWriteFailed = true;
+        }
+        msOut = msOpt.sWitnessOut;
+        if (!msOpt.sWitnessDir.empty())
+            msOut = msOpt.sWitnessDir + "/" + msShown.substr(msShown.find_last_of('/') + 1);
+        if (!msOut.empty() &&
+            !WriteWitness(msOut, mr.aiWitness, msShown.substr(msShown.find_last_of('/') + 1)))
+        {
+            Print({0, "cannot write the witness to " + msOut});
+            mr.bWriteFailed = true;
         }
     }
-    r.dSeconds = CpuSeconds();
-    return r;
+
+    void PrintFigures() const
+    {
+        if (msOpt.bQuiet || msOpt.bJson)
+            return;
+        const SResult& r = mr;
+        int iChanges = 0;
+        for (size_t i = 1; i < r.aiWitness.size(); ++i)
+            iChanges += r.aiWitness[i] != r.aiWitness[i - 1];
+        printf("%s: survivable%s: the %s witness (%d arrow changes) reached \"WIN!\" in the game at step "
+               "%d%s%s\n",
+               msShown.c_str(), r.bHuman ? ", by a human too" : "", r.bHuman ? "human" : "machine", iChanges,
+               msRec.iSteps, msOut.empty() ? "" : "; written to ", msOut.c_str());
+        if (!r.bHuman)
+            printf("  no witness found whose arrows change at most once every %d steps\n", kiHumanHold);
+        if (miFirstBulletStep)
+        {
+            printf("  bullets from step %d to %d, at most %d at once\n", miFirstBulletStep,
+                   msRec.iLastBulletStep, r.iPeak);
+            printf("  tightest: step %d (%.2f s into play), %lld winning places (%.3f%% of those it could "
+                   "reach)\n",
+                   r.iTightStep, (r.iTightStep - kiFirstPlayStep) * 0.02,
+                   static_cast<long long>(r.iTightPlaces), r.dTightShare);
+        }
+        else
+            printf("  no bullet ever flies\n");
+        printf("  difficulty %.1f\n", r.dDifficulty);
+        printf("  parkable: %s\n", r.bParkable ? "yes (move before play, then hold nothing)" : "no");
+        printf("  coverage %.3f of the field; along the witness %.2f bullets within %.0f units on average, "
+               "%d at most\n",
+               r.sFigures.dCoverage, r.dRiskMean, kdRiskReach, r.iRiskPeak);
+        printf("  each turret under more than %d bullets, share of play:", kiBuryingBullets);
+        for (double d : r.adBurial)
+            printf(" %.3f", d);
+        printf("\n  bullets in flight, by second of play:");
+        for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
+            printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
+        printf("\n  reacting %d ms late: survived %d of %d runs, closest approach %.1f units (median)\n",
+               msOpt.iReactionSteps * 20, static_cast<int>(std::lround(r.dReaction * kiReactRuns)),
+               kiReactRuns, r.dClosest);
+        printf(
+            "  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay %.3f s, "
+            "human %.3f s, reaction %.3f s\n",
+            mdCheck, mdRecord, mdPark, mdSolve, mdMarginUsed, mdReplay, mdHuman, mdReact);
+    }
+};
+} // namespace
+
+CProver::CProver() : mpcSolver(new CSolver(false)), mpcOwn(new CSolver(true)) {}
+
+CProver::~CProver() = default;
+
+SResult CProver::CheckOne(CHeadlessGame& cGame, const std::string& sShown, const std::string& sPath,
+                          const SOptions& sOpt)
+{
+    return CProof(cGame, *mpcSolver, *mpcOwn, sShown, sPath, sOpt).Run();
 }
 } // namespace zublevel

@@ -54,8 +54,14 @@ void SetArrows(int iArrows, int& iHeld)
 void CHeadlessGame::Record(const std::string& sPath, SRecording& sRec,
                            const std::function<bool(int)>& fAfterStep)
 {
+    Record(sPath, ParseLevelScript(sPath.c_str()), sRec, fAfterStep);
+}
+
+void CHeadlessGame::Record(const std::string& sPath, const SLevelScript& sScript, SRecording& sRec,
+                           const std::function<bool(int)>& fAfterStep)
+{
     sRec = SRecording();
-    Headless_EnterLevel(sPath, true);
+    Headless_EnterLevel(sPath, sScript, true);
     sRec.aiFirst.push_back(0);
     sRec.aiFirst.push_back(0);
     const std::clock_t iStart = std::clock();
@@ -103,7 +109,13 @@ void CHeadlessGame::Record(const std::string& sPath, SRecording& sRec,
 int CHeadlessGame::Replay(const std::string& sPath, const std::vector<uint8_t>& aiArrows,
                           SHeadlessPoint* pcHitPos)
 {
-    Headless_EnterLevel(sPath, false);
+    return Replay(sPath, ParseLevelScript(sPath.c_str()), aiArrows, pcHitPos);
+}
+
+int CHeadlessGame::Replay(const std::string& sPath, const SLevelScript& sScript,
+                          const std::vector<uint8_t>& aiArrows, SHeadlessPoint* pcHitPos)
+{
+    Headless_EnterLevel(sPath, sScript, false);
     int iResult = -1;
     for (int iStep = 1; iStep <= kiMaxSteps; ++iStep)
     {

@@ -7,6 +7,7 @@
 
 #include "headless.h"
 #include "level.h"
+#include "levelscript.h"
 #include "replay.h"
 #include <kiv/kivfile.h>
 #include "zubrules.h"
@@ -85,10 +86,15 @@ class CHeadlessGame
     // Plays the level with no arrow held and the ship where no bullet reaches it, so that no bullet
     // can end the run: the bullets never depend on the ship.
     // fAfterStep(step) is called once a step's bullets are recorded; false ends the run there.
+    // sScript is sPath's, read before: the file is not read again.
+    void Record(const std::string& sPath, const SLevelScript& sScript, SRecording& sRec,
+                const std::function<bool(int)>& fAfterStep);
     void Record(const std::string& sPath, SRecording& sRec, const std::function<bool(int)>& fAfterStep);
 
     // Plays the level with the witness's arrows pressed step by step. Returns the step of the hit,
     // 0 when the run reached "WIN!", -1 when it ended otherwise.
+    int Replay(const std::string& sPath, const SLevelScript& sScript, const std::vector<uint8_t>& aiArrows,
+               SHeadlessPoint* pcHitPos = nullptr);
     int Replay(const std::string& sPath, const std::vector<uint8_t>& aiArrows,
                SHeadlessPoint* pcHitPos = nullptr);
 

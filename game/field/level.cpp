@@ -52,10 +52,11 @@ bool RetLevelFileExists(const char* szFileName)
     return eResult != ELO_Missing;
 }
 
-CLevel::CLevel(const char* szFileName) : mpsGameObjects(nullptr), mpsLinks(nullptr)
+CLevel::CLevel(const char* szFileName) : CLevel(ParseLevelScript(szFileName)) {}
+
+CLevel::CLevel(const SLevelScript& sScript) : mpsGameObjects(nullptr), mpsLinks(nullptr)
 {
     iMessageQueueSize = MESSAGE_QUEUE_SIZE;
-    SLevelScript sScript = ParseLevelScript(szFileName);
     // The reader's reports come between the objects as they are built, each on its line.
     size_t iReport = 0;
     auto RaiseReports = [&](size_t iBefore)

@@ -10,6 +10,7 @@
 
 class CGameObject;
 class CLink;
+struct SLevelScript;
 
 struct SGameObjectNode
 {
@@ -72,6 +73,8 @@ class CLevel
 
     // Reads the script; always completes, reporting what it could not read.
     explicit CLevel(const char* szFileName);
+    // Builds the level of a script already read (ParseLevelScript), raising its reports as reading does.
+    explicit CLevel(const SLevelScript& sScript);
     ~CLevel();
 
     void AddGameObject(const char* szName, CGameObject* pcGameObject);

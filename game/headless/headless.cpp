@@ -10,6 +10,7 @@
 #include <kiv/kivlog.h>
 #include <kiv/kivmain.h>
 #include "level.h"
+#include "levelscript.h"
 #include "player.h"
 #include <kiv/kivfile.h>
 
@@ -89,7 +90,10 @@ void Headless_Stop()
     gbStarted = false;
 }
 
-void Headless_EnterLevel(const std::string& sPath, bool bGhost)
+namespace
+{
+// With no script given, a file that is not the game's own level is read here.
+void EnterLevel(const std::string& sPath, const SLevelScript* psScript, bool bGhost)
 {
     Headless_HoldArrows(0, giHeld);
     // What a "Y" answer or a won level leaves: no bullet in flight.
@@ -98,17 +102,28 @@ void Headless_EnterLevel(const std::string& sPath, bool bGhost)
     giLevel = iNumber < 0 ? 0 : iNumber;
     char szOwn[32];
     snprintf(szOwn, sizeof(szOwn), "Levels/Level%03d.txt", giLevel);
-    // The reader's reports are Headless_ReadLevel's to give, not the run's.
+    // The reader's reports are the script's to give, not the run's.
     KivAssertHandler pfnPrevious = KivSetAssertHandler(IgnoreReport);
     GameState_Change(EGS_InGame);
     if (!KivRetIsSameFile(KivRetDataPath(szOwn), sPath))
     {
         delete gpcLevel;
-        gpcLevel = new CLevel(sPath.c_str());
+        gpcLevel = psScript ? new CLevel(*psScript) : new CLevel(sPath.c_str());
     }
     KivSetAssertHandler(pfnPrevious);
     if (bGhost)
         gpcPlayer->mpcSprite->SetPosition(CKivVector2(-10000.0f, -10000.0f));
+}
+} // namespace
+
+void Headless_EnterLevel(const std::string& sPath, bool bGhost)
+{
+    EnterLevel(sPath, nullptr, bGhost);
+}
+
+void Headless_EnterLevel(const std::string& sPath, const SLevelScript& sScript, bool bGhost)
+{
+    EnterLevel(sPath, &sScript, bGhost);
 }
 
 EHeadlessStep Headless_Step(int iArrows)

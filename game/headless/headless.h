@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct SLevelScript;
+
 // Arrow bits of one step.
 enum
 {
@@ -54,13 +56,17 @@ void Headless_Stop();
 // LevelNNN.txt; any other file is read by the same reader in its place). With bGhost the ship is
 // parked far off the field, where no bullet reaches it: the bullets never depend on the ship.
 void Headless_EnterLevel(const std::string& sPath, bool bGhost);
+// The same with sPath's script read before: the file is not read again (the game's own level is still
+// read by the in-game state, as in play).
+void Headless_EnterLevel(const std::string& sPath, const SLevelScript& sScript, bool bGhost);
 // One fixed step with the arrows (HEADLESS_* bits) held.
 EHeadlessStep Headless_Step(int iArrows);
 // Appends the centres of the bullets in flight; returns how many.
 int Headless_AppendBullets(std::vector<SHeadlessPoint>& asOut);
 SHeadlessPoint Headless_Ship();
 
-// The game's reader's reports for a file, each on its line (the engine must be running).
+// The game's reader's reports for a file, each on its line, as the game raises them while it builds the
+// level (the engine must be running); a script's own asReports hold the same without building it.
 std::vector<SHeadlessReport> Headless_ReadLevel(const std::string& sPath);
 
 // Presses and releases arrows through the keyboard's own events so that iHeld becomes iArrows; for

@@ -165,6 +165,8 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"timer t 20 20 1 1\nlink t g\nturret g 240 100 1 4\n", 2,
          "'g' is used before it is defined (line 3)"},
         {"timer t 20 20 1 1\nlink t nowhere\n", 2, "'nowhere' is not defined"},
+        // Names are words as the game splits them: a vertical tab is no blank, so "a" is never defined.
+        {"timer t 20 20 1 1\nlink t a\nturret\va 240 100 1 4\n", 2, "'a' is not defined"},
         {"timer t 20 20 1 1\nturret T 240 100 1 4\nlink t T\n", 2, "duplicate name 'T' (line 1)"},
         {"turret g 1e999 100 1 4\n", 1, "not a finite number"},
         {"turret g nan 100 1 4\n", 1, "'nan' is not a number (the game reads 0)"},
@@ -199,7 +201,7 @@ TEST(LevelChecker, FindsEachProblemOnItsLine)
         {"turret g 240\ntimer t 20 20 1 1\nlink t g\nturret g 240 100 1 4\n", 3,
          "'g' is used before it is defined (line 4)"},
     };
-    GameHarness cGame; // the game's reader makes sprites
+    GameHarness cGame;
     std::string sDir = MakeTempDir();
     int iCase = 0;
     for (const auto& c : kaCases)
@@ -292,6 +294,61 @@ TEST(LevelChecker, PlacesTheGameReadersReportsOnTheirLines)
     ASSERT_EQ(asProblems.size(), 1u);
     EXPECT_EQ(asProblems[0].iLine, 0);
     EXPECT_EQ(asProblems[0].sMessage, "Failed to open script file for level");
+    std::filesystem::remove_all(sDir);
+}
+
+// A script read once is the level its file makes: the reports the game raises as it builds the level
+// are the script's own, and the level fires the same bullets.
+TEST(LevelChecker, AScriptReadOnceIsTheLevelOfItsFile)
+{
+    std::string sDir = MakeTempDir();
+    std::filesystem::copy_file(LevelPath(1), sDir + "/shipped.txt");
+    // Each file, and whether its level fires in the steps played.
+    const std::vector<std::pair<std::string, bool>> asPaths = {
+        {sDir + "/shipped.txt", true},
+        {WriteScript(sDir, "reports.txt",
+                     std::string("timer t 20 20 3 101\nshoot t\nturret g 240 200 1\nturret g 240 300 3e38 6\n"
+                                 "turret h 120 400 -0.5 -2\nturret k 360 400 0.5 2000\nlink t nowhere\n"
+                                 "link t g\nlink t h\x00 junk\n") +
+                         std::string(1500, 'x') + "\n"),
+         true},
+        {WriteScript(sDir, "flood.txt",
+                     "bogus\nbogus\nbogus\nbogus\nbogus\nbogus\nbogus\nbogus\nbogus\nbogus\n"
+                     "bogus\nbogus\ntimer t 20 20 3 1\nturret g 240 300 1 4\nlink t g\n"),
+         false},
+        {sDir + "/missing.txt", false},
+        {sDir, false},
+    };
+    zublevel::CHeadlessGame cGame;
+    ASSERT_TRUE(cGame.Started());
+    auto Bullets = []()
+    {
+        std::vector<SHeadlessPoint> ac;
+        for (int i = 0; i < 600 && Headless_Step(0) == EHS_Running; ++i)
+            Headless_AppendBullets(ac);
+        return ac;
+    };
+    for (const auto& [sPath, bFires] : asPaths)
+    {
+        SCOPED_TRACE(sPath);
+        SLevelScript sScript = ParseLevelScript(sPath.c_str());
+        std::vector<SHeadlessReport> asRaised = Headless_ReadLevel(sPath);
+        std::vector<zublevel::SProblem> asRead = zublevel::CheckWithGameReader(sScript);
+        ASSERT_EQ(asRaised.size(), asRead.size()) << Describe(asRead);
+        for (size_t i = 0; i < asRead.size(); ++i)
+        {
+            EXPECT_EQ(asRaised[i].iLine, asRead[i].iLine);
+            EXPECT_EQ(asRaised[i].sMessage, asRead[i].sMessage);
+        }
+        Headless_EnterLevel(sPath, true);
+        std::vector<SHeadlessPoint> acFile = Bullets();
+        Headless_EnterLevel(sPath, sScript, true);
+        std::vector<SHeadlessPoint> acScript = Bullets();
+        EXPECT_EQ(acFile.empty(), !bFires);
+        ASSERT_EQ(acFile.size(), acScript.size());
+        for (size_t i = 0; i < acFile.size(); ++i)
+            ASSERT_TRUE(acFile[i].x == acScript[i].x && acFile[i].y == acScript[i].y) << "bullet " << i;
+    }
     std::filesystem::remove_all(sDir);
 }
 
