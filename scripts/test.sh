@@ -72,21 +72,33 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz -j"$jobs" --target "${fuzz_bins[@]}"
 stage "fuzzer build"
 mkdir -p build-fuzz/crashes
+# One target per core at a time: each is one process, and each runs for its fixed time.
+fuzz_one() {  # NAME SEEDS...
+    local name=$1 dict=()
+    shift
+    mkdir -p "build-fuzz/corpus/$name"
+    [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+    [ -d "tests/fuzz/seeds/$name" ] && set -- "$@" "tests/fuzz/seeds/$name"
+    build-fuzz/"fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
+        -max_len=8192 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "${dict[@]}" \
+        "build-fuzz/corpus/$name" "$@" > "build-fuzz/$name.log" 2>&1
+}
+fuzz_pids=()
+for t in "${fuzz_targets[@]}"; do
+    while [ "$(jobs -rp | grep -vc "^$libs_pid$")" -ge "$jobs" ]; do wait -n || true; done
+    echo "Fuzzing ${t%%:*} for ${fuzz_seconds} s"
+    fuzz_one "${t%%:*}" "${t#*:}" &
+    fuzz_pids+=("$!")
+done
+i=0
 for t in "${fuzz_targets[@]}"; do
     name="${t%%:*}"
-    mkdir -p "build-fuzz/corpus/$name"
-    dict=()
-    [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
-    seeds=("${t#*:}")
-    [ -d "tests/fuzz/seeds/$name" ] && seeds+=("tests/fuzz/seeds/$name")
-    echo "Fuzzing $name for ${fuzz_seconds} s"
-    if ! build-fuzz/"fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "${dict[@]}" \
-        "build-fuzz/corpus/$name" "${seeds[@]}" > "build-fuzz/$name.log" 2>&1; then
+    if ! wait "${fuzz_pids[$i]}"; then
         tail -n 80 "build-fuzz/$name.log"
         status=1
     fi
-    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" || true
+    echo "$name: $(grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" | tr '\n' ' ')"
+    i=$((i + 1))
 done
 stage "fuzzing"
 
