@@ -7,7 +7,9 @@
 #   cache_begin PREFIX-STEM    sets key, prefix, stage and work; returns 1 when the cache is done
 #   fetch_sources SRC...       fills srcdir[SRC] with the unpacked, patched sources
 #   cmake_build STEP DIR OPT...  configures, builds and installs one CMake project into the stage,
-#                              with the script's cmake_common options and its own
+#                              with the script's cmake_common options and its own; the results of
+#                              its configure checks come from scripts/cross/ when they were taken
+#                              with the same sources, tools and options (see seed_key)
 #   cache_finish               licences in place, paths pointed at the final prefix, renamed in
 
 exec 3>&1 1>&2
@@ -131,11 +133,62 @@ fetch_sources() {
 }
 
 cmake_common=()
+cross_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/cross
+seed_tools=""   # the compilers' packages and versions, set by the script
+
+# Every configure check (a compile, often a link too) asks the compiler the same question each
+# time, and under emcc SDL2's checks cost over ten minutes. Their answers are kept in
+# scripts/cross/PLATFORM-STEP.cmake (an initial cache, cmake -C), used only when its first line
+# names the same sources, compilers, CMake and options. Otherwise the checks run, and a slow
+# configure's answers are written to $cache/seeds/ for copying there.
+seed_key() {  # step source-dir options...
+    local step=$1 src=$2 v pkg; shift 2
+    if [ -f "$src/debian/changelog" ]; then
+        v=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    else
+        pkg=$(dpkg-query -S "$src" | head -n 1 | cut -d: -f1)
+        v="$pkg $(dpkg-query -W -f='${Version}' "$pkg")"
+    fi
+    # The staging folder's name changes with the cache's place, the answers do not.
+    printf '%s\n' "${cmake_common[@]}" "$@" | sed "s|$stage|PREFIX|g" | sha256sum | cut -c1-16 |
+        { read -r h; echo "$step $v; $seed_tools; cmake $(cmake --version | head -n 1 | cut -d' ' -f3); options $h"; }
+}
+seed_write() {  # CMakeCache.txt key: the checks' answers as an initial cache
+    echo "# $2"
+    echo "# The answers of a configure's checks, for cmake -C (written by scripts/source-libs.sh)."
+    awk '/^\/\// { doc = $0; next }
+         /^[A-Za-z0-9_]+:INTERNAL=/ && doc ~ /^\/\/(Have |Test |CHECK_TYPE_SIZE|Result of (TRY_COMPILE|try_run)|(NO_)?PIE \()/ {
+             i = index($0, "="); v = substr($0, i + 1); n = substr($0, 1, index($0, ":") - 1)
+             gsub(/[\\"$]/, "\\\\&", v)
+             printf "set(%s \"%s\" CACHE INTERNAL \"\")\n", n, v
+         }
+         { doc = "" }' "$1" | sort
+}
+
 cmake_build() {  # step source-dir cmake-options...
-    local step=$1 src=$2 t=$SECONDS; shift 2
-    log "building $step"
-    logged "$step" cmake -S "$src" -B "$work/build-$step" -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" "${cmake_common[@]}" "$@"
+    local step=$1 src=$2 t=$SECONDS seed key answers seeded=(); shift 2
+    seed="$cross_dir/${name%-libs}-$step.cmake"
+    key=$(seed_key "$step" "$src" "$@")
+    if [ -f "$seed" ] && [ "$(head -n 1 "$seed")" = "# $key" ]; then
+        seeded=(-C "$seed")
+        log "building $step, its checks answered by scripts/cross/$(basename "$seed")"
+    elif [ -f "$seed" ]; then
+        log "building $step, running its checks: scripts/cross/$(basename "$seed") is not for $key"
+    else
+        log "building $step"
+    fi
+    logged "$step" cmake "${seeded[@]}" -S "$src" -B "$work/build-$step" \
+        -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$stage" "${cmake_common[@]}" "$@"
+    log "$step configured in $((SECONDS - t)) s"
+    if [ ${#seeded[@]} -eq 0 ] && [ $((SECONDS - t)) -ge 5 ]; then
+        answers=$(seed_write "$work/build-$step/CMakeCache.txt" "$key")
+        if grep -q '^set(' <<<"$answers"; then
+            mkdir -p "$cache/seeds"
+            printf '%s\n' "$answers" >"$cache/seeds/$(basename "$seed")"
+            log "copy $cache/seeds/$(basename "$seed") to $seed to spare the next build this configure"
+        fi
+    fi
     logged "$step" cmake --build "$work/build-$step" -j"$(nproc)"
     logged "$step" cmake --install "$work/build-$step"
     log "$step took $((SECONDS - t)) s"

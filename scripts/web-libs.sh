@@ -5,15 +5,19 @@
 # build; everything else goes to stderr. A run against a finished cache returns at once.
 set -euo pipefail
 
-recipe=1   # bump when anything below changes what ends up in the prefix
+recipe=2   # bump when anything below changes what ends up in the prefix
 name=web-libs
 . "$(dirname "$0")/source-libs.sh"
 
 need_packages emscripten nodejs dpkg-dev xz-utils cmake make pkg-config
-# Debian's emscripten finds acorn and its other node modules only here.
+# Debian's emscripten finds acorn and its other node modules only here,
 export NODE_PATH=/usr/share/nodejs
+# and runs under Debian's python3: a python3 found first on PATH (pyenv's shims, say) can cost
+# a second on every compile.
+export EMSDK_PYTHON=/usr/bin/python3
 em_version=$(dpkg-query -W -f='${Version}' emscripten)
 recipe="$recipe-em$em_version"
+seed_tools="emscripten $em_version"
 
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
 source_versions "${sources[@]}"
@@ -35,7 +39,8 @@ cmake_common=(-DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF)
 
 # No threads: the page runs on the browser's main thread and yields to it once a frame. No OpenGL:
 # the game draws with SDL's software renderer, the same pixels as everywhere else, put on a 2D canvas.
-# Configuring SDL2 under emcc is slow (every check is a compile and a link): several minutes.
+# Its configure checks are each an emcc compile and link, over ten minutes in all: their answers
+# come from scripts/cross/web-sdl2.cmake.
 cmake_build sdl2 "${srcdir[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF \
     -DSDL_DISKAUDIO=ON -DSDL_DUMMYAUDIO=ON -DSDL_DUMMYVIDEO=ON -DSDL_VIRTUAL_JOYSTICK=ON

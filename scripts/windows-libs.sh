@@ -4,7 +4,7 @@
 # everything else goes to stderr. A run against a finished cache returns at once.
 set -euo pipefail
 
-recipe=1   # bump when anything below changes what ends up in the prefix
+recipe=2   # bump when anything below changes what ends up in the prefix
 host=x86_64-w64-mingw32
 name=windows-libs
 . "$(dirname "$0")/source-libs.sh"
@@ -12,6 +12,9 @@ name=windows-libs
 # 1. Tools. The x86_64 compilers alone; the mingw-w64 metapackage would add the i686 ones too.
 need_packages gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     mingw-w64-x86-64-dev dpkg-dev xz-utils cmake make pkg-config googletest
+
+seed_tools=$(dpkg-query -W -f='${Package} ${Version}, ' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+seed_tools=${seed_tools%, }
 
 # 2. The sources and the cache they key.
 sources=(libsdl2 freetype libsdl2-ttf libsdl2-mixer)
@@ -42,8 +45,9 @@ fetch_sources "${sources[@]}"
 # needs are ours alone. CMake names imported libraries by full path, which -static leaves be.
 cmake_common=(-DCMAKE_SHARED_LINKER_FLAGS=-static)
 
-# CMake rather than configure: both take about 100 s to configure SDL2 here, and CMake also
-# writes SDL2Config.cmake. Disk and dummy audio are spelled out: headless tests depend on them.
+# CMake rather than configure: it also writes SDL2Config.cmake, and its checks' answers (about
+# 100 s of compiles) come from scripts/cross/windows-sdl2.cmake. Disk and dummy audio are spelled
+# out: headless tests depend on them.
 cmake_build sdl2 "${srcdir[libsdl2]}" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
     -DSDL_CCACHE=OFF -DSDL_DISKAUDIO=ON -DSDL_DUMMYAUDIO=ON -DSDL_DUMMYVIDEO=ON -DSDL_DIRECTX=ON \
     -DSDL_WASAPI=ON -DSDL_RENDER_D3D=ON -DSDL_XINPUT=ON -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON
