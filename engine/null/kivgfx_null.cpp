@@ -41,33 +41,6 @@ void GfxDevice::Release()
     delete this;
 }
 
-VertexBuffer* GfxDevice::CreateVertexBuffer()
-{
-    VertexBuffer* pBuffer = new VertexBuffer();
-    memset(pBuffer, 0, sizeof(*pBuffer));
-    return pBuffer;
-}
-
-void GfxDevice::ReleaseVertexBuffer(VertexBuffer* pBuffer)
-{
-    if (mpStream == pBuffer)
-        mpStream = nullptr;
-    delete pBuffer;
-}
-
-Vertex* GfxDevice::Lock(VertexBuffer* pBuffer)
-{
-    pBuffer->bLocked = true;
-    pBuffer->bPlanned = false;
-    return pBuffer->asVertices;
-}
-
-void GfxDevice::Unlock(VertexBuffer* pBuffer)
-{
-    pBuffer->bLocked = false;
-    pBuffer->bPlanned = false;
-}
-
 Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t*)
 {
     if (iWidth <= 0 || iHeight <= 0)
@@ -96,41 +69,6 @@ void GfxDevice::Present()
     msStats.iPresentedAt = RetCounter();
 }
 
-void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
-{
-    switch (eTransform)
-    {
-    case ET_World:
-        mmatWorld = rMatrix;
-        mpmatWorld = &mmatWorld;
-        miWorld = NewRevision();
-        return;
-    case ET_View:
-        mmatView = rMatrix;
-        break;
-    case ET_Projection:
-        mmatProjection = rMatrix;
-        break;
-    }
-    ++miViewProjection;
-    MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
-}
-
-void GfxDevice::SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision)
-{
-    mpmatWorld = pMatrix;
-    miWorld = iRevision;
-}
-
-void GfxDevice::SetTexture(Texture* pTexture)
-{
-    mpTexture = pTexture;
-    if (pTexture)
-        ++msStats.iTextureBinds;
-    else
-        ++msStats.iTextureUnbinds;
-}
-
 void GfxDevice::DrawTriangleFan()
 {
     ++msStats.iDrawCalls;
@@ -139,11 +77,6 @@ void GfxDevice::DrawTriangleFan()
 void GfxDevice::DrawTextureRegion(Texture*, int, int, int, int, int, int, uint32_t) {}
 
 void GfxDevice::DrawTextureRegions(Texture*, const int (*)[6], int, uint32_t) {}
-
-void GfxDevice::ResetStats()
-{
-    memset(&msStats, 0, sizeof(msStats));
-}
 
 void GfxDevice::SetFrameCapture(bool bCapture)
 {

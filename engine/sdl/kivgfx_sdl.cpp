@@ -132,33 +132,6 @@ void GfxDevice::Release()
     delete this;
 }
 
-VertexBuffer* GfxDevice::CreateVertexBuffer()
-{
-    VertexBuffer* pBuffer = new VertexBuffer();
-    memset(pBuffer, 0, sizeof(*pBuffer));
-    return pBuffer;
-}
-
-void GfxDevice::ReleaseVertexBuffer(VertexBuffer* pBuffer)
-{
-    if (mpStream == pBuffer)
-        mpStream = nullptr;
-    delete pBuffer;
-}
-
-Vertex* GfxDevice::Lock(VertexBuffer* pBuffer)
-{
-    pBuffer->bLocked = true;
-    pBuffer->bPlanned = false;
-    return pBuffer->asVertices;
-}
-
-void GfxDevice::Unlock(VertexBuffer* pBuffer)
-{
-    pBuffer->bLocked = false;
-    pBuffer->bPlanned = false;
-}
-
 Texture* GfxDevice::CreateTexture(int iWidth, int iHeight, const uint32_t* piPixels)
 {
     SDL_Texture* pTex =
@@ -293,46 +266,6 @@ void GfxDevice::Present()
         iNow = SDL_GetPerformanceCounter();
     }
     miLastPresent = iNow;
-}
-
-void GfxDevice::SetTransform(ETransform eTransform, const Matrix& rMatrix)
-{
-    switch (eTransform)
-    {
-    case ET_World:
-        mmatWorld = rMatrix;
-        mpmatWorld = &mmatWorld;
-        miWorld = NewRevision();
-        return;
-    case ET_View:
-        mmatView = rMatrix;
-        break;
-    case ET_Projection:
-        mmatProjection = rMatrix;
-        break;
-    }
-    ++miViewProjection;
-    MatrixMultiply(mmatViewProjection, mmatView, mmatProjection);
-}
-
-void GfxDevice::SetWorldTransform(const Matrix* pMatrix, uint64_t iRevision)
-{
-    mpmatWorld = pMatrix;
-    miWorld = iRevision;
-}
-
-void GfxDevice::SetTexture(Texture* pTexture)
-{
-    mpTexture = pTexture;
-    if (pTexture)
-        ++msStats.iTextureBinds;
-    else
-        ++msStats.iTextureUnbinds;
-}
-
-void GfxDevice::ResetStats()
-{
-    memset(&msStats, 0, sizeof(msStats));
 }
 
 // Device pixel centres sit on whole coordinates; SDL's sit on halves.
