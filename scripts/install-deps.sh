@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
           fonts-liberation2 fonts-dejavu-core libgtest-dev)
 if [ "${1:-}" = "--tests" ] || [ "${1:-}" = "--all" ]; then
-    packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev)
+    packages+=(xvfb xdotool x11-utils libx11-dev imagemagick clang libclang-rt-dev ccache)
     # The package check: CPack's dependency list, lintian and the validators, the bitmap tool.
     packages+=(dpkg-dev file lintian desktop-file-utils appstream python3)
     # The engine's reference from its public headers (scripts/docs.sh).

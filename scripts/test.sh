@@ -22,6 +22,16 @@ trap report_stages EXIT
 scripts/install-deps.sh --all
 stage "packages"
 
+# The caches live outside the clone, in the home folder, which a bare environment may not name.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+# A compiler cache beside them: a later run, in this clone or a fresh one, compiles only what changed.
+# Every CMake build below takes it (CMake reads the launcher from the environment).
+if command -v ccache > /dev/null; then
+    export CCACHE_DIR="${ZUB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zub}/ccache"
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=4G
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+
 jobs="$(nproc)"
 status=0
 
@@ -53,7 +63,6 @@ stage "packages built and checked"
 # clone (with the cache there this returns at once). Where they are missing, they build while the
 # fuzzers run: both keep about one core busy, and neither is timed. scripts/windows.sh and
 # scripts/web.sh below find the cache done.
-export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 libs_log="$(mktemp)"
 (scripts/windows-libs.sh && scripts/web-libs.sh) > "$libs_log" 2>&1 &
 libs_pid=$!
