@@ -60,9 +60,8 @@ tests/e2e/package_test.sh || status=1
 stage "packages built and checked"
 
 # The Windows and browser libraries are built from Debian's sources once, into a cache outside the
-# clone (with the cache there this returns at once). Where they are missing, they build while the
-# fuzzers run: both keep about one core busy, and neither is timed. scripts/windows.sh and
-# scripts/web.sh below find the cache done.
+# clone (with the cache there this returns at once). Where they are missing, they build beside the
+# fuzzer build and the fuzzers, which are not timed; then the Windows and browser builds do too.
 libs_log="$(mktemp)"
 (scripts/windows-libs.sh && scripts/web-libs.sh) > "$libs_log" 2>&1 &
 libs_pid=$!
@@ -92,31 +91,47 @@ fuzz_one() {  # NAME SEEDS...
         -max_len=8192 -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$name-" "${dict[@]}" \
         "build-fuzz/corpus/$name" "$@" > "build-fuzz/$name.log" 2>&1
 }
-fuzz_pids=()
-for t in "${fuzz_targets[@]}"; do
-    while [ "$(jobs -rp | grep -vc "^$libs_pid$")" -ge "$jobs" ]; do wait -n || true; done
-    echo "Fuzzing ${t%%:*} for ${fuzz_seconds} s"
-    fuzz_one "${t%%:*}" "${t#*:}" &
-    fuzz_pids+=("$!")
-done
-i=0
-for t in "${fuzz_targets[@]}"; do
-    name="${t%%:*}"
-    if ! wait "${fuzz_pids[$i]}"; then
-        tail -n 80 "build-fuzz/$name.log"
-        status=1
-    fi
-    echo "$name: $(grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" | tr '\n' ' ')"
-    i=$((i + 1))
-done
-stage "fuzzing"
+run_fuzzers() {
+    local pids=() t name i=0 failed=0
+    for t in "${fuzz_targets[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+        echo "Fuzzing ${t%%:*} for ${fuzz_seconds} s"
+        fuzz_one "${t%%:*}" "${t#*:}" &
+        pids+=("$!")
+    done
+    for t in "${fuzz_targets[@]}"; do
+        name="${t%%:*}"
+        if ! wait "${pids[$i]}"; then
+            tail -n 80 "build-fuzz/$name.log"
+            failed=1
+        fi
+        echo "$name: $(grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "build-fuzz/$name.log" | tr '\n' ' ')"
+        i=$((i + 1))
+    done
+    return $failed
+}
+fuzz_log="$(mktemp)"
+run_fuzzers > "$fuzz_log" 2>&1 &
+fuzz_pid=$!
 
+# Meanwhile, once their libraries are there, the Windows and browser builds: each fuzzer runs for its
+# time whatever else runs, and the stages below find the builds done. A failure here is only told:
+# the stages below build again and report it.
 if ! wait "$libs_pid"; then
     echo "Building the Windows and browser libraries failed (the scripts below try again):"
     tail -n 40 "$libs_log"
 fi
 rm -f "$libs_log"
-stage "waiting for cross libraries"
+cross_log="$(mktemp)"
+if ! (scripts/windows.sh && scripts/web.sh) > "$cross_log" 2>&1; then
+    echo "The Windows and browser builds failed beside the fuzzers (the stages below build again):"
+    tail -n 40 "$cross_log"
+fi
+rm -f "$cross_log"
+wait "$fuzz_pid" || status=1
+cat "$fuzz_log"
+rm -f "$fuzz_log"
+stage "fuzzing, cross builds beside"
 
 # ---- Windows: the cross build, its tests under wine, the zip's game in a window and the level tool
 # held to this build's (scripts/windows.sh, tests/e2e/windows_test.sh).
