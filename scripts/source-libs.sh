@@ -132,6 +132,9 @@ fetch_sources() {
     done
 }
 
+# The libraries build as their recipe says, whatever compiler cache the caller's own builds use.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
+
 cmake_common=()
 cross_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/cross
 seed_tools=""   # the compilers' packages and versions, set by the script

@@ -373,7 +373,8 @@ bool CKivSystem::InjectKey(EKivKey eKey, bool bDown)
     {
         if (eKey == EKivKey_F11 && bDown)
             WindowProc(kivplat::EM_ScreenModeKey, 0);
-        WindowProc(bDown ? kivplat::EM_KeyDown : kivplat::EM_KeyUp, static_cast<uint32_t>(giVirtualKeys[eKey]));
+        WindowProc(bDown ? kivplat::EM_KeyDown : kivplat::EM_KeyUp,
+                   static_cast<uint32_t>(giVirtualKeys[eKey]));
     }
     return true;
 }
@@ -384,7 +385,8 @@ bool CKivSystem::InjectMouseMove(int iX, int iY)
     kivplat::RetClientSize(iW, iH);
     if (iX < 0 || iY < 0 || iX >= iW || iY >= iH)
         return false;
-    WindowProc(kivplat::EM_MouseMove, (static_cast<uint32_t>(iX) & 0xFFFFu) | ((static_cast<uint32_t>(iY) & 0xFFFFu) << 16));
+    WindowProc(kivplat::EM_MouseMove,
+               (static_cast<uint32_t>(iX) & 0xFFFFu) | ((static_cast<uint32_t>(iY) & 0xFFFFu) << 16));
     return true;
 }
 

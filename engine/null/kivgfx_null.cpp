@@ -78,24 +78,6 @@ void GfxDevice::DrawTextureRegion(Texture*, int, int, int, int, int, int, uint32
 
 void GfxDevice::DrawTextureRegions(Texture*, const int (*)[6], int, uint32_t) {}
 
-void GfxDevice::SetFrameCapture(bool bCapture)
-{
-    if (bCapture && !mpiCapture)
-        mpiCapture = new uint32_t[static_cast<size_t>(miWidth) * static_cast<size_t>(miHeight)]();
-    else if (!bCapture)
-    {
-        delete[] mpiCapture;
-        mpiCapture = nullptr;
-    }
-}
-
-uint32_t GfxDevice::RetCapturedPixel(int iX, int iY) const
-{
-    if (!mpiCapture || iX < 0 || iY < 0 || iX >= miWidth || iY >= miHeight)
-        return 0;
-    return mpiCapture[iY * miWidth + iX];
-}
-
 uint32_t GfxDevice::RetCapturedWindowPixel(int iX, int iY) const
 {
     return RetCapturedPixel(iX, iY);

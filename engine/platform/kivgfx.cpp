@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // What every backend's device does alike: its vertex buffers, its transforms, the texture stage's
-// record and the counts.
+// record, the counts and the captured frame.
 #include "kivgfx.h"
 
 #include <cstring>
@@ -72,5 +72,25 @@ void GfxDevice::SetTexture(Texture* pTexture)
 void GfxDevice::ResetStats()
 {
     memset(&msStats, 0, sizeof(msStats));
+}
+
+void GfxDevice::SetFrameCapture(bool bCapture)
+{
+    if (bCapture && !mpiCapture)
+    {
+        mpiCapture = new uint32_t[static_cast<size_t>(miWidth) * static_cast<size_t>(miHeight)]();
+    }
+    else if (!bCapture && mpiCapture)
+    {
+        delete[] mpiCapture;
+        mpiCapture = nullptr;
+    }
+}
+
+uint32_t GfxDevice::RetCapturedPixel(int iX, int iY) const
+{
+    if (!mpiCapture || iX < 0 || iY < 0 || iX >= miWidth || iY >= miHeight)
+        return 0;
+    return mpiCapture[iY * miWidth + iX];
 }
 } // namespace kivplat

@@ -122,7 +122,7 @@ static bool DecodePlain24(const uint8_t* piBytes, size_t iSize, int& iWidth, int
         uint32_t* piOut = piPixels + static_cast<size_t>(y) * iW;
         for (int32_t x = 0; x < iW; ++x, pi += 3)
             piOut[x] = KeyedPixel(0xFF000000u | (static_cast<uint32_t>(pi[2]) << 16) |
-                             (static_cast<uint32_t>(pi[1]) << 8) | pi[0]);
+                                  (static_cast<uint32_t>(pi[1]) << 8) | pi[0]);
     }
     iWidth = iW;
     iHeight = iH;
@@ -141,7 +141,6 @@ bool LoadImageARGBFromMemory(const uint8_t* piBytes, size_t iSize, int& iWidth, 
         return true;
     return DecodeOtherBitmap(piBytes, iSize, iWidth, iHeight, ppiPixels);
 }
-
 
 void FreeImage(uint32_t* piPixels)
 {

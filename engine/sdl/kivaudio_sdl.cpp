@@ -302,7 +302,6 @@ void RetOutputCalls(int& iPauses, int& iResumes)
 // file states, and asks for whatever memory they add up to.
 static const long kiMaxSoundFileBytes = 16L * 1024L * 1024L;
 
-
 uint32_t LoadSample(const char* szFile, int iMaxPlaybacks)
 {
     if (!gbStarted)

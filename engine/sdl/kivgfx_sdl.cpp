@@ -747,26 +747,6 @@ void GfxDevice::DrawTextureRegions(Texture* pTexture, const int (*aaiRegions)[6]
     }
 }
 
-void GfxDevice::SetFrameCapture(bool bCapture)
-{
-    if (bCapture && !mpiCapture)
-    {
-        mpiCapture = new uint32_t[static_cast<size_t>(miWidth) * static_cast<size_t>(miHeight)]();
-    }
-    else if (!bCapture && mpiCapture)
-    {
-        delete[] mpiCapture;
-        mpiCapture = nullptr;
-    }
-}
-
-uint32_t GfxDevice::RetCapturedPixel(int iX, int iY) const
-{
-    if (!mpiCapture || iX < 0 || iY < 0 || iX >= miWidth || iY >= miHeight)
-        return 0;
-    return mpiCapture[iY * miWidth + iX];
-}
-
 bool GfxDevice::SaveCapturedFrame(const char* szFileName) const
 {
     if (!mpiCapture)

@@ -44,7 +44,6 @@ inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
     return {(iOutW - iW) / 2, (iOutH - iH) / 2, iW, iH};
 }
 
-
 } // namespace kivplat
 
 #endif
