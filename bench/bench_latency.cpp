@@ -97,8 +97,7 @@ static void GameRound(int iPresses, const std::string& sLevel, std::vector<doubl
     while (ad.size() < iTarget && !gpcSystem->RetShouldQuit())
     {
         // The game's own loop: the steps the time holds, then a frame.
-        Game_RunSteps(Game_RetAssistedTime(gpcSystem->RetTimeSinceLastCall()));
-        gpcSystem->RunFrame();
+        Game_RunTurn();
         if (geGameState != EGS_InGame || giInGamePhase >= EIGP_ClearBullets)
             Headless_EnterLevel(sLevel, false);
         sPresser.AfterPresent(Headless_Ship().x, gpDevice->RetStats().iPresentedAt, ad);

@@ -17,10 +17,7 @@ void KIV_Main()
     if (bStarted)
         Game_Init();
     while (!gpcSystem->RetShouldQuit() && !Game_RetShouldQuit())
-    {
-        Game_RunSteps(Game_RetAssistedTime(gpcSystem->RetTimeSinceLastCall()));
-        gpcSystem->RunFrame();
-    }
+        Game_RunTurn();
     if (bStarted)
         Game_Shutdown();
     delete gpcSystem;

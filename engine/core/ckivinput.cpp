@@ -93,5 +93,6 @@ void ReleaseInput()
 void ResetInputState()
 {
     KivReleaseAllKeys();
+    KivForgetSteps();
     giMouseX = giMouseY = giMouseDeltaX = giMouseDeltaY = 0;
 }

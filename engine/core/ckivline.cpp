@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivline.h"
 #include "ckivcolour.h"
+#include "ckivrendermanager.h"
 #include "ckivwindow.h"
 
 #include <cmath>
 
 CKivLine::CKivLine()
     : mcStart(0.0f, 0.0f), mcEnd(0.0f, 0.0f), mfThickness(1.0f), mbExtendEnds(0),
-      mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr), mbVerticesChanged(true), mbDrawable(false)
+      mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr), mbVerticesChanged(true),
+      mabStepVisible{false, false}, mbStepNoted(false), mbDrawable(false)
 {
     mpVertexBuffer = gpDevice ? gpDevice->CreateVertexBuffer() : nullptr;
     // Vertices are stored in screen terms; one fixed translation centres them (the screen never resizes).
@@ -53,11 +55,11 @@ void CKivLine::SetColour(const CKivColour& rcColour)
     mbVerticesChanged = true;
 }
 
-void CKivLine::BuildVertices()
+void CKivLine::BuildVertices(const CKivVector2& rcStart, const CKivVector2& rcEnd)
 {
     kivplat::Vertex* asV = gpDevice->Lock(mpVertexBuffer);
     unsigned int iPacked = KivPackColour(mcColour);
-    CKivVector2 cNormal = mcEnd - mcStart;
+    CKivVector2 cNormal = rcEnd - rcStart;
     // Coinciding points give no direction: such a line draws nothing rather than NaN corners.
     mbDrawable = cNormal.RetLengthSquared() > 0.0f;
     if (mbDrawable)
@@ -67,7 +69,7 @@ void CKivLine::BuildVertices()
     CKivVector2 cRight = CKivVector2(-cNormal.y, cNormal.x) * mfThickness / 2.0f;
     CKivVector2 cForward = cNormal * mfThickness / 2.0f;
 
-    CKivVector2 acCorners[4] = {mcStart + cRight, mcStart - cRight, mcEnd - cRight, mcEnd + cRight};
+    CKivVector2 acCorners[4] = {rcStart + cRight, rcStart - cRight, rcEnd - cRight, rcEnd + cRight};
     if (mbExtendEnds)
     {
         acCorners[0] -= cForward;
@@ -95,9 +97,18 @@ void CKivLine::Draw()
 {
     if (!mpVertexBuffer)
         return;
-    if (mbVerticesChanged)
+    if (gbKivSmoothMotion && KivRetDrawsBetween(macStepStart, mabStepVisible, mcStart) &&
+        KivRetDrawsBetween(macStepEnd, mabStepVisible, mcEnd))
     {
-        BuildVertices();
+        float fBack = 1.0f - gfKivStepFraction;
+        BuildVertices(mcStart - (macStepStart[1] - macStepStart[0]) * fBack,
+                      mcEnd - (macStepEnd[1] - macStepEnd[0]) * fBack);
+        // Built in between: the next frame without smooth motion builds its own.
+        mbVerticesChanged = true;
+    }
+    else if (mbVerticesChanged)
+    {
+        BuildVertices(mcStart, mcEnd);
         mbVerticesChanged = false;
     }
     if (!mbDrawable)
@@ -110,4 +121,15 @@ void CKivLine::Draw()
     gpDevice->SetStreamSource(mpVertexBuffer);
     gpDevice->SetWorldTransform(&mmatFinalTransform, miFinalTransformRevision);
     gpDevice->DrawTriangleFan();
+}
+
+void CKivLine::NoteStep()
+{
+    macStepStart[0] = mbStepNoted ? macStepStart[1] : mcStart;
+    macStepEnd[0] = mbStepNoted ? macStepEnd[1] : mcEnd;
+    mabStepVisible[0] = mbStepNoted && mabStepVisible[1];
+    macStepStart[1] = mcStart;
+    macStepEnd[1] = mcEnd;
+    mabStepVisible[1] = mbVisible && mpcTree;
+    mbStepNoted = true;
 }

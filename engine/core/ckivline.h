@@ -20,6 +20,11 @@ class CKivLine final : public CKivRenderObject
     bool mbVerticesChanged;
     kivplat::Matrix mmatFinalTransform;
     uint64_t miFinalTransformRevision; // the device's revision of it, which never changes
+    // Smooth motion: the ends at the last two steps ([1] the newer) and whether it was shown there.
+    CKivVector2 macStepStart[2];
+    CKivVector2 macStepEnd[2];
+    bool mabStepVisible[2];
+    bool mbStepNoted;
 
     CKivLine();
     ~CKivLine();
@@ -33,9 +38,10 @@ class CKivLine final : public CKivRenderObject
     void SetColour(const CKivColour& rcColour);
     CKivColour RetColour() const { return mcColour; }
     void Draw() override;
+    void NoteStep();
 
   private:
-    void BuildVertices();
+    void BuildVertices(const CKivVector2& rcStart, const CKivVector2& rcEnd);
     // False while the two points coincide (or are not finite): such a line has no direction.
     bool mbDrawable;
 };

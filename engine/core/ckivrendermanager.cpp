@@ -230,3 +230,32 @@ void CKivRenderManager::Render()
     gpDevice->EndScene();
     gpDevice->Present();
 }
+
+bool gbKivSmoothMotion = false;
+float gfKivStepFraction = 1.0f;
+
+bool KivRetDrawsBetween(const CKivVector2* pcSteps, const bool* pbVisible, const CKivVector2& rcNow)
+{
+    // Further than anything moves in a step: a jump, drawn where it landed.
+    const float kfJump = 48.0f;
+    if (!pbVisible[0] || !pbVisible[1] || rcNow.x != pcSteps[1].x || rcNow.y != pcSteps[1].y)
+        return false;
+    CKivVector2 cStep = pcSteps[1] - pcSteps[0];
+    return cStep.RetLengthSquared() > 0.0f && cStep.RetLengthSquared() < kfJump * kfJump;
+}
+
+void CKivRenderManager::NoteStepPlaces()
+{
+    for (SHandleNode* ps = mpsSprites; ps; ps = ps->mpsNext)
+        static_cast<IKivSprite*>(ps->mpcHandle)->mpcObject->NoteStep();
+    for (SHandleNode* ps = mpsLines; ps; ps = ps->mpsNext)
+        static_cast<IKivLine*>(ps->mpcHandle)->mpcObject->NoteStep();
+}
+
+void CKivRenderManager::ForgetStepPlaces()
+{
+    for (SHandleNode* ps = mpsSprites; ps; ps = ps->mpsNext)
+        static_cast<IKivSprite*>(ps->mpcHandle)->mpcObject->mbStepNoted = false;
+    for (SHandleNode* ps = mpsLines; ps; ps = ps->mpsNext)
+        static_cast<IKivLine*>(ps->mpcHandle)->mpcObject->mbStepNoted = false;
+}

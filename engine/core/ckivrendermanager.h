@@ -4,7 +4,16 @@
 #define CKIVRENDERMANAGER_H
 
 #include "ckivcolour.h"
+#include "ckivvector2.h"
 #include "ikivrenderobject.h"
+
+// Smooth motion: frames draw what moves at its place between the last two steps, gfKivStepFraction of the
+// way from the older to the newer.
+extern bool gbKivSmoothMotion;
+extern float gfKivStepFraction;
+// Whether a thing noted at two steps, shown at both, is drawn between them rather than where it is now:
+// not when it was moved since, nor when it jumped (a thing taken from a pool and placed anew).
+bool KivRetDrawsBetween(const CKivVector2* pcSteps, const bool* pbVisible, const CKivVector2& rcNow);
 
 // Doubly linked, so that a handle that knows its node leaves its list in constant time.
 struct SHandleNode
@@ -47,6 +56,9 @@ class CKivRenderManager
     IKivTextRef CreateText();
     void DestroyText(const IKivTextRef& rcText);
     void Render();
+    // Notes where every sprite and line stands after a step, for smooth motion.
+    void NoteStepPlaces();
+    void ForgetStepPlaces();
 };
 
 #endif

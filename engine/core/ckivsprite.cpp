@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivsprite.h"
 #include "ckivcolour.h"
+#include "ckivrendermanager.h"
 #include "ckivtexturemanager.h"
 #include "ckivwindow.h"
 
@@ -9,7 +10,8 @@
 CKivSprite::CKivSprite()
     : mcPosition(0.0f, 0.0f), mcScale(1.0f, 1.0f), miWidth(0), miHeight(0), miAlignment(5),
       mcOffset(0.0f, 0.0f), mfRotation(0.0f), mcColour(1.0f, 1.0f, 1.0f, 1.0f), mpVertexBuffer(nullptr),
-      mpcTexture(nullptr), mbTransformChanged(true), miTransformRevision(0)
+      mpcTexture(nullptr), mbTransformChanged(true), miTransformRevision(0),
+      mabStepVisible{false, false}, mbStepNoted(false)
 {
     mpVertexBuffer = gpDevice ? gpDevice->CreateVertexBuffer() : nullptr;
     if (mpVertexBuffer)
@@ -128,9 +130,29 @@ void CKivSprite::Draw()
         mbTransformChanged = false;
     }
     gpDevice->SetStreamSource(mpVertexBuffer);
-    gpDevice->SetWorldTransform(&mmatTransform, miTransformRevision);
+    if (gbKivSmoothMotion && KivRetDrawsBetween(macStepPosition, mabStepVisible, mcPosition))
+    {
+        // The same transform, moved back along the last step: translation comes last in it.
+        mmatBetween = mmatTransform;
+        float fBack = 1.0f - gfKivStepFraction;
+        CKivVector2 cBack = (macStepPosition[1] - macStepPosition[0]) * fBack;
+        mmatBetween.m[3][0] -= cBack.x;
+        mmatBetween.m[3][1] += cBack.y;
+        gpDevice->SetWorldTransform(&mmatBetween, gpDevice->NewRevision());
+    }
+    else
+        gpDevice->SetWorldTransform(&mmatTransform, miTransformRevision);
     mpcTexture->mpcObject->Bind();
     gpDevice->DrawTriangleFan();
+}
+
+void CKivSprite::NoteStep()
+{
+    macStepPosition[0] = mbStepNoted ? macStepPosition[1] : mcPosition;
+    mabStepVisible[0] = mbStepNoted && mabStepVisible[1];
+    macStepPosition[1] = mcPosition;
+    mabStepVisible[1] = mbVisible && mpcTree;
+    mbStepNoted = true;
 }
 
 bool CKivSprite::RetIsPointInside(const CKivVector2& rcPoint, bool bOnlyIfVisible) const

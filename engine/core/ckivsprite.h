@@ -27,6 +27,11 @@ class CKivSprite final : public CKivRenderObject
     bool mbTransformChanged;
     kivplat::Matrix mmatTransform;
     uint64_t miTransformRevision; // the device's revision of mmatTransform as it is
+    // Smooth motion: the place at the last two steps ([1] the newer) and whether it was shown there.
+    CKivVector2 macStepPosition[2];
+    bool mabStepVisible[2];
+    bool mbStepNoted;
+    kivplat::Matrix mmatBetween; // the transform drawn in between, alive while the device holds it
 
     CKivSprite();
     // Sprites come and go with every bullet: kept side by side in the order they are made.
@@ -47,6 +52,7 @@ class CKivSprite final : public CKivRenderObject
     int RetAlignment() const { return miAlignment; }
     bool RetIsPointInside(const CKivVector2& rcPoint, bool bOnlyIfVisible) const;
     void Draw() override;
+    void NoteStep();
 
   private:
     void RebuildTransform();

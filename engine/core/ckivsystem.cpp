@@ -62,18 +62,30 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0, auto or fit",
                        szScale);
     }
-    bool bSaveVolume = false;
+    bool bSaveSettings = false;
     if (const char* szVolume = KivRetCommandValue("volume"))
     {
         int iVolume = 0;
         if (KivParseNumber(szVolume, 0, 100, iVolume))
         {
             sSettings.iVolume = iVolume;
-            bSaveVolume = true;
+            bSaveSettings = true;
         }
         else
             LogMessage("Command word volume=%s ignored: give a whole number from 0 to 100", szVolume);
     }
+    if (const char* szSmooth = KivRetCommandValue("smooth"))
+    {
+        int iSmooth = 0;
+        if (KivParseNumber(szSmooth, 0, 1, iSmooth))
+        {
+            sSettings.bSmooth = iSmooth == 1;
+            bSaveSettings = true;
+        }
+        else
+            LogMessage("Command word smooth=%s ignored: give 0 or 1", szSmooth);
+    }
+    SetSmoothMotion(sSettings.bSmooth);
     kivplat::WindowOptions sWindow;
     sWindow.iScale = sSettings.iScale;
     sWindow.bFullScreen = sSettings.bFullScreen;
@@ -106,7 +118,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
                    kivplat::RetWindowScale());
         sSettings.iScale = kivplat::RetWindowScale();
     }
-    if (bSaveScale || bSaveVolume)
+    if (bSaveScale || bSaveSettings)
         KivSaveSettings(sSettings);
 
     mpcRenderManager = new CKivRenderManager();
@@ -126,6 +138,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
 
 CKivSystem::~CKivSystem()
 {
+    gbKivSmoothMotion = false;
     if (mpcTextureManager)
     {
         delete mpcTextureManager;
@@ -204,7 +217,7 @@ void CKivSystem::HandlePlayerKeys()
     }
 }
 
-void CKivSystem::ServiceOnce()
+void CKivSystem::DispatchMessages()
 {
     KivSettleKeys();
     kivplat::PumpMessages(WindowProc);
@@ -220,8 +233,38 @@ void CKivSystem::ServiceOnce()
             mpcPauseIndicator->SetVisible(!bActive);
         mbActive = bActive;
     }
+}
+
+void CKivSystem::ServiceOnce()
+{
+    DispatchMessages();
     if (mpcRenderManager)
         mpcRenderManager->Render();
+}
+
+void CKivSystem::EndStep()
+{
+    KivNoteStep();
+    if (gbKivSmoothMotion && mpcRenderManager)
+        mpcRenderManager->NoteStepPlaces();
+}
+
+void CKivSystem::SetSmoothMotion(bool bSmooth)
+{
+    // Noted afresh from the next step: places from before it was turned on are stale.
+    if (bSmooth && !gbKivSmoothMotion && mpcRenderManager)
+        mpcRenderManager->ForgetStepPlaces();
+    gbKivSmoothMotion = bSmooth;
+}
+
+bool CKivSystem::RetSmoothMotion() const
+{
+    return gbKivSmoothMotion;
+}
+
+void CKivSystem::SetStepFraction(float fFraction)
+{
+    gfKivStepFraction = fFraction > 0.0f ? (fFraction < 1.0f ? fFraction : 1.0f) : 0.0f;
 }
 
 void CKivSystem::RunFrame()

@@ -34,9 +34,13 @@ bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMod
     return bCreated;
 }
 
-static uint32_t giKeyReads = 0;                  // the game's reads of any key so far
+// A tap is kept down until the game has had a chance to see it: one fixed step where the game names its
+// steps (KivNoteStep), else one read of any key. giKeyReads counts those chances.
+static uint32_t giKeyReads = 0;
 static uint32_t giKeyDownAtRead[Total_EKivKey] = {}; // giKeyReads when the key went down
 static bool gbKeyLetGo[Total_EKivKey] = {};          // up already, kept down for the game to see
+static int giKeysLetGo = 0;                          // how many gbKeyLetGo are set
+static bool gbCountSteps = false;                    // the game names its steps
 
 // The key of a virtual-key code, from the keys' one table; -1 for a code no key has.
 static int KivKeyOfVirtualKey(int iCode)
@@ -67,11 +71,17 @@ static void SetKeyFromCode(uint32_t iCode, bool bDown)
     {
         if (!gbKeyPressed[i] || gbKeyLetGo[i])
             giKeyDownAtRead[i] = giKeyReads;
+        if (gbKeyLetGo[i])
+            --giKeysLetGo;
         gbKeyPressed[i] = true;
         gbKeyLetGo[i] = false;
     }
     else if (giKeyDownAtRead[i] == giKeyReads)
+    {
+        if (!gbKeyLetGo[i])
+            ++giKeysLetGo;
         gbKeyLetGo[i] = true;
+    }
     else
         gbKeyPressed[i] = false;
 }
@@ -84,23 +94,41 @@ static bool RetIsHeld(int iKey)
 
 void KivNoteKeyRead()
 {
-    ++giKeyReads;
+    if (!gbCountSteps)
+        ++giKeyReads;
 }
 
 void KivSettleKeys()
 {
+    if (giKeysLetGo == 0)
+        return;
     for (int i = 0; i < Total_EKivKey; ++i)
         if (gbKeyLetGo[i] && giKeyDownAtRead[i] != giKeyReads)
         {
             gbKeyPressed[i] = false;
             gbKeyLetGo[i] = false;
+            --giKeysLetGo;
         }
+}
+
+void KivNoteStep()
+{
+    // Whether or not the step read a key, a tap has now been seen by one: it is up for the next.
+    gbCountSteps = true;
+    ++giKeyReads;
+    KivSettleKeys();
 }
 
 void KivReleaseAllKeys()
 {
     for (int i = 0; i < Total_EKivKey; ++i)
         gbKeyPressed[i] = gbKeyLetGo[i] = false;
+    giKeysLetGo = 0;
+}
+
+void KivForgetSteps()
+{
+    gbCountSteps = false;
 }
 
 void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)

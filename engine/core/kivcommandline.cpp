@@ -111,6 +111,8 @@ static void HandleWord(const std::string& sWord)
     else if (KivCompareNoCase(sWord.c_str(), "help") == 0 || KivCompareNoCase(sWord.c_str(), "--help") == 0 ||
              KivCompareNoCase(sWord.c_str(), "-h") == 0)
         gbKivHelpAsked = true;
+    else if (KivCompareNoCase(sWord.c_str(), "smooth") == 0)
+        gasValues.emplace_back("smooth", "1"); // the bare word turns it on
     else if (sWord.find('=') != std::string::npos && sWord.find('=') > 0)
         gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
     else

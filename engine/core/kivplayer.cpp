@@ -181,6 +181,8 @@ static bool SettingsLine(const std::string& sName, const std::string& sValue, vo
         rs.iVolume = i;
     else if (sName == "fit" && ReadInt(sValue, 0, 1, i))
         rs.bFit = i == 1;
+    else if (sName == "smooth" && ReadInt(sValue, 0, 1, i))
+        rs.bSmooth = i == 1;
     else
         return false;
     return true;
@@ -217,6 +219,9 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
              rsSettings.bFullScreen ? 1 : 0, rsSettings.iScale, rsSettings.bFit ? 1 : 0,
              rsSettings.bMuted ? 1 : 0, rsSettings.iVolume, rsSettings.acSteerKeys[0],
              rsSettings.acSteerKeys[1], rsSettings.acSteerKeys[2], rsSettings.acSteerKeys[3]);
+    // Written only once chosen, so that a file saved without it reads as before.
+    if (rsSettings.bSmooth)
+        snprintf(szText + strlen(szText), sizeof(szText) - strlen(szText), "smooth = 1\n");
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;

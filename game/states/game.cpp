@@ -110,6 +110,14 @@ int Game_RunSteps(float fSeconds)
     return iSteps;
 }
 
+void Game_RunTurn()
+{
+    gpcSystem->DispatchMessages();
+    Game_RunSteps(Game_RetAssistedTime(gpcSystem->RetTimeSinceLastCall()));
+    gpcSystem->SetStepFraction(gfTimeAccumulator / FIXED_TIME_STEP);
+    gpcSystem->RunFrame();
+}
+
 void Game_Init()
 {
     gpcRenderTree = gpcSystem->CreateRenderTree();

@@ -32,6 +32,9 @@ extern int giAssistSpeed;
 float Game_RetAssistedTime(float fSeconds);
 // Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.
 int Game_RunSteps(float fSeconds);
+// One turn of the game's loop: the newest messages, the steps the time holds, then a frame drawn as far
+// into the next step as the clock is.
+void Game_RunTurn();
 
 // The four white lines of the title and closing screens, centred on x = 240 from y = 350, 50 apart;
 // a null text keeps the line's "-".

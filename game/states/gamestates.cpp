@@ -29,6 +29,7 @@ void Game_Update()
     }
     if (eNextGameState != geGameState)
         GameState_Change(eNextGameState);
+    gpcSystem->EndStep();
 }
 
 void GameState_Enter(EGameState eState)

@@ -70,6 +70,25 @@ TEST_F(NullEngine, InjectedKeysAndMouseEnterTheStateAtOnce)
     EXPECT_TRUE(mpcSystem->RetIsKeyPressed(EKivKey_Return));
     mpcSystem->RunFrame();
     EXPECT_FALSE(mpcSystem->RetIsKeyPressed(EKivKey_Return));
+    // Once the game names its steps, a tap is down for the next step whatever reads it, then up.
+    mpcSystem->EndStep();
+    mpcSystem->InjectKey(EKivKey_Return, true);
+    mpcSystem->InjectKey(EKivKey_Return, false);
+    mpcSystem->RunFrame();
+    EXPECT_TRUE(mpcSystem->RetIsKeyPressed(EKivKey_Return));
+    mpcSystem->RunFrame();
+    EXPECT_TRUE(mpcSystem->RetIsKeyPressed(EKivKey_Return)) << "frames without a step keep it";
+    mpcSystem->EndStep();
+    EXPECT_FALSE(mpcSystem->RetIsKeyPressed(EKivKey_Return));
+    mpcSystem->InjectKey(EKivKey_Space, true);
+    mpcSystem->InjectKey(EKivKey_Space, false);
+    mpcSystem->EndStep();
+    EXPECT_FALSE(mpcSystem->RetIsKeyPressed(EKivKey_Space)) << "unread, and still gone";
+    mpcSystem->InjectKey(EKivKey_Up, true);
+    mpcSystem->EndStep();
+    mpcSystem->DispatchMessages();
+    EXPECT_TRUE(mpcSystem->RetIsKeyPressed(EKivKey_Up)) << "held keys stay down";
+    mpcSystem->InjectKey(EKivKey_Up, false);
     // F10 is the system's key, as on a keyboard; keys outside the table are refused.
     EXPECT_TRUE(mpcSystem->InjectKey(EKivKey_F10, true));
     EXPECT_FALSE(mpcSystem->RetIsKeyPressed(EKivKey_F10));

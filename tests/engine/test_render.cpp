@@ -266,6 +266,76 @@ TEST_F(Render, LineBands)
     EXPECT_EQ(mcEngine.Pixel(50, 99) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Smooth motion draws what moved in the last step between its two step places; what jumped, what just
+// came into view and what moved since the step are drawn where they stand, and so is all without it.
+TEST_F(Render, SmoothMotionDrawsBetweenTheLastTwoSteps)
+{
+    IKivSpriteRef pcSprite = AddSprite(SolidBMP("white8.bmp", 8, 8, 0xFFFFFF), 100.0f, 300.0f, 5);
+    IKivLineRef pcLine = AddLine(100, 100, 200, 100, 4, 0);
+    auto Box = [&](int& iL, int& iT, int iFromY, int iToY)
+    {
+        iL = iT = -1;
+        for (int y = iFromY; y < iToY && iL < 0; ++y)
+            for (int x = 0; x < 480; ++x)
+                if (Lit(x, y))
+                {
+                    iL = x;
+                    iT = y;
+                    break;
+                }
+    };
+    const struct
+    {
+        bool bSmooth;
+        float fTo, fFraction;
+        int iSpriteLeft, iLineLeft;
+    } asCases[] = {
+        {false, 120.0f, 0.5f, 116, 120}, // off: where it stands
+        {true, 120.0f, 0.5f, 106, 110},  // half way from 100 to 120
+        {true, 120.0f, 0.25f, 101, 105},
+        {true, 120.0f, 1.0f, 116, 120},
+        {true, 180.0f, 0.5f, 176, 180}, // a jump of 80: where it landed
+    };
+    for (const auto& c : asCases)
+    {
+        mpcSystem->SetSmoothMotion(c.bSmooth);
+        pcSprite->SetPosition(100.0f, 300.0f);
+        pcLine->SetPoints(100, 100, 200, 100);
+        mpcSystem->EndStep();
+        pcSprite->SetPosition(c.fTo, 300.0f);
+        pcLine->SetPoints(c.fTo, 100, c.fTo + 100, 100);
+        mpcSystem->EndStep();
+        mpcSystem->SetStepFraction(c.fFraction);
+        mcEngine.Frame();
+        int iL, iT;
+        Box(iL, iT, 200, 400);
+        EXPECT_EQ(iL, c.iSpriteLeft) << c.bSmooth << " " << c.fTo << " " << c.fFraction;
+        Box(iL, iT, 0, 200);
+        EXPECT_EQ(iL, c.iLineLeft) << c.bSmooth << " " << c.fTo << " " << c.fFraction;
+    }
+    // Moved after the step, or hidden at the step before: drawn where it stands.
+    mpcSystem->SetStepFraction(0.5f);
+    pcSprite->SetPosition(100.0f, 300.0f);
+    mpcSystem->EndStep();
+    pcSprite->SetPosition(120.0f, 300.0f);
+    mpcSystem->EndStep();
+    pcSprite->SetPosition(130.0f, 300.0f);
+    mcEngine.Frame();
+    int iL, iT;
+    Box(iL, iT, 200, 400);
+    EXPECT_EQ(iL, 126);
+    pcSprite->SetVisible(false);
+    pcSprite->SetPosition(100.0f, 300.0f);
+    mpcSystem->EndStep();
+    pcSprite->SetVisible(true);
+    pcSprite->SetPosition(120.0f, 300.0f);
+    mpcSystem->EndStep();
+    mcEngine.Frame();
+    Box(iL, iT, 200, 400);
+    EXPECT_EQ(iL, 116);
+    mpcSystem->SetSmoothMotion(false);
+}
+
 TEST_F(Render, DrawOrderAndTrees)
 {
     std::string sRed = SolidBMP("red.bmp", 20, 20, 0xFF0000);

@@ -301,6 +301,42 @@ TEST_F(Flow, HitThenYesReplaysThenNoGoesHome)
     EXPECT_FALSE(pcPractised->RetIsPlaying(iId));
 }
 
+// A tap reaches the one step after it and is gone, whether or not that step listened: Return during
+// the intro's reveal does not start the level once the prompt shows, Y during GET READY does not answer
+// "Continue?" after the hit, and a tap when the screen listens still answers.
+TEST_F(Flow, TapsDoNotLeakIntoTheNextScreen)
+{
+    auto Tap = [](GameHarness& rcGame, int32_t iKey) {
+        EngineHarness::PushKey(iKey, true);
+        EngineHarness::PushKey(iKey, false);
+        rcGame.Frame();
+    };
+    GameHarness cGame;
+    StartGame(cGame);
+    giLevel = 1;
+    cGame.Step(50);
+    ASSERT_LT(giIntroPhase, ELIP_WaitForReturn);
+    Tap(cGame, SDLK_RETURN);
+    while (giIntroPhase != ELIP_WaitForReturn)
+        cGame.Step();
+    cGame.Step(10);
+    EXPECT_EQ(geGameState, EGS_LevelIntro) << "a tap before the prompt started the level";
+    Tap(cGame, SDLK_RETURN);
+    cGame.Frame(); // frames without a step keep it for the step
+    cGame.Step();
+    ASSERT_EQ(geGameState, EGS_InGame);
+    ASSERT_EQ(giInGamePhase, EIGP_GetReady);
+
+    Tap(cGame, SDLK_y);
+    PlayUntilHit(cGame);
+    cGame.Step(5);
+    EXPECT_EQ(geGameState, EGS_InGame) << "a tap during GET READY answered the question";
+    EXPECT_EQ(giInGamePhase, EIGP_Dead);
+    Tap(cGame, SDLK_y);
+    cGame.Step();
+    EXPECT_EQ(geGameState, EGS_LevelIntro);
+}
+
 TEST_F(Flow, LastLevelLeadsToTheClosingScreenAndHome)
 {
     GameHarness cGame;

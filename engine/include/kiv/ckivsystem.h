@@ -70,6 +70,27 @@ class CKivSystem
     /// Real seconds since the last call (the first call: since the system was made), not counting a
     /// pause that RunFrame() sat out. Feed it to a fixed-step loop rather than moving things by it.
     float RetTimeSinceLastCall();
+    /// Takes the window's messages now and handles the player controls, as RunFrame() does first. Call
+    /// it at the start of a turn, before its fixed steps, so that a key pressed while the last frame
+    /// waited for the screen reaches the very next step. Key states change only here and in
+    /// RunFrame(), never during a step.
+    void DispatchMessages();
+    /// Tells the engine that one fixed step of the game has run. From the first call on, a key pressed
+    /// and let go between two steps is down for exactly the next step and up after it, whether or not
+    /// that step read it (before, it stays down until the game reads any key). With smooth motion on,
+    /// it also notes where every sprite and line stands.
+    void EndStep();
+    /// Smooth motion: each frame draws every sprite and line that moved in the last step between its
+    /// places at the last two steps, as far along as SetStepFraction() says, so that motion does not
+    /// stop for a frame when frames come faster than steps. What the steps compute is the same; off
+    /// (the default), everything is drawn where it stands. The setting "smooth" and the command words
+    /// "smooth" and "smooth=0|1" set it at the start.
+    void SetSmoothMotion(bool bSmooth);
+    /// True while smooth motion is on.
+    bool RetSmoothMotion() const;
+    /// How far the clock is into the next step, 0 to 1 (clamped), for smooth motion's frames: call it
+    /// before RunFrame(). Drawn at 1, everything stands where the last step left it.
+    void SetStepFraction(float fFraction);
     /// True once the window has closed, or after a failed start: time to leave the game's loop.
     bool RetShouldQuit() const { return !gbRunning; }
 

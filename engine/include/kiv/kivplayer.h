@@ -43,6 +43,7 @@ struct SKivSettings
     bool bFit = false;        ///< Full screen fills the screen by any factor, not only whole ones.
     /// Keys that steer as well as the arrows, left, right, up and down: letters or digits.
     char acSteerKeys[4] = {'A', 'D', 'W', 'S'};
+    bool bSmooth = false;     ///< Smooth motion (CKivSystem::SetSmoothMotion()), "smooth = 1".
 };
 /// Keys the game uses for something else, which a steering key may not take ("CNY"); the engine's own
 /// P, M and Q never may. A steering key in settings.txt that breaks this counts as a broken line.
