@@ -216,36 +216,35 @@ def faults(figs):
     """Every threshold missed, as sentences; empty when the palette passes."""
     out = []
     for vision, f in figs.items():
-        def need(ok, text):
-            if not ok:
-                out.append("%s: %s" % (vision, text))
-
+        # (figure, sense, limit, what it is, what the limit is)
+        rules = []
         for name in SPRITES:
             if name == "bullet":
                 continue
-            d = f["distance " + name]
-            need(d >= MIN_BULLET_DISTANCE, "the %s is %.1f from the bullet (at least %.0f)" % (name, d,
-                                                                                          MIN_BULLET_DISTANCE))
-            s = f["bullet pixels " + name]
-            need(s <= MAX_BULLET_PIXELS, "%.0f%% of the %s's pixels are bullet-coloured (at most %.0f%%)" %
-                 (100 * s, name, 100 * MAX_BULLET_PIXELS))
+            rules.append(("distance " + name, ">=", MIN_BULLET_DISTANCE,
+                          "the %s's distance from the bullet" % name, ""))
+            rules.append(("bullet pixels " + name, "<=", MAX_BULLET_PIXELS,
+                          "the share of bullet-coloured pixels in the %s" % name, ""))
             if name != "ship":
-                need(f["contrast ship"] > f["contrast " + name], "the %s has more contrast (%.2f) than the ship "
-                     "(%.2f)" % (name, f["contrast " + name], f["contrast ship"]))
-        need(f["contrast ship"] >= MIN_SHIP_CONTRAST, "the ship's contrast is %.2f (at least %.1f)" %
-             (f["contrast ship"], MIN_SHIP_CONTRAST))
-        need(f["contrast ship outline"] >= MIN_OUTLINE_CONTRAST, "the ship's outline's contrast is %.2f "
-             "(at least %.1f)" % (f["contrast ship outline"], MIN_OUTLINE_CONTRAST))
-        need(f["distance ship outline"] >= MIN_BULLET_DISTANCE, "the ship's outline is %.1f from the bullet "
-             "(at least %.0f)" % (f["distance ship outline"], MIN_BULLET_DISTANCE))
-        need(f["contrast turret"] >= MIN_TURRET_CONTRAST, "the turret's contrast is %.2f (at least %.1f)" %
-             (f["contrast turret"], MIN_TURRET_CONTRAST))
-        need(f["distance blips"] >= MIN_BLIP_DISTANCE, "the marked blip is %.1f from the unmarked one "
-             "(at least %.0f)" % (f["distance blips"], MIN_BLIP_DISTANCE))
-        if vision == "normal":
-            need(BULLET_HUE[0] <= f["bullet hue"] <= BULLET_HUE[1] and f["bullet chroma"] >= MIN_BULLET_CHROMA,
-                 "the bullet is not warm: hue %.0f, chroma %.0f (hue %.0f to %.0f, chroma at least %.0f)" %
-                 (f["bullet hue"], f["bullet chroma"], BULLET_HUE[0], BULLET_HUE[1], MIN_BULLET_CHROMA))
+                rules.append(("contrast " + name, "<", f["contrast ship"], "the %s's contrast" % name,
+                              "the ship's "))
+        rules += [("contrast ship", ">=", MIN_SHIP_CONTRAST, "the ship's contrast", ""),
+                  ("contrast ship outline", ">=", MIN_OUTLINE_CONTRAST, "the ship's outline's contrast", ""),
+                  ("distance ship outline", ">=", MIN_BULLET_DISTANCE,
+                   "the ship's outline's distance from the bullet", ""),
+                  ("contrast turret", ">=", MIN_TURRET_CONTRAST, "the turret's contrast", ""),
+                  ("distance blips", ">=", MIN_BLIP_DISTANCE,
+                   "the marked blip's distance from the unmarked one", "")]
+        for key, sense, limit, what, limit_name in rules:
+            value = f[key]
+            if not {">=": value >= limit, "<=": value <= limit, "<": value < limit}[sense]:
+                out.append("%s: %s is %.2f (wanted %s %s%.2f)" %
+                           (vision, what, value, sense, limit_name, limit))
+        hue, chroma = f["bullet hue"], f["bullet chroma"]
+        warm = BULLET_HUE[0] <= hue <= BULLET_HUE[1] and chroma >= MIN_BULLET_CHROMA
+        if vision == "normal" and not warm:
+            out.append("normal: the bullet is not warm: hue %.0f, chroma %.0f (wanted hue %.0f to %.0f, chroma "
+                       "at least %.0f)" % (hue, chroma, *BULLET_HUE, MIN_BULLET_CHROMA))
     return out
 
 
@@ -296,10 +295,11 @@ def self_test():
     # A palette with a bullet for a marked blip and a dark ship fails on exactly those.
     dot = [[KEY, (255, 200, 40), KEY], [(255, 200, 40)] * 3, [KEY, (255, 200, 40), KEY]]
     sprites = {name: [[(60, 60, 200)] * 3] * 3 for name in SPRITES}
-    sprites.update({"overlay": [[(60, 70, 90)]], "bullet": dot, "marked blip": dot, "blip": [[(150, 150, 150)]],
-                    "ship": [[(30, 30, 60)]]})
+    sprites.update({"overlay": [[(60, 70, 90)]], "bullet": dot, "marked blip": dot,
+                    "blip": [[(150, 150, 150)]], "ship": [[(30, 30, 60)]]})
     found = faults(figures(*field_and_looks(sprites)))
-    for want in ("marked blip is 0.0 from the bullet", "the ship's contrast is", "has more contrast"):
+    for want in ("the marked blip's distance from the bullet is 0.00", "the ship's contrast is",
+                 "(wanted < the ship's"):
         if not any(want in line for line in found):
             bad.append("a bad palette passes: no '%s' in %s" % (want, found))
     return bad
@@ -312,7 +312,8 @@ def main():
     if bad:
         print("\n".join(["FAIL: " + b for b in bad]))
         return 1
-    sprites = {name: read_bmp(os.path.join(gfx, f)) for name, f in list(SPRITES.items()) + [("overlay", "Overlay.bmp")]}
+    files = list(SPRITES.items()) + [("overlay", "Overlay.bmp")]
+    sprites = {name: read_bmp(os.path.join(gfx, f)) for name, f in files}
     figs = figures(*field_and_looks(sprites))
     report(figs)
     found = faults(figs)
