@@ -243,8 +243,8 @@ def faults(figs):
         hue, chroma = f["bullet hue"], f["bullet chroma"]
         warm = BULLET_HUE[0] <= hue <= BULLET_HUE[1] and chroma >= MIN_BULLET_CHROMA
         if vision == "normal" and not warm:
-            out.append("normal: the bullet is not warm: hue %.0f, chroma %.0f (wanted hue %.0f to %.0f, chroma "
-                       "at least %.0f)" % (hue, chroma, *BULLET_HUE, MIN_BULLET_CHROMA))
+            out.append("normal: the bullet is not warm: hue %.0f, chroma %.0f (wanted hue %.0f to %.0f, "
+                       "chroma at least %.0f)" % (hue, chroma, *BULLET_HUE, MIN_BULLET_CHROMA))
     return out
 
 
