@@ -113,6 +113,12 @@ def in_triangle(px, py, a, b, c):
 # ---------------------------------------------------------------- sprites
 
 
+# The field's palette: bullets are the one warm thing (yellow to orange, round, bright); everything
+# else is cool or grey, so the two stay apart for red-green colour blindness too, where only the
+# blue-yellow axis and lightness remain. The ship is the brightest and whitest, outlined in cyan so it
+# reads between orange bullets; tests/e2e/palette_check.py holds these to their figures.
+
+
 def player():
     # Hand-drawn left half plus centre column, mirrored; the outline is added around it.
     half = [
@@ -135,14 +141,14 @@ def player():
         "........f",
     ]
     pal = {
-        "w": (235, 255, 255),
-        "c": (120, 230, 255),
-        "b": (40, 150, 235),
-        "d": (20, 85, 180),
-        "k": (10, 30, 70),
-        "h": (170, 250, 255),
+        "w": (255, 255, 255),
+        "c": (225, 250, 255),
+        "b": (185, 232, 255),
+        "d": (110, 185, 245),
+        "k": (15, 45, 110),
+        "h": (235, 255, 255),
         "e": (255, 255, 255),
-        "f": (120, 200, 255),
+        "f": (150, 230, 255),
     }
     rows = [r + r[-2::-1] for r in half]
     cv = Canvas(19, 19)
@@ -152,16 +158,19 @@ def player():
             if ch != ".":
                 cv.set(x + 1, y + 1, pal[ch])
                 mask[y + 1][x + 1] = True
+    # A bright cyan rim, not a dark one: bullets are drawn over the ship, and between them its
+    # silhouette must still show, in a hue no bullet has.
     for y, row in enumerate(outline_of(mask, 1, diagonal=False)):
         for x, edge in enumerate(row):
             if edge:
-                cv.set(x, y, (0, 35, 95))
+                cv.set(x, y, (0, 200, 255))
     return cv
 
 
 def bullet():
+    # The same disc and size as always (the hit test does not look at it), hotter throughout.
     cv = Canvas(9, 9)
-    rings = [(1.3, (255, 255, 225)), (2.4, (255, 225, 70)), (3.5, (255, 135, 20)), (4.6, (175, 40, 0))]
+    rings = [(1.3, (255, 255, 235)), (2.4, (255, 235, 110)), (3.5, (255, 165, 35)), (4.6, (230, 85, 10))]
     for y in range(9):
         for x in range(9):
             d = math.hypot(x - 4, y - 4)
@@ -183,27 +192,29 @@ def turret():
     edge = outline_of(body, 1, diagonal=False)
     plate = mask_of(n, n, lambda x, y: math.hypot(x - c - 0.5, y - c - 0.5) <= 6.6)
     hub = mask_of(n, n, lambda x, y: math.hypot(x - c - 0.5, y - c - 0.5) <= 3.2)
-    steel = (135, 145, 158)
+    steel = (150, 175, 205)
     for y in range(n):
         for x in range(n):
             dx, dy = x - c, y - c
             if edge[y][x]:
-                cv.set(x, y, (28, 30, 36))
+                # A light rim: the body's outline shows through its own volleys, which leave from the
+                # hub and cover the middle first.
+                cv.set(x, y, (175, 225, 235))
             elif hub[y][x]:
                 glow = 1.0 - math.hypot(dx, dy) / 4.0
-                cv.set(x, y, mix((150, 25, 20), (255, 120, 60), glow))
+                cv.set(x, y, mix((20, 40, 80), (90, 170, 220), glow))
             elif plate[y][x]:
                 # Recessed plate: lit from the bottom right, the opposite of the rim.
                 lit = (dx + dy) / 13.0
-                cv.set(x, y, shade((62, 68, 80), 1.0 + 0.35 * lit))
+                cv.set(x, y, shade((55, 70, 95), 1.0 + 0.35 * lit))
             elif body[y][x]:
                 lit = -(dx + dy) / 20.0
-                cv.set(x, y, shade(steel, 1.0 + 0.45 * lit))
+                cv.set(x, y, shade(steel, 1.0 + 0.3 * lit))
     # Rivets on the rim at the eight compass points.
     for k in range(8):
         a = k * math.pi / 4
         rx, ry = c + round(8.1 * math.sin(a)), c - round(8.1 * math.cos(a))
-        cv.set(rx, ry, (205, 212, 222) if k in (6, 7, 0) else (95, 100, 112))
+        cv.set(rx, ry, (235, 245, 255) if k in (6, 7, 0) else (85, 100, 125))
     return cv
 
 
@@ -216,11 +227,11 @@ def timer():
             lit = -((x - c) + (y - c)) / (2 * 15.0)
             if d <= 15.4:
                 if d > 14.3:
-                    col = (60, 40, 10)  # dark edge so the bezel stands out
+                    col = (25, 35, 60)  # dark edge so the bezel stands out
                 elif d > 11.8:
-                    col = shade((225, 180, 60), 1.0 + 0.5 * lit)  # brass bezel
+                    col = shade((125, 145, 190), 1.0 + 0.4 * lit)  # steel-blue bezel
                 elif d > 11.0:
-                    col = (70, 50, 15)
+                    col = (30, 40, 70)
                 else:
                     col = mix((30, 48, 90), (12, 18, 40), d / 11.0)  # dial face
                 cv.set(x, y, col)
@@ -234,34 +245,29 @@ def timer():
             r = r0 + (10.2 - r0) * s / steps
             x = c + r * math.sin(a)
             y = c - r * math.cos(a)
-            cv.set(int(round(x)), int(round(y)), (255, 235, 150) if major else (130, 170, 220))
+            cv.set(int(round(x)), int(round(y)), (225, 235, 255) if major else (110, 140, 200))
     # Hub: the hand's white line starts here.
     for y in range(c - 1, c + 2):
         for x in range(c - 1, c + 2):
-            cv.set(x, y, (225, 180, 60) if (x - c) * (y - c) == 0 else (120, 90, 30))
-    cv.set(c, c, (255, 240, 190))
+            cv.set(x, y, (125, 145, 190) if (x - c) * (y - c) == 0 else (60, 75, 110))
+    cv.set(c, c, (235, 240, 255))
     return cv
 
 
 def blip(fires):
+    # Hollow squares, not dots: a late clock's ring of forty blips must not read as a volley. A marked
+    # blip is a bright azure frame two pixels thick, an unmarked one a dim slate outline.
     cv = Canvas(9, 9)
     for y in range(9):
         for x in range(9):
-            dx, dy = x - 4, y - 4
+            m = max(abs(x - 4), abs(y - 4))
             if fires:
-                m = abs(dx) + abs(dy)
-                if m <= 1:
-                    cv.set(x, y, (255, 250, 200))
-                elif m <= 2:
-                    cv.set(x, y, (255, 200, 40))
-                elif m <= 3:
-                    cv.set(x, y, (255, 60, 20))
-                elif m <= 4:
-                    cv.set(x, y, (140, 10, 0))
-            else:
-                d = math.hypot(dx, dy)
-                if 2.3 <= d <= 3.6:
-                    cv.set(x, y, (105, 108, 118))
+                if m == 3:
+                    cv.set(x, y, (120, 205, 255))
+                elif m == 2:
+                    cv.set(x, y, (45, 95, 205))
+            elif m == 2:
+                cv.set(x, y, (80, 90, 115))
     return cv
 
 
@@ -293,9 +299,10 @@ def reverse():
             lit = -(dx + dy) / 22.0
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
             if ring[y][x]:
-                col = (40, 10, 60) if d > 10.6 else shade((175, 95, 255), 1.0 + 0.5 * lit)
+                col = (40, 10, 60) if d > 10.6 else shade((160, 110, 255), 1.0 + 0.4 * lit)
             elif arrow[y][x]:
-                col = (150, 255, 170)
+                # Pale lilac, not green: green turns yellowish for red-green colour blindness.
+                col = (225, 210, 255)
             else:
                 col = mix((80, 35, 120), (45, 15, 75), d / 9.0)
             cv.set(x, y, col)
