@@ -3,21 +3,28 @@
 // game (its fixed steps, its loop, its renderer and pacing), and through the plainest SDL program that
 // reads the key, moves a sprite and presents, paced to the display the same way. Presses arrive from
 // SDL's timer thread at random moments, as a keyboard's would; rounds of each take turns.
-//   tests/e2e/xvfb_run.sh build/bench_latency [presses per round] [rounds]
+// With "smooth", the game draws with smooth motion on, and the ship counts as moved once the place it is
+// drawn at (between its last two steps) is half a pixel from where it rested.
+//   tests/e2e/xvfb_run.sh build/bench_latency [presses per round] [rounds] [smooth]
 #include "kivharness.h"
 #include "kivtest.h"
 
+#include "ckivrendermanager.h"
+#include "ckivsprite.h"
 #include "ckivwindow.h"
 #include "game.h"
 #include "headless.h"
 #include "ingame.h"
+#include "player.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,7 +71,7 @@ struct SPresser
         // Until the press comes, whatever the last one left moving has come to rest here.
         if (bWaiting && giPressedKey == 0)
             fBefore = fX;
-        if (bWaiting && giPressedKey != 0 && fX != fBefore)
+        if (bWaiting && giPressedKey != 0 && std::fabs(fX - fBefore) >= 0.5f)
         {
             ad.push_back(static_cast<double>(iPresentedAt - giPressedAt) * 1000.0 /
                          static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -83,13 +90,23 @@ struct SPresser
     }
 };
 
-static void GameRound(int iPresses, const std::string& sLevel, std::vector<double>& ad)
+// Where the ship is drawn: with smooth motion, between its places at the last two steps.
+static float DrawnShipX()
+{
+    const CKivSprite* pc = gpcPlayer->mpcSprite->mpcObject;
+    if (!gbKivSmoothMotion || !KivRetDrawsBetween(pc->macStepPosition, pc->mabStepVisible, pc->mcPosition))
+        return pc->mcPosition.x;
+    return pc->mcPosition.x - (pc->macStepPosition[1].x - pc->macStepPosition[0].x) * (1.0f - gfKivStepFraction);
+}
+
+static void GameRound(int iPresses, const std::string& sLevel, bool bSmooth, std::vector<double>& ad)
 {
     if (!Headless_Start())
     {
         fprintf(stderr, "the game did not start\n");
         exit(1);
     }
+    gpcSystem->SetSmoothMotion(bSmooth);
     SPresser sPresser;
     size_t iTarget = ad.size() + static_cast<size_t>(iPresses);
     Headless_EnterLevel(sLevel, false);
@@ -100,7 +117,7 @@ static void GameRound(int iPresses, const std::string& sLevel, std::vector<doubl
         Game_RunTurn();
         if (geGameState != EGS_InGame || giInGamePhase >= EIGP_ClearBullets)
             Headless_EnterLevel(sLevel, false);
-        sPresser.AfterPresent(Headless_Ship().x, gpDevice->RetStats().iPresentedAt, ad);
+        sPresser.AfterPresent(DrawnShipX(), gpDevice->RetStats().iPresentedAt, ad);
     }
     SDL_Delay(100);
     Headless_Stop();
@@ -164,6 +181,7 @@ int main(int argc, char** argv)
 {
     int iPresses = argc > 1 ? atoi(argv[1]) : 100;
     int iRounds = argc > 2 ? atoi(argv[2]) : 4;
+    bool bSmooth = argc > 3 && strcmp(argv[3], "smooth") == 0;
     if (iPresses < 1 || iRounds < 1)
         return 2;
     if (!getenv("DISPLAY"))
@@ -185,12 +203,12 @@ int main(int argc, char** argv)
     for (int r = 0; r < iRounds; ++r)
     {
         PlainRound(iPresses, adPlain);
-        GameRound(iPresses, sLevel, adGame);
+        GameRound(iPresses, sLevel, bSmooth, adGame);
     }
     double dGameMedian = Percentile(adGame, 0.5), dPlainMedian = Percentile(adPlain, 0.5);
     double dGame99 = Percentile(adGame, 0.99), dPlain99 = Percentile(adPlain, 0.99);
-    printf("key press to the first frame showing it, %d presses in %d rounds each (ms)\n", iPresses * iRounds,
-           iRounds);
+    printf("key press to the first frame showing it, %d presses in %d rounds each (ms)%s\n", iPresses * iRounds,
+           iRounds, bSmooth ? ", smooth motion" : "");
     printf("%8s %10s %10s %10s %10s\n", "", "median", "p90", "p99", "max");
     printf("%8s %10.1f %10.1f %10.1f %10.1f\n", "game", dGameMedian, Percentile(adGame, 0.9), dGame99,
            Percentile(adGame, 1.0));

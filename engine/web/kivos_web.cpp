@@ -55,6 +55,8 @@ EM_JS(void, kiv_web_wait_frame, (), {
     var oFrames = Module.kivFrames || (Module.kivFrames = {count: 0, busyMs: 0, wokeAt: -1});
     if (oFrames.wokeAt >= 0) oFrames.busyMs += performance.now() - oFrames.wokeAt;
     oFrames.count++;
+    // The frame is on the canvas now: a measurer may look at it.
+    if (Module.kivAfterFrame) Module.kivAfterFrame();
     Asyncify.handleSleep(function(wakeUp) {
         requestAnimationFrame(function() {
             oFrames.wokeAt = performance.now();

@@ -26,7 +26,7 @@
 static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt", "Gfx/", "Audio/", nullptr};
 
 static const char* const kszZubHelp =
-    "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"
+    "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [smooth] [level=N | level=FILE]\n"
     "           [replay=FILE] [endless=SEED]\n"
     "       zub version | help\n"
     "\n"
@@ -38,6 +38,8 @@ static const char* const kszZubHelp =
     "  volume=N        the master volume in per cent, 0 to 100; remembered\n"
     "  speed=N         run the game at N per cent of real time, 50 to 100; its records\n"
     "                  are kept apart\n"
+    "  smooth          draw motion between the game's steps, even on any screen;\n"
+    "                  smooth=0 turns it off; remembered\n"
     "  level=N         go straight to level N's intro; level=FILE plays any level file\n"
     "  replay=FILE     play a witness file from its level's intro\n"
     "  endless=SEED    play the endless run of that seed (0 to 999999999) from its\n"

@@ -2,6 +2,7 @@
 // Settings: the volume, mute, the settings file, and command words and settings at their edges.
 #include "playertest.h"
 
+#include "game.h"
 #include "progress.h"
 #include "platform/kivaudio.h"
 
@@ -57,6 +58,33 @@ TEST_F(Player, MuteIsAKeyRememberedBetweenRuns)
         EXPECT_FALSE(kivplat::audio::RetIsMuted());
     }
     EXPECT_NE(Read(UserFile("settings.txt")).find("mute = 0"), std::string::npos);
+}
+
+// Smooth motion: off and not written until chosen; the command words turn it on and off, remembered.
+TEST_F(Player, SmoothMotionIsAChoiceRemembered)
+{
+    const struct
+    {
+        const char* szWord;
+        bool bSmooth;
+        const char* szLine; // in settings.txt afterwards; null: no smooth line
+    } asRuns[] = {{"verbose", false, nullptr}, {"smooth", true, "smooth = 1"}, {"verbose", true, "smooth = 1"},
+                  {"SMOOTH=0", false, nullptr},   {"smooth=2", false, nullptr}};
+    for (const auto& c : asRuns)
+    {
+        const char* aszWords[] = {"zub", c.szWord, "volume=50"};
+        KivReadCommandLine(3, aszWords);
+        {
+            GameHarness cGame;
+            EXPECT_EQ(gpcSystem->RetSmoothMotion(), c.bSmooth) << c.szWord;
+        }
+        size_t iAt = Read(UserFile("settings.txt")).find("smooth");
+        if (c.szLine)
+            EXPECT_NE(Read(UserFile("settings.txt")).find(c.szLine), std::string::npos) << c.szWord;
+        else
+            EXPECT_EQ(iAt, std::string::npos) << c.szWord;
+    }
+    gbVerbose = false;
 }
 
 TEST_F(Player, SettingsKeepWhatIsSoundAndSayWhatIsNot)

@@ -50,6 +50,7 @@ async function main() {
         await scripted(browser, origin);
         await gamepad(browser, origin);
         await frameCost(browser, origin);
+        await keyLatency(browser, origin);
     } finally {
         await browser.close();
         server.close();
@@ -312,6 +313,82 @@ async function frameCost(browser, origin) {
     const end = await page.evaluate(() => ({ ...Module.kivFrames }));
     const n = end.count - start.count, ms = end.busyMs - start.busyMs;
     console.log(`frame cost in the page: ${(ms / Math.max(n, 1)).toFixed(3)} ms a frame over ${n} frames of the title`);
+    await context.close();
+}
+
+// The page on the real clock: from a key's event to the first frame on the canvas that shows the ship
+// moved, as bench_latency measures the native game. Reported, not held to a figure.
+async function keyLatency(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 30,
+        null, { timeout: 60000 });
+    await page.focus('#canvas');
+    await page.evaluate(() => {
+        const lat = window.kivLatency = { armed: false, pressedAt: -1, before: null, took: -1 };
+        const ctx = document.getElementById('canvas').getContext('2d');
+        lat.shipX = () => {
+            const d = ctx.getImageData(0, 380, 480, 260).data;
+            let n = 0, sx = 0;
+            for (let i = 0; i < d.length; i += 4)
+                if (d[i + 2] > 150 && d[i + 2] > d[i] + 60) { n++; sx += (i / 4) % 480; }
+            return n >= 20 ? sx / n : null;
+        };
+        window.addEventListener('keydown', e => {
+            if (lat.armed && lat.pressedAt < 0) lat.pressedAt = e.timeStamp;
+        }, true);
+        Module.kivAfterFrame = () => {
+            if (!lat.armed || lat.pressedAt < 0) return;
+            const x = lat.shipX();
+            if (x !== null && lat.before !== null && Math.abs(x - lat.before) >= 1) {
+                lat.took = performance.now() - lat.pressedAt;
+                lat.armed = false;
+            }
+        };
+    });
+    const wait = ms => new Promise(r => setTimeout(r, ms));
+    const toPlay = async () => {
+        await page.keyboard.press('Enter');
+        await wait(3500); // the intro's prompt
+        await page.keyboard.press('Enter');
+        await wait(300);
+    };
+    await toPlay();
+    const taken = [];
+    let missed = 0;
+    for (let i = 0; i < 80 && missed < 10; i++) {
+        await wait(60 + Math.floor(Math.random() * 60));
+        const key = await page.evaluate(() => {
+            const lat = window.kivLatency;
+            lat.before = lat.shipX();
+            lat.pressedAt = -1;
+            lat.took = -1;
+            lat.armed = true;
+            return lat.before !== null && lat.before > 240 ? 'ArrowLeft' : 'ArrowRight';
+        });
+        await page.keyboard.down(key);
+        let took = -1;
+        for (let t = 0; t < 40 && took < 0; t++) {
+            await wait(10);
+            took = await page.evaluate(() => window.kivLatency.took);
+        }
+        await page.keyboard.up(key);
+        if (took >= 0) { taken.push(took); continue; }
+        // Hit, most likely: play the level again.
+        missed++;
+        await page.evaluate(() => { window.kivLatency.armed = false; });
+        await page.keyboard.press('y');
+        await wait(300);
+        await toPlay();
+    }
+    taken.sort((a, b) => a - b);
+    const at = p => taken[Math.min(taken.length - 1, Math.floor(p * taken.length))];
+    if (taken.length)
+        console.log(`key to frame in the page: median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, ` +
+                    `p99 ${at(0.99).toFixed(1)} ms over ${taken.length} presses (${missed} restarts)`);
+    else
+        console.log('key to frame in the page: no press was seen to move the ship');
     await context.close();
 }
 
