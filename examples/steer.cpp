@@ -58,6 +58,8 @@ void KIV_Main()
     float fAccumulator = 0.0f;
     for (int iFrame = 0; iFrames < 0 || iFrame < iFrames; ++iFrame)
     {
+        // The newest keys before the steps: a press during the last frame's wait counts at once.
+        cSystem.DispatchMessages();
         if (cSystem.RetShouldQuit() || cSystem.RetIsKeyPressed(EKivKey_Escape))
             break;
         // Real time in play, one step per frame under test: the same moves either way.
@@ -81,7 +83,10 @@ void KIV_Main()
             cPos.x = cPos.x < 12.0f ? 12.0f : cPos.x > 308.0f ? 308.0f : cPos.x;
             cPos.y = cPos.y < 12.0f ? 12.0f : cPos.y > 228.0f ? 228.0f : cPos.y;
             pcShip->SetPosition(cPos);
+            cSystem.EndStep();
         }
+        // For smooth motion (off unless the player chose it): how far into the next step this frame is.
+        cSystem.SetStepFraction(fAccumulator / kfStep);
         cSystem.RunFrame();
     }
     if (szShot && !cSystem.SaveFrame(szShot))
