@@ -512,7 +512,8 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     }
     SReaction sReaction = MeasureReaction(sBestRec);
     sOut.sProof.bReaction = true;
-    sOut.sProof.dReaction = sReaction.dPassRate;
+    sOut.sProof.dReaction = sReaction.adPassRate[0];
+    sOut.sProof.sReaction = sReaction;
     sOut.sProof.dClosest = sReaction.dClosest;
     sOut.sProof.sName.clear(); // the scratch file, gone
     return true;

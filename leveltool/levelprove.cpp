@@ -188,7 +188,8 @@ class CProof
             auto tReact = std::chrono::steady_clock::now();
             SReaction sReaction = MeasureReaction(msRec, msOpt.iReactionSteps);
             mr.bReaction = true;
-            mr.dReaction = sReaction.dPassRate;
+            mr.dReaction = sReaction.adPassRate[0];
+            mr.sReaction = sReaction;
             mr.dClosest = sReaction.dClosest;
             mdReact = Since(tReact);
         }
@@ -414,9 +415,12 @@ class CProof
         printf("\n  bullets in flight, by second of play:");
         for (size_t i = 0; i < r.sFigures.adDensity.size(); ++i)
             printf("%s%.0f", i % 15 ? " " : "\n   ", r.sFigures.adDensity[i]);
-        printf("\n  reacting %d ms late: survived %d of %d runs, closest approach %.1f units (median)\n",
-               msOpt.iReactionSteps * 20, static_cast<int>(std::lround(r.dReaction * kiReactRuns)),
-               kiReactRuns, r.dClosest);
+        printf("\n  the reacting players, %d runs each: survived", kiReactRuns);
+        for (int p = 0; p < kiPanelSize; ++p)
+            printf(" %s %d,", kasPanel[p].szName,
+                   static_cast<int>(std::lround(r.sReaction.adPassRate[p] * kiReactRuns)));
+        printf(" (mean %.2f, least %.2f); %s %d ms late, closest approach %.1f units (median)\n",
+               r.sReaction.dMean, r.sReaction.dMin, kasPanel[0].szName, msOpt.iReactionSteps * 20, r.dClosest);
         printf(
             "  time: check %.3f s, play %.3f s, park %.3f s, solve %.3f s (hit margin %.1f), replay %.3f s, "
             "human %.3f s, reaction %.3f s\n",

@@ -51,8 +51,9 @@ struct SResult
     double dSimilarity = 0.0;
     // The reacting player's runs (see levelreact.h), when the level was played to its end.
     bool bReaction = false;
-    double dReaction = 0.0; // share of the runs it survived
-    double dClosest = 0.0;  // median closest approach, in units
+    double dReaction = 0.0; // the reference player's share of runs survived
+    SReaction sReaction;    // each player's, the panel's least and mean, and the traps
+    double dClosest = 0.0;  // the reference player's median closest approach, in units
     // The script's fingerprint, and the other level in the run whose script is most alike.
     SScriptPrint sScript;
     std::string sScriptNearest;

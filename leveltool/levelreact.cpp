@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zublevel
 {
@@ -21,11 +22,8 @@ const float kfLeaving = 1.5f;
 // What the player does with what it sees.
 const double kdNoise = 1.0;     // each coordinate seen off by up to this, evenly spread
 const int kiTrackBack = 6;      // the earlier of the two looks at a bullet, steps before the later
-const int kiHorizon = 25;       // steps ahead each way to hold arrows is judged over
 const double kdCare = 50.0;     // bullets farther than this do not matter
 const double kdEdgeBias = 20.0; // an edge counts as a bullet this much farther than it is
-// Among ways about as roomy, the one that ends nearer the middle: a corner is where a ship is trapped.
-const double kdPull = 0.02; // room given up for each unit away from the middle
 
 // Our own seeded mix (a 64-bit finaliser): the same numbers on every system and compiler.
 uint64_t Mix(uint64_t z)
@@ -68,6 +66,15 @@ struct SSeen
 };
 } // namespace
 
+// Nobody changes arrows more often than every 100 ms (5 steps). leveltool/usage.txt says who they are.
+const SReactStyle kasPanel[kiPanelSize] = {
+    {"steady", kiReactDelaySteps, kiReactHold, 25, ERP_Middle, 0.02, false},
+    {"quick", 8, 5, 15, ERP_None, 0.0, false},
+    {"slow", 16, 8, 35, ERP_Start, 0.01, false},
+    {"drifter", 10, 6, 25, ERP_None, 0.0, false},
+    {"nearest", 12, 5, 20, ERP_None, 0.0, true},
+};
+
 std::vector<int32_t> TrackBullets(const SRecording& sRec)
 {
     std::vector<int32_t> aiTrack(sRec.acBullets.size(), -1);
@@ -104,8 +111,11 @@ std::vector<int32_t> TrackBullets(const SRecording& sRec)
 }
 
 SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTrack, uint32_t iSeed,
-                       int iDelaySteps)
+                       const SReactStyle& rsStyle)
 {
+    const int iDelaySteps = rsStyle.iDelaySteps, iHorizon = rsStyle.iHorizon;
+    const double dPullX = rsStyle.ePull == ERP_None ? 0.0 : kfFieldWidth / 2.0f;
+    const double dPullY = rsStyle.ePull == ERP_Start ? kfShipStartY : kfFieldHeight / 2.0f;
     SReactRun r;
     float fX = kfShipStartX, fY = kfShipStartY;
     const float fHit = RetHitThresholdSquared(kfShipDiameter);
@@ -115,13 +125,13 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
     r.aiArrows.reserve(static_cast<size_t>(iEnd));
     for (int t = 1; t <= iEnd; ++t)
     {
-        if ((t - 1) % kiReactHold == 0)
+        if ((t - 1) % rsStyle.iHold == 0)
         {
             // The field as it was a reaction time ago; the ship where it is, as the player knows where
             // it was then and what it has held since.
             const int s = t - 1 - iDelaySteps;
             asSeen.clear();
-            const double dReach = kdCare + 3.0 * kfBulletStep * (t - s + kiHorizon) + 2.0 * kiHorizon;
+            const double dReach = kdCare + 3.0 * kfBulletStep * (t - s + iHorizon) + 2.0 * iHorizon;
             for (int b = 0; s >= 1 && b < sRec.Count(s); ++b)
             {
                 const SHeadlessPoint& c = sRec.Bullets(s)[b];
@@ -144,6 +154,31 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
                 }
                 asSeen.push_back(sSeen);
             }
+            if (rsStyle.bNearestOnly && asSeen.size() > 1)
+            {
+                // The one it minds: the bullet that will come nearest the ship, should it stay put.
+                auto Nearest = [&](const SSeen& b)
+                {
+                    double dLeast = 1e30;
+                    for (int h = 0; h <= iHorizon; ++h)
+                    {
+                        const double dT = static_cast<double>(t - 1 + h - s);
+                        double dx = b.x + b.vx * dT - fX, dy = b.y + b.vy * dT - fY;
+                        dLeast = std::min(dLeast, dx * dx + dy * dy);
+                    }
+                    return dLeast;
+                };
+                size_t iNearest = 0;
+                double dNearest = Nearest(asSeen[0]);
+                for (size_t b = 1; b < asSeen.size(); ++b)
+                {
+                    double d = Nearest(asSeen[b]);
+                    if (d < dNearest)
+                        dNearest = d, iNearest = b;
+                }
+                SSeen sNearest = asSeen[iNearest];
+                asSeen.assign(1, sNearest);
+            }
             // The way to hold arrows that keeps the most room over the horizon, drawn a little toward
             // the middle; the arrows held now first among equals, then none.
             double dBest = -1.0;
@@ -155,7 +190,7 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
                     continue;
                 float fWX = fX, fWY = fY;
                 double dLeast = kdCare, dSum = 0.0;
-                for (int h = 1; h <= kiHorizon; ++h)
+                for (int h = 1; h <= iHorizon; ++h)
                 {
                     MoveShip(iWay, fWX, fWY);
                     const double dT = static_cast<double>(t - 1 + h - s);
@@ -172,9 +207,9 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
                     dLeast = std::min(dLeast, dRoom);
                     dSum += dRoom;
                 }
-                double dScore =
-                    dLeast + 0.1 * dSum / kiHorizon -
-                    kdPull * (std::fabs(fWX - kfFieldWidth / 2.0f) + std::fabs(fWY - kfFieldHeight / 2.0f));
+                double dScore = dLeast + 0.1 * dSum / iHorizon;
+                if (rsStyle.ePull != ERP_None)
+                    dScore -= rsStyle.dPull * (std::fabs(fWX - dPullX) + std::fabs(fWY - dPullY));
                 if (dScore > dBest)
                     dBest = dScore, iBest = iWay;
             }
@@ -193,27 +228,96 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
         if (sRec.Count(t))
             r.dClosest = std::min(r.dClosest, std::sqrt(static_cast<double>(fLeast)));
         if (fLeast < fHit)
+        {
+            r.fHitX = fX;
+            r.fHitY = fY;
+            r.iHitStep = t;
             return r;
+        }
     }
     r.bSurvived = sRec.bReachedWin;
     return r;
 }
 
+std::string RetHitPlace(float fX, float fY)
+{
+    // A corner: within 80 units of two edges; an edge: within 24 of one; the start: within 40 of it.
+    const float kfCorner = 80.0f, kfEdge = 24.0f, kfStart = 40.0f;
+    const bool bLeft = fX < kfShipMinX + kfCorner, bRight = fX > kfShipMaxX - kfCorner;
+    const bool bTop = fY < kfShipMinY + kfCorner, bBottom = fY > kfShipMaxY - kfCorner;
+    if ((bLeft || bRight) && (bTop || bBottom))
+        return std::string("the ") + (bTop ? "top-" : "bottom-") + (bLeft ? "left" : "right") + " corner";
+    if (fX < kfShipMinX + kfEdge)
+        return "the left edge";
+    if (fX > kfShipMaxX - kfEdge)
+        return "the right edge";
+    if (fY < kfShipMinY + kfEdge)
+        return "the top edge";
+    if (fY > kfShipMaxY - kfEdge)
+        return "the bottom edge";
+    const float dx = fX - kfShipStartX, dy = fY - kfShipStartY;
+    if (dx * dx + dy * dy < kfStart * kfStart)
+        return "the start";
+    return "";
+}
+
 SReaction MeasureReaction(const SRecording& sRec, int iDelaySteps)
 {
+    // At least this many hits before a place that takes most of them counts as a trap.
+    const int kiTrapHits = 5;
     SReaction s;
     std::vector<int32_t> aiTrack = TrackBullets(sRec);
-    std::vector<double> adClosest;
-    int iSurvived = 0;
-    for (uint32_t iSeed = 1; iSeed <= kiReactRuns; ++iSeed)
+    for (int p = 0; p < kiPanelSize; ++p)
     {
-        SReactRun r = PlayReacting(sRec, aiTrack, iSeed, iDelaySteps);
-        iSurvived += r.bSurvived;
-        adClosest.push_back(r.dClosest);
+        SReactStyle sStyle = kasPanel[p];
+        if (p == 0)
+            sStyle.iDelaySteps = iDelaySteps;
+        std::vector<double> adClosest;
+        std::vector<std::pair<std::string, int>> asHits; // place, step
+        int iSurvived = 0;
+        for (uint32_t iSeed = 1; iSeed <= kiReactRuns; ++iSeed)
+        {
+            SReactRun r = PlayReacting(sRec, aiTrack, iSeed, sStyle);
+            iSurvived += r.bSurvived;
+            adClosest.push_back(r.dClosest);
+            if (!r.bSurvived && r.iHitStep > 0)
+                asHits.emplace_back(RetHitPlace(r.fHitX, r.fHitY), r.iHitStep);
+        }
+        s.adPassRate[p] = static_cast<double>(iSurvived) / kiReactRuns;
+        if (p == 0)
+        {
+            std::sort(adClosest.begin(), adClosest.end());
+            s.dClosest = (adClosest[kiReactRuns / 2 - 1] + adClosest[kiReactRuns / 2]) / 2.0;
+        }
+        // A named place that takes more than half of the player's hits.
+        std::sort(asHits.begin(), asHits.end());
+        for (size_t i = 0; i < asHits.size();)
+        {
+            size_t j = i;
+            while (j < asHits.size() && asHits[j].first == asHits[i].first)
+                ++j;
+            const int iHits = static_cast<int>(j - i);
+            if (!asHits[i].first.empty() && iHits >= kiTrapHits && 2 * iHits > static_cast<int>(asHits.size()))
+            {
+                STrap sTrap;
+                sTrap.sPlayer = sStyle.szName;
+                sTrap.sPlace = asHits[i].first;
+                sTrap.iHits = iHits;
+                sTrap.iOf = static_cast<int>(asHits.size());
+                sTrap.dSeconds = (asHits[i + static_cast<size_t>(iHits) / 2].second - kiFirstPlayStep) * 0.02;
+                s.asTraps.push_back(sTrap);
+            }
+            i = j;
+        }
     }
-    std::sort(adClosest.begin(), adClosest.end());
-    s.dPassRate = static_cast<double>(iSurvived) / kiReactRuns;
-    s.dClosest = (adClosest[kiReactRuns / 2 - 1] + adClosest[kiReactRuns / 2]) / 2.0;
+    double dSum = 0.0;
+    s.dMin = 1.0;
+    for (double d : s.adPassRate)
+    {
+        dSum += d;
+        s.dMin = std::min(s.dMin, d);
+    }
+    s.dMean = dSum / kiPanelSize;
     return s;
 }
 } // namespace zublevel

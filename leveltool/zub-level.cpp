@@ -67,6 +67,34 @@ std::string Figure(const char* szFormat, bool bHas, double d)
     return sz;
 }
 
+// The panel's figures as JSON members: each player's pass rate, the least and mean, and the traps.
+std::string PanelJson(const SResult& r)
+{
+    if (!r.bReaction)
+        return "\"panel\": null, \"panel_min\": null, \"panel_mean\": null, \"traps\": null";
+    std::string s = "\"panel\": {";
+    for (int p = 0; p < kiPanelSize; ++p)
+        s += (p ? ", " : "") + JsonString(kasPanel[p].szName) + ": " + Figure("%.2f", true, r.sReaction.adPassRate[p]);
+    s += "}, \"panel_min\": " + Figure("%.2f", true, r.sReaction.dMin) +
+         ", \"panel_mean\": " + Figure("%.3f", true, r.sReaction.dMean) + ", \"traps\": [";
+    for (size_t i = 0; i < r.sReaction.asTraps.size(); ++i)
+    {
+        const STrap& t = r.sReaction.asTraps[i];
+        s += (i ? ", {" : "{") + std::string("\"player\": ") + JsonString(t.sPlayer) +
+             ", \"place\": " + JsonString(t.sPlace) + ", \"hits\": " + std::to_string(t.iHits) +
+             ", \"of\": " + std::to_string(t.iOf) + ", \"seconds\": " + Figure("%.1f", true, t.dSeconds) + "}";
+    }
+    return s + "]";
+}
+
+// A line for each trap of the level: where a player's hits gather.
+void PrintTraps(const SResult& r)
+{
+    for (const STrap& t : r.sReaction.asTraps)
+        printf("%s: a trap: %s takes %d of the %s player's %d hits (half of them by %.1f s into play)\n",
+               r.sName.c_str(), t.sPlace.c_str(), t.iHits, t.sPlayer.c_str(), t.iOf, t.dSeconds);
+}
+
 // zub-level generate ...: see the usage.
 int Generate(const std::vector<std::string>& asArguments)
 {
@@ -170,12 +198,13 @@ int Generate(const std::vector<std::string>& asArguments)
     if (bJson)
         printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
-               "\"reaction\": %s, \"closest\": %s, \"family\": \"%s\", \"asked\": %.2f, \"seed\": %llu, "
+               "\"reaction\": %s, \"closest\": %s, %s, \"family\": \"%s\", \"asked\": %.2f, \"seed\": %llu, "
                "\"candidates\": %d, \"witness\": %s}\n",
                JsonString(sOut).c_str(), r.iProblems, r.sVerdict.c_str(), r.bHuman ? "true" : "false",
                r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, dSeconds,
                Figure("%.2f", r.bReaction, r.dReaction).c_str(),
-               Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), sFamily.c_str(),
+               Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), PanelJson(r).c_str(),
+               sFamily.c_str(),
                dDifficulty, iSeed, sGen.iCandidates, JsonString(sWitness).c_str());
     else if (!bQuiet)
         printf(
@@ -302,13 +331,13 @@ int main(int argc, char** argv)
                                         : "unproven";
             printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                    "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
-                   "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s, "
+                   "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s, %s, "
                    "\"script_nearest\": %s, \"script_similarity\": %s}\n",
                    JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
                    r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
                    r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity,
                    Figure("%.2f", r.bReaction, r.dReaction).c_str(),
-                   Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(),
+                   Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), PanelJson(r).c_str(),
                    r.sScriptNearest.empty() ? "null" : JsonString(r.sScriptNearest).c_str(),
                    Figure("%.3f", !r.sScriptNearest.empty(), r.dScriptSimilarity).c_str());
         }
@@ -318,9 +347,9 @@ int main(int argc, char** argv)
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %7s %7s  %-26s %s\n", static_cast<int>(iWidth),
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %5s %7s %7s  %-26s %s\n", static_cast<int>(iWidth),
            "level", "verdict", "problems", "tightest step: places", "peak", "difficulty", "park", "coverage",
-           "react", "closest", "cpu", "nearest", "script");
+           "react", "least", "closest", "cpu", "nearest", "script");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -340,11 +369,14 @@ int main(int argc, char** argv)
                      r.sScriptNearest.substr(r.sScriptNearest.find_last_of('/') + 1).c_str(),
                      r.dScriptSimilarity);
         std::string sReact = r.bReaction ? Figure("%.2f", true, r.dReaction) : "-";
+        std::string sLeast = r.bReaction ? Figure("%.2f", true, r.sReaction.dMin) : "-";
         std::string sClosest = r.bReaction && r.dClosest < 1e8 ? Figure("%.1f", true, r.dClosest) : "-";
-        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %7s %6.2fs  %-26s %s\n",
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %5s %7s %6.2fs  %-26s %s\n",
                static_cast<int>(iWidth), r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak,
-               szDifficulty, r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(),
+               szDifficulty, r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(), sLeast.c_str(),
                sClosest.c_str(), r.dSeconds, szNearest, szScript);
     }
+    for (const SResult& r : asResults)
+        PrintTraps(r);
     return Finish(iStatus);
 }

@@ -509,7 +509,8 @@ TEST(LevelTool, JsonLinesTellParkingApart)
     const char* kaszKeys[] = {"file",     "problems",       "verdict",          "human",
                               "parkable", "difficulty",     "coverage",         "peak_bullets",
                               "seconds",  "nearest",        "similarity",       "reaction",
-                              "closest",  "script_nearest", "script_similarity"};
+                              "closest",  "panel",          "panel_min",        "panel_mean",
+                              "traps",    "script_nearest", "script_similarity"};
     for (const std::string& sLine : asLines)
     {
         EXPECT_EQ(sLine.front(), '{');
@@ -517,7 +518,9 @@ TEST(LevelTool, JsonLinesTellParkingApart)
         size_t iKeys = 0;
         for (size_t i = 0; (i = sLine.find("\": ", i)) != std::string::npos; ++i)
             ++iKeys;
-        EXPECT_EQ(iKeys, sizeof(kaszKeys) / sizeof(kaszKeys[0])) << sLine;
+        // The panel's players are keys too, inside "panel"; these levels have no traps.
+        EXPECT_EQ(iKeys, sizeof(kaszKeys) / sizeof(kaszKeys[0]) + zublevel::kiPanelSize) << sLine;
+        EXPECT_NE(sLine.find("\"traps\": []"), std::string::npos) << sLine;
         for (const char* szKey : kaszKeys)
             EXPECT_NE(sLine.find("\"" + std::string(szKey) + "\": "), std::string::npos) << szKey << sLine;
         EXPECT_NE(sLine.find("\"verdict\": \"survivable\""), std::string::npos) << sLine;
@@ -653,30 +656,49 @@ TEST(ReactingPlayer, PlaysAsTheGameDoesAndPassesTheFirstLevel)
         cGame.Record(sLevel, sRec, [](int) { return true; });
         ASSERT_TRUE(sRec.bReachedWin) << sLevel;
         std::vector<int32_t> aiTrack = zublevel::TrackBullets(sRec);
-        for (uint32_t iSeed : {1u, 7u})
-        {
-            zublevel::SReactRun a = zublevel::PlayReacting(sRec, aiTrack, iSeed);
-            zublevel::SReactRun b = zublevel::PlayReacting(sRec, aiTrack, iSeed);
-            EXPECT_EQ(a.aiArrows, b.aiArrows) << sLevel << " seed " << iSeed;
-            EXPECT_EQ(a.dClosest, b.dClosest) << sLevel << " seed " << iSeed;
-            EXPECT_EQ(FirstHurriedChange(a.aiArrows), 0u) << sLevel << " seed " << iSeed;
-            int iGame = cGame.Replay(sLevel, a.aiArrows);
-            EXPECT_EQ(iGame, a.bSurvived ? 0 : static_cast<int>(a.aiArrows.size()))
-                << sLevel << " seed " << iSeed;
-            EXPECT_EQ(a.bSurvived, a.dClosest >= zubrules::kdHitDistance) << sLevel << " seed " << iSeed;
-        }
+        for (const zublevel::SReactStyle& rsStyle : zublevel::kasPanel)
+            for (uint32_t iSeed : {1u, 7u})
+            {
+                std::string sRun = sLevel + " " + rsStyle.szName + " seed " + std::to_string(iSeed);
+                zublevel::SReactRun a = zublevel::PlayReacting(sRec, aiTrack, iSeed, rsStyle);
+                zublevel::SReactRun b = zublevel::PlayReacting(sRec, aiTrack, iSeed, rsStyle);
+                EXPECT_EQ(a.aiArrows, b.aiArrows) << sRun;
+                EXPECT_EQ(a.dClosest, b.dClosest) << sRun;
+                EXPECT_EQ(FirstHurriedChange(a.aiArrows), 0u) << sRun;
+                int iGame = cGame.Replay(sLevel, a.aiArrows);
+                EXPECT_EQ(iGame, a.bSurvived ? 0 : static_cast<int>(a.aiArrows.size())) << sRun;
+                EXPECT_EQ(a.bSurvived, a.dClosest >= zubrules::kdHitDistance) << sRun;
+                if (!a.bSurvived)
+                {
+                    EXPECT_EQ(a.iHitStep, static_cast<int>(a.aiArrows.size())) << sRun;
+                }
+            }
         zublevel::SReaction sReaction = zublevel::MeasureReaction(sRec);
+        EXPECT_LE(sReaction.dMin, sReaction.dMean);
         if (sLevel == LevelPath(0))
         {
-            EXPECT_EQ(sReaction.dPassRate, 1.0);
+            EXPECT_EQ(sReaction.dMin, 1.0);
             EXPECT_GT(sReaction.dClosest, 1.5 * zubrules::kdHitDistance);
+            EXPECT_TRUE(sReaction.asTraps.empty());
         }
         if (sLevel == sDeadly)
         {
-            EXPECT_EQ(sReaction.dPassRate, 0.0);
+            EXPECT_EQ(sReaction.dMean, 0.0);
         }
     }
     std::filesystem::remove_all(sDir);
+    // The places a trap may be: corners, edges and the start; elsewhere is the open field.
+    const struct
+    {
+        float fX, fY;
+        const char* szPlace;
+    } asPlaces[] = {{20, 620, "the bottom-left corner"}, {460, 20, "the top-right corner"},
+                    {88, 88, "the top-left corner"},     {90, 20, "the top edge"},
+                    {240, 30, "the top edge"},           {450, 300, "the right edge"},
+                    {240, 470, "the start"},             {240, 300, ""},
+                    {100, 300, ""}};
+    for (const auto& c : asPlaces)
+        EXPECT_EQ(zublevel::RetHitPlace(c.fX, c.fY), c.szPlace) << c.fX << ", " << c.fY;
 }
 
 // Scripts that differ only in where their objects stand print alike; another family does not.
