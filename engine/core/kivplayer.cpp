@@ -81,6 +81,7 @@ bool KivKeepAside(const std::string& sPath, const char* szWhy)
     if (kivplat::MoveFileReplacing(sPath.c_str(), sAside.c_str()))
     {
         LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
+        KivNotify("%.40s SET ASIDE AS .bad", sPath.c_str() + kivplat::RetFileNameStart(sPath));
         return true;
     }
     LogMessage("%s: '%s' could not be kept aside and is left as it is", szWhy, sPath.c_str());
