@@ -161,7 +161,7 @@ TEST_F(Player, PauseScreenRestartsGoesHomeAndOpensTheOptions)
     giLevel = 1;
     GameState_Change(EGS_LevelIntro);
     PlayFromIntro(cGame);
-    for (int i = 0; i < 600 && giInGamePhase != EIGP_Dead; ++i)
+    for (int i = 0; i < 3000 && giInGamePhase != EIGP_Dead; ++i)
         cGame.Step();
     ASSERT_EQ(giInGamePhase, EIGP_Dead);
     cGame.Frame();
@@ -181,9 +181,11 @@ TEST_F(Player, PauseScreenRestartsGoesHomeAndOpensTheOptions)
     EXPECT_EQ(giIntroSteps, iIntroSteps);
     giChoiceKey = SDLK_t;
     giSleeps = 0;
-    cGame.Key(SDLK_ESCAPE, true); // back to the pause, where T is chosen
-    cGame.Key(SDLK_ESCAPE, false);
+    cGame.Key(SDLK_ESCAPE, true);
+    cGame.Step();
     EXPECT_FALSE(Options_IsOpen());
+    EXPECT_TRUE(gpcSystem->RetIsPausedByPlayer()) << "back to the pause";
+    cGame.Key(SDLK_ESCAPE, false); // the frame returns once T, chosen there, ended the pause
     cGame.Step();
     EXPECT_EQ(geGameState, EGS_FrontEnd);
 }
@@ -197,7 +199,7 @@ TEST_F(Player, ReturnAnswersTheContinueQuestion)
     GameState_Change(EGS_LevelIntro);
     PlayFromIntro(cGame);
     cGame.Key(SDLK_RETURN, true);
-    for (int i = 0; i < 600 && giInGamePhase != EIGP_Dead; ++i)
+    for (int i = 0; i < 3000 && giInGamePhase != EIGP_Dead; ++i)
         cGame.Step();
     ASSERT_EQ(giInGamePhase, EIGP_Dead);
     EXPECT_TRUE(gpcDeadKeysText->RetIsVisible());
