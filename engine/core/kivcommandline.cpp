@@ -138,7 +138,8 @@ void KivNotifyUnknownWords(const char* szHelp)
         for (char& c : sName)
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         // The engine's own names, and the ones the game's help names as "name=".
-        if (sName == "scale" || sName == "volume" || sName == "smooth" || sHelp.find(sName + "=") != std::string::npos)
+        if (sName == "scale" || sName == "volume" || sName == "smooth" ||
+            sHelp.find(sName + "=") != std::string::npos)
             continue;
         SetLogChannel("System");
         LogMessage("Unknown command word '%s=%s' ignored", rsValue.first.c_str(), rsValue.second.c_str());

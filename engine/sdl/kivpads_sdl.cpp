@@ -9,9 +9,10 @@ namespace kivplat
 static bool gbPadsUp = false;
 
 // Game controllers stand in for keys: the D-pad and the left stick for the arrows, A and Start for
-// Return, and on a yes-or-no question A for Y and B for N; Back is O, the options. Each pad's keys are held apart, so that
-// pads pressed together, and a pad unplugged while it holds a key, behave.
-static const int kaiPadKeys[] = {kivkey::Left, kivkey::Up, kivkey::Right, kivkey::Down, kivkey::Return, 'Y', 'N', 'O'};
+// Return, and on a yes-or-no question A for Y and B for N; Back is O, the options. Each pad's keys
+// are held apart, so that pads pressed together, and a pad unplugged while it holds a key, behave.
+static const int kaiPadKeys[] = {kivkey::Left,   kivkey::Up, kivkey::Right, kivkey::Down,
+                                 kivkey::Return, 'Y',        'N',           'O'};
 enum
 {
     PK_Left = 1 << 0,

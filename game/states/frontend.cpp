@@ -92,10 +92,10 @@ void FrontEnd_Enter()
         ShowChosenLevel();
     }
     gbFrontEndWaitForOptionsRelease = true;
-    gpcFrontEndKeysText = gpcSystem->CreateText(
-        CKivVector2(240.0f, 603.0f), 5, Game_RetFont(20),
-        gpcFrontEndContinueText ? "ENTER: start   C: continue   O: options   E: endless"
-                                : "ENTER: start      O: options      E: endless");
+    gpcFrontEndKeysText =
+        gpcSystem->CreateText(CKivVector2(240.0f, 603.0f), 5, Game_RetFont(20),
+                              gpcFrontEndContinueText ? "ENTER: start   C: continue   O: options   E: endless"
+                                                      : "ENTER: start      O: options      E: endless");
     gpcFrontEndKeysText->SetColour(CKivColour(1.0f, 0.75f, 0.75f, 0.75f));
     gpcFrontEndKeysText->SetLayer(100);
     gpcRenderTree->AddRenderObject(gpcFrontEndKeysText);

@@ -269,7 +269,7 @@ EGameState InGame_Update()
             gpcContinueText->SetVisible(true);
             gpcYesNoText->SetVisible(true);
             gpcDeadKeysText->SetText(gaiAttemptArrows.empty() ? "ENTER: yes"
-                                                               : "ENTER: yes      R: replay the last seconds");
+                                                              : "ENTER: yes      R: replay the last seconds");
             gpcDeadKeysText->SetVisible(true);
             gbDeadReturnHeld = true;
             gpcFadeLine->SetVisible(true);

@@ -27,8 +27,8 @@ static bool gbOptionsChoosingKey = false;
 static SKivSettings gsOptions;
 
 static const char* const kaszEntryNames[Total_EOE] = {
-    "VOLUME", "MUTE", "WINDOW", "FULL SCREEN", "SMOOTH MOTION", "STEER LEFT", "STEER RIGHT",
-    "STEER UP", "STEER DOWN", "ASSIST SPEED", "BACK"};
+    "VOLUME",      "MUTE",     "WINDOW",     "FULL SCREEN",  "SMOOTH MOTION", "STEER LEFT",
+    "STEER RIGHT", "STEER UP", "STEER DOWN", "ASSIST SPEED", "BACK"};
 static const float kfFirstY = 140.0f, kfEntryGap = 36.0f;
 static const CKivColour kcChosen(1.0f, 1.0f, 0.85f, 0.2f);
 
@@ -119,7 +119,8 @@ void Options_Open(bool bFromPause)
         gapcOptionsValues[i] = AddText(CKivVector2(420.0f, fY), 6, pcFont, "");
     }
     IKivFont* pcSmall = Game_RetFont(20);
-    gapcOptionsHints[0] = AddText(CKivVector2(240.0f, 555.0f), 5, pcSmall, "Up, Down: choose   Left, Right: change");
+    gapcOptionsHints[0] =
+        AddText(CKivVector2(240.0f, 555.0f), 5, pcSmall, "Up, Down: choose   Left, Right: change");
     gapcOptionsHints[1] = AddText(CKivVector2(240.0f, 580.0f), 5, pcSmall, "Return: set a key   Esc: back");
     gpcOptionsWord = AddText(CKivVector2(240.0f, 612.0f), 5, pcSmall, "");
     gpcOptionsWord->SetColour(CKivColour(1.0f, 1.0f, 0.45f, 0.35f));
@@ -189,8 +190,9 @@ static void Change(int iWay)
     {
         // Each whole factor that fits, then fit.
         int iLargest = gpcSystem->RetLargestWindowScale();
-        int iNow = gsOptions.bFit ? iLargest + 1
-                                  : (gsOptions.iScale <= 0 || gsOptions.iScale > iLargest ? iLargest : gsOptions.iScale);
+        int iNow = gsOptions.bFit
+                       ? iLargest + 1
+                       : (gsOptions.iScale <= 0 || gsOptions.iScale > iLargest ? iLargest : gsOptions.iScale);
         int iNext = Clamp(iNow + (iWay == 0 ? 1 : iWay), 1, iLargest + 1);
         if (iWay == 0 && iNow == iLargest + 1)
             iNext = 1;

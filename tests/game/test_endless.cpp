@@ -284,7 +284,8 @@ TEST_F(Endless, KeptLevelsAreReusedAndAMissingToolIsSaidOnTheIntro)
     for (int iAttempt = 0; iAttempt < 2; ++iAttempt)
     {
         IntroToPrompt(cGame);
-        EXPECT_EQ(std::string(gpcIntroRecordText->RetText()), iAttempt == 0 ? "SEED 777" : "SEED 777   furthest: level 001");
+        EXPECT_EQ(std::string(gpcIntroRecordText->RetText()),
+                  iAttempt == 0 ? "SEED 777" : "SEED 777   furthest: level 001");
         Tap(cGame, SDLK_RETURN);
         ASSERT_EQ(geGameState, EGS_InGame);
         for (int i = 0; i < 3000 && giInGamePhase != EIGP_Dead; ++i)

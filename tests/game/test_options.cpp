@@ -226,7 +226,9 @@ TEST_F(Player, NoticesAnswerTheSoundKeys)
     {
         int32_t iKey;
         const char* szNotice;
-    } asCases[] = {{SDLK_MINUS, "VOLUME 90%"}, {SDLK_m, "MUTED"}, {SDLK_PLUS, "VOLUME 100%  (MUTED)"},
+    } asCases[] = {{SDLK_MINUS, "VOLUME 90%"},
+                   {SDLK_m, "MUTED"},
+                   {SDLK_PLUS, "VOLUME 100%  (MUTED)"},
                    {SDLK_m, "SOUND ON"}};
     for (const auto& c : asCases)
     {

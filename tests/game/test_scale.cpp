@@ -106,10 +106,8 @@ TEST(Placement, FullScreenAndMaximisedFillTheScreen)
         bool bFills, bFit;
         SDL_Rect sWanted;
     } asCases[] = {
-        {1920, 1080, true, false, {555, 0, 810, 1080}},
-        {1920, 1080, false, false, {720, 220, 480, 640}},
-        {2560, 1440, true, false, {800, 80, 960, 1280}},
-        {2560, 1440, true, true, {740, 0, 1080, 1440}},
+        {1920, 1080, true, false, {555, 0, 810, 1080}},  {1920, 1080, false, false, {720, 220, 480, 640}},
+        {2560, 1440, true, false, {800, 80, 960, 1280}}, {2560, 1440, true, true, {740, 0, 1080, 1440}},
         {480, 640, true, false, {0, 0, 480, 640}},
     };
     for (const auto& c : asCases)
