@@ -10,7 +10,7 @@ void KIV_Main()
     // The player's settings and progress live in the user's data folder under this name.
     KivSetApplication("zub", "Gfx/Icon.bmp");
     // C continues, E starts an endless run, Y and N answer, R replays: no steering key may take them.
-    KivSetKeysInUse("CENRY");
+    KivSetKeysInUse(kszZubKeysInUse);
     gpcSystem = new CKivSystem("ZUB", 480, 640, EKMM_AbsoluteWithSystemCursor);
     // No window, device or clock: there is no engine for the game to run on.
     bool bStarted = !gpcSystem->RetShouldQuit();

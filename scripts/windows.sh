@@ -65,6 +65,8 @@ for d in $(dlls_of "$stage/zub.exe" "$stage/zub-level.exe" | sort -u); do cp "$p
 cp -r Gfx Audio Levels Fonts "$stage/"
 rm -rf "$stage/Levels/witness"
 cp README.md "$stage/README.md"
+# What a player who starts from Explorer reads first, with Windows line ends.
+sed 's/$/\r/' packaging/windows/README.txt > "$stage/README.txt"
 # The pages the README links to.
 mkdir -p "$stage/docs"
 cp docs/*.md docs/*.png "$stage/docs/"

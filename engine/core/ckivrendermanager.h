@@ -11,6 +11,9 @@
 // way from the older to the newer.
 extern bool gbKivSmoothMotion;
 extern float gfKivStepFraction;
+// While set (a pause screen shows), only the texts that lie in this object are drawn.
+class CKivRenderObject;
+extern CKivRenderObject* gpcKivTextsOnlyIn;
 // Whether a thing noted at two steps, shown at both, is drawn between them rather than where it is now:
 // not when it was moved since, nor when it jumped (a thing taken from a pool and placed anew).
 bool KivRetDrawsBetween(const CKivVector2* pcSteps, const bool* pbVisible, const CKivVector2& rcNow);

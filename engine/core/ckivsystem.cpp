@@ -16,6 +16,9 @@
 #include "platform/kivgfx.h"
 #include "platform/kivplatform.h"
 
+#include <cstdio>
+#include <cstring>
+
 bool gbRunning = false;
 bool gbActive = true;
 int giKivExitCode = 0;
@@ -59,8 +62,11 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             bSaveScale = true;
         }
         else
+        {
             LogMessage("Command word scale=%s ignored: give a whole number from 1 to 16, or 0, auto or fit",
                        szScale);
+            KivNotify("scale=%.20s ignored: give 1 to 16, or fit", szScale);
+        }
     }
     bool bSaveSettings = false;
     if (const char* szVolume = KivRetCommandValue("volume"))
@@ -72,7 +78,10 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             bSaveSettings = true;
         }
         else
+        {
             LogMessage("Command word volume=%s ignored: give a whole number from 0 to 100", szVolume);
+            KivNotify("volume=%.20s ignored: give 0 to 100", szVolume);
+        }
     }
     if (const char* szSmooth = KivRetCommandValue("smooth"))
     {
@@ -83,7 +92,10 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
             bSaveSettings = true;
         }
         else
+        {
             LogMessage("Command word smooth=%s ignored: give 0 or 1", szSmooth);
+            KivNotify("smooth=%.20s ignored: give 0 or 1", szSmooth);
+        }
     }
     SetSmoothMotion(sSettings.bSmooth);
     kivplat::WindowOptions sWindow;
@@ -116,6 +128,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
         SetLogChannel("System");
         LogMessage("Scale %d does not fit the desktop: %d is used", sSettings.iScale,
                    kivplat::RetWindowScale());
+        KivNotify("SCALE %d DOES NOT FIT: %d IS USED", sSettings.iScale, kivplat::RetWindowScale());
         sSettings.iScale = kivplat::RetWindowScale();
     }
     if (bSaveScale || bSaveSettings)
@@ -139,6 +152,7 @@ CKivSystem::CKivSystem(const char* szTitle, int iWidth, int iHeight, EKivMouseMo
 CKivSystem::~CKivSystem()
 {
     gbKivSmoothMotion = false;
+    gpcKivTextsOnlyIn = nullptr;
     if (mpcTextureManager)
     {
         delete mpcTextureManager;
@@ -179,6 +193,7 @@ void CKivSystem::EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator)
         mpcPauseIndicator->SetVisible(!mbActive);
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
     giKivVolumeKeySteps = 0;
+    giKivLetterPressed = 0;
 }
 
 void CKivSystem::DisablePlayerControls()
@@ -186,16 +201,76 @@ void CKivSystem::DisablePlayerControls()
     mbPlayerControls = false;
     mbPausedByPlayer = false;
     mpcPauseIndicator = nullptr;
+    gpcKivTextsOnlyIn = nullptr;
+}
+
+void CKivSystem::SetPausedByPlayer(bool bPaused)
+{
+    mbPausedByPlayer = mbPlayerControls && bPaused;
+}
+
+void CKivSystem::SetPauseChoices(const char* szKeys)
+{
+    snprintf(macPauseChoices, sizeof(macPauseChoices), "%s", szKeys ? szKeys : "");
+    mePauseChoice = Total_EKivKey;
+}
+
+EKivKey CKivSystem::TakePauseChoice()
+{
+    EKivKey eChoice = mePauseChoice;
+    mePauseChoice = Total_EKivKey;
+    return eChoice;
+}
+
+int CKivSystem::RetVolume() const
+{
+    return kivplat::audio::RetVolume();
+}
+
+bool CKivSystem::RetIsFullScreen() const
+{
+    return kivplat::RetIsFullScreen();
+}
+
+int CKivSystem::RetLargestWindowScale() const
+{
+    return kivplat::RetLargestWindowScale();
+}
+
+bool CKivSystem::ApplySettings(const SKivSettings& rsSettings)
+{
+    kivplat::audio::SetMuted(rsSettings.bMuted);
+    kivplat::audio::SetVolume(rsSettings.iVolume);
+    if (rsSettings.bFullScreen != kivplat::RetIsFullScreen())
+        kivplat::SetFullScreen(rsSettings.bFullScreen);
+    // The window is sized afresh only when its factor or fit changed.
+    int iLargest = kivplat::RetLargestWindowScale();
+    int iScale = rsSettings.iScale <= 0 || rsSettings.iScale > iLargest ? iLargest : rsSettings.iScale;
+    if (rsSettings.bFit != kivplat::RetIsFitToOutput() || iScale != kivplat::RetWindowScale())
+    {
+        kivplat::SetFitToOutput(rsSettings.bFit);
+        kivplat::SetWindowScale(rsSettings.iScale);
+    }
+    SetSmoothMotion(rsSettings.bSmooth);
+    return KivSaveSettings(rsSettings);
 }
 
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;
-    int iQuit = giKivQuitKeyPresses, iVolume = giKivVolumeKeySteps;
+    int iQuit = giKivQuitKeyPresses, iVolume = giKivVolumeKeySteps, iLetter = giKivLetterPressed;
     giKivPauseKeyPresses = giKivMuteKeyPresses = giKivScreenModeKeyPresses = giKivQuitKeyPresses = 0;
     giKivVolumeKeySteps = 0;
+    giKivLetterPressed = 0;
     if (!mbPlayerControls)
         return;
+    // A choice on the pause screen ends the pause; the game acts on it in its next step.
+    if (iLetter != 0 && mbPausedByPlayer && iPause % 2 == 0 && strchr(macPauseChoices, iLetter))
+    {
+        mbPausedByPlayer = false;
+        mePauseChoice = static_cast<EKivKey>(EKivKey_A + (iLetter - 'A'));
+        return;
+    }
     // Q on the pause screen does what the close box does.
     if (iQuit > 0 && mbPausedByPlayer && iPause % 2 == 0)
         kivplat::RequestClose();
@@ -214,6 +289,11 @@ void CKivSystem::HandlePlayerKeys()
         sSettings.bMuted = kivplat::audio::RetIsMuted();
         sSettings.bFullScreen = kivplat::RetIsFullScreen();
         KivSaveSettings(sSettings);
+        // What the keys did, on screen; full screen shows for itself.
+        if (iVolume != 0)
+            KivNotify(sSettings.bMuted ? "VOLUME %d%%  (MUTED)" : "VOLUME %d%%", sSettings.iVolume);
+        else if (iMute % 2)
+            KivNotify(sSettings.bMuted ? "MUTED" : "SOUND ON");
     }
 }
 
@@ -232,6 +312,8 @@ void CKivSystem::DispatchMessages()
         if (mpcPauseIndicator)
             mpcPauseIndicator->SetVisible(!bActive);
         mbActive = bActive;
+        // Only the pause screen's texts are drawn while it shows.
+        gpcKivTextsOnlyIn = !bActive && mpcPauseIndicator ? mpcPauseIndicator->RetRenderObject() : nullptr;
     }
 }
 

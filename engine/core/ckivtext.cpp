@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include "ckivtext.h"
 #include "ckivcolour.h"
+#include "ckivrendermanager.h"
+#include "ckivrendertree.h"
 #include "ckivwindow.h"
 #include "kivcommandline.h"
 #include "kivlog.h"
@@ -106,8 +108,18 @@ void CKivText::SetText(const char* szText)
     mszText = szCopy;
 }
 
+CKivRenderObject* gpcKivTextsOnlyIn = nullptr;
+
 void CKivText::Draw()
 {
+    if (gpcKivTextsOnlyIn)
+    {
+        const CKivRenderObject* pcIn = this;
+        while (pcIn && pcIn != gpcKivTextsOnlyIn)
+            pcIn = pcIn->mpcTree;
+        if (!pcIn)
+            return;
+    }
     if (mpcFont && mszText)
         mpcFont->mpcObject->DrawString(mcPosition, miAlignment, mszText, mcColour);
 }

@@ -16,6 +16,7 @@ extern bool gbActive;
 
 int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0, giKivQuitKeyPresses = 0;
 int giKivVolumeKeySteps = 0;
+int giKivLetterPressed = 0;
 
 bool CreateMainWindow(const char* szTitle, int iWidth, int iHeight, EKivMouseMode eMouseMode,
                       const kivplat::WindowOptions& rsOptions)
@@ -155,6 +156,9 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
             ++giKivMuteKeyPresses;
         if (iParam == 'Q' && !RetIsHeld(EKivKey_Q))
             ++giKivQuitKeyPresses;
+        if (iParam >= 'A' && iParam <= 'Z' && giKivLetterPressed == 0 &&
+            !RetIsHeld(EKivKey_A + static_cast<int>(iParam - 'A')))
+            giKivLetterPressed = static_cast<int>(iParam);
         SetKeyFromCode(iParam, true);
         break;
     case kivplat::EM_ScreenModeKey:

@@ -27,6 +27,9 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam);
 extern int giKivPauseKeyPresses, giKivMuteKeyPresses, giKivScreenModeKeyPresses, giKivQuitKeyPresses;
 // Plus presses less minus presses since the system last looked: steps of 10 % of the volume.
 extern int giKivVolumeKeySteps;
+// The first letter key pressed since the system last looked ('A' to 'Z'), or 0: a choice on the pause
+// screen.
+extern int giKivLetterPressed;
 bool CreateGraphicsDevice();
 void SetUpProjection(int iWidth, int iHeight);
 

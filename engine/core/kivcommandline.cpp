@@ -5,6 +5,7 @@
 #include "platform/kivplatform.h"
 
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ bool gbKivVersionAsked = false;
 bool gbKivHelpAsked = false;
 
 static std::vector<std::pair<std::string, std::string>> gasValues;
+// Words that are neither the engine's nor a name=value pair.
+static std::vector<std::string> gasUnknownWords;
 static std::string gsStartFolder; // ends in a separator
 static std::string gsDataFolder;  // empty: the working folder
 
@@ -116,7 +119,32 @@ static void HandleWord(const std::string& sWord)
     else if (sWord.find('=') != std::string::npos && sWord.find('=') > 0)
         gasValues.emplace_back(sWord.substr(0, sWord.find('=')), sWord.substr(sWord.find('=') + 1));
     else
+    {
         LogVerbose("Unknown command line argument '%s'", sWord.c_str());
+        gasUnknownWords.push_back(sWord);
+    }
+}
+
+void KivNotifyUnknownWords(const char* szHelp)
+{
+    std::string sHelp = szHelp ? szHelp : "";
+    for (char& c : sHelp)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const std::string& sWord : gasUnknownWords)
+        KivNotify("Unknown command word '%.30s'", sWord.c_str());
+    for (const auto& rsValue : gasValues)
+    {
+        std::string sName = rsValue.first;
+        for (char& c : sName)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        // The engine's own names, and the ones the game's help names as "name=".
+        if (sName == "scale" || sName == "volume" || sName == "smooth" ||
+            sHelp.find(sName + "=") != std::string::npos)
+            continue;
+        SetLogChannel("System");
+        LogMessage("Unknown command word '%s=%s' ignored", rsValue.first.c_str(), rsValue.second.c_str());
+        KivNotify("Unknown command word '%.30s='", rsValue.first.c_str());
+    }
 }
 
 bool KivParseNumber(const char* szValue, int iLow, int iHigh, int& riValue)
@@ -135,6 +163,7 @@ void KivReadCommandLine(int argc, const char* const* argv)
 {
     // What was read before is replaced.
     gasValues.clear();
+    gasUnknownWords.clear();
     gsStartFolder = kivplat::CurrentFolder();
     for (int i = 1; i < argc; ++i)
     {

@@ -45,6 +45,34 @@ KivLogHandler KivSetLogHandler(KivLogHandler pfnHandler)
     return pfnOld;
 }
 
+// Notices wait in a ring of fixed places, so that posting one never allocates.
+static char gaszNotices[8][64];
+static unsigned int giNoticeFirst = 0, giNoticeCount = 0;
+
+void KivNotify(const char* szFormat, ...)
+{
+    if (giNoticeCount == 8)
+    {
+        giNoticeFirst = (giNoticeFirst + 1) % 8;
+        --giNoticeCount;
+    }
+    va_list args;
+    va_start(args, szFormat);
+    vsnprintf(gaszNotices[(giNoticeFirst + giNoticeCount) % 8], sizeof(gaszNotices[0]), szFormat, args);
+    va_end(args);
+    ++giNoticeCount;
+}
+
+bool KivTakeNotice(char* szText, unsigned int iSize)
+{
+    if (giNoticeCount == 0 || !szText || iSize == 0)
+        return false;
+    snprintf(szText, iSize, "%s", gaszNotices[giNoticeFirst]);
+    giNoticeFirst = (giNoticeFirst + 1) % 8;
+    --giNoticeCount;
+    return true;
+}
+
 void LogMessage(const char* szFormat, ...)
 {
     va_list args;

@@ -81,6 +81,7 @@ bool KivKeepAside(const std::string& sPath, const char* szWhy)
     if (kivplat::MoveFileReplacing(sPath.c_str(), sAside.c_str()))
     {
         LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
+        KivNotify("%.40s SET ASIDE AS .bad", sPath.c_str() + kivplat::RetFileNameStart(sPath));
         return true;
     }
     LogMessage("%s: '%s' could not be kept aside and is left as it is", szWhy, sPath.c_str());
@@ -183,6 +184,8 @@ static bool SettingsLine(const std::string& sName, const std::string& sValue, vo
         rs.bFit = i == 1;
     else if (sName == "smooth" && ReadInt(sValue, 0, 1, i))
         rs.bSmooth = i == 1;
+    else if (sName == "speed" && ReadInt(sValue, 50, 100, i))
+        rs.iSpeed = i;
     else
         return false;
     return true;
@@ -211,7 +214,7 @@ SKivSettings KivLoadSettings()
 
 bool KivSaveSettings(const SKivSettings& rsSettings)
 {
-    char szText[320];
+    char szText[352];
     snprintf(szText, sizeof(szText),
              "# Player settings, written by the game\nfullscreen = %d\nscale = %d\nfit = %d\nmute = "
              "%d\nvolume = %d\n"
@@ -222,6 +225,8 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
     // Written only once chosen, so that a file saved without it reads as before.
     if (rsSettings.bSmooth)
         snprintf(szText + strlen(szText), sizeof(szText) - strlen(szText), "smooth = 1\n");
+    if (rsSettings.iSpeed >= 50 && rsSettings.iSpeed < 100)
+        snprintf(szText + strlen(szText), sizeof(szText) - strlen(szText), "speed = %d\n", rsSettings.iSpeed);
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
             printf("\n%s", rsGame.szHelp);
         return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
     }
+    KivNotifyUnknownWords(rsGame.szHelp);
     KivChooseDataFolder(rsGame.apszDataEntries, rsGame.szDataFromExecutable);
     SetLogChannel("System");
     LogVerbose("Entering KIV_Main()");

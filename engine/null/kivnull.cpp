@@ -57,6 +57,18 @@ void SetFullScreen(bool bFullScreen)
 
 void SetFitToOutput(bool) {}
 
+bool RetIsFitToOutput()
+{
+    return false;
+}
+
+int RetLargestWindowScale()
+{
+    return 1;
+}
+
+void SetWindowScale(int) {}
+
 void RequestClose()
 {
     gbCloseAsked = gbWindow;

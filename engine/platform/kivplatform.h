@@ -39,6 +39,12 @@ void SetFullScreen(bool bFullScreen);
 // Full screen and a resized window show the area as large as fits, by a factor whole or not (smoothly
 // filtered), instead of the largest whole factor.
 void SetFitToOutput(bool bFit);
+bool RetIsFitToOutput();
+// The largest whole factor by which the area fits the desktop, at least 1.
+int RetLargestWindowScale();
+// The window resized to the area times iScale (0, or more than fits: the largest that fits), centred on
+// the desktop; a window in full screen or maximised takes the size when it comes back.
+void SetWindowScale(int iScale);
 // Asks for the main window to close, as its close box does: the next messages end it.
 void RequestClose();
 bool RetIsFullScreen();

@@ -196,8 +196,8 @@ void GfxDevice::PresentScaled()
     SDL_SetRenderTarget(pRenderer, nullptr);
     int iW = 0, iH = 0;
     SDL_GetRendererOutputSize(pRenderer, &iW, &iH);
-    // Centred on black; smooth scaling only when even one whole factor does not fit.
-    SDL_Rect sDst = PlaceArea(iW, iH, miWidth, miHeight);
+    // Centred on black; smooth scaling only when no whole factor is used.
+    SDL_Rect sDst = PlaceArea(iW, iH, miWidth, miHeight, RetFillsScreen());
     bool bWhole = sDst.w % miWidth == 0 && sDst.h % miHeight == 0;
     SDL_SetTextureScaleMode(pTarget, bWhole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(pRenderer, 0, 0, 0, 255);

@@ -9,9 +9,10 @@ namespace kivplat
 static bool gbPadsUp = false;
 
 // Game controllers stand in for keys: the D-pad and the left stick for the arrows, A and Start for
-// Return, and on a yes-or-no question A for Y and B for N. Each pad's keys are held apart, so that
-// pads pressed together, and a pad unplugged while it holds a key, behave.
-static const int kaiPadKeys[] = {kivkey::Left, kivkey::Up, kivkey::Right, kivkey::Down, kivkey::Return, 'Y', 'N'};
+// Return, and on a yes-or-no question A for Y and B for N; Back is O, the options. Each pad's keys
+// are held apart, so that pads pressed together, and a pad unplugged while it holds a key, behave.
+static const int kaiPadKeys[] = {kivkey::Left,   kivkey::Up, kivkey::Right, kivkey::Down,
+                                 kivkey::Return, 'Y',        'N',           'O'};
 enum
 {
     PK_Left = 1 << 0,
@@ -21,6 +22,7 @@ enum
     PK_Return = 1 << 4,
     PK_Yes = 1 << 5,
     PK_No = 1 << 6,
+    PK_Options = 1 << 7,
 };
 static const int kiStickDeadZone = 10000; // of 32767: a stick at rest never steers
 
@@ -43,7 +45,7 @@ static void UpdatePadKeys(MessageProc pfnProc)
         iHeld |= gasPads[i].iButtons | gasPads[i].iStick;
     unsigned iChanged = iHeld ^ giPadKeysHeld;
     giPadKeysHeld = iHeld;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < static_cast<int>(sizeof(kaiPadKeys) / sizeof(kaiPadKeys[0])); ++i)
         if (iChanged & (1u << i))
             pfnProc((iHeld & (1u << i)) ? EM_KeyDown : EM_KeyUp, static_cast<uint32_t>(kaiPadKeys[i]));
 }
@@ -74,6 +76,8 @@ static unsigned PadButtonKeys(uint8_t iButton)
         return PK_Return;
     case SDL_CONTROLLER_BUTTON_B:
         return PK_No;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PK_Options;
     default:
         return 0;
     }

@@ -30,13 +30,17 @@ void HandlePadEvent(const SDL_Event& sEvent, MessageProc pfnProc);
 // Set by SetFitToOutput: the area fills the output as far as its shape allows, whole factor or not.
 extern bool gbFitToOutput;
 
+// The window fills the screen: full screen, or maximised.
+bool RetFillsScreen();
+
 // Where a drawing area of iAreaW by iAreaH shows in an output of iOutW by iOutH: the largest whole
-// factor that fits, centred; fitted to the output, keeping its shape, only when even one does not fit
-// (or always, when asked to fit).
-inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH)
+// factor that fits, centred; fitted to the output, keeping its shape, when even one does not fit, when
+// asked to fit, and when the window fills the screen (bFillsScreen) and no factor of 2 does: a field at
+// its own size in a sea of black is no full screen.
+inline SDL_Rect PlaceArea(int iOutW, int iOutH, int iAreaW, int iAreaH, bool bFillsScreen = false)
 {
     int iScale = std::min(iOutW / iAreaW, iOutH / iAreaH);
-    if (iScale >= 1 && !gbFitToOutput)
+    if (iScale >= (bFillsScreen ? 2 : 1) && !gbFitToOutput)
         return {(iOutW - iAreaW * iScale) / 2, (iOutH - iAreaH * iScale) / 2, iAreaW * iScale,
                 iAreaH * iScale};
     float fFit = std::min(static_cast<float>(iOutW) / iAreaW, static_cast<float>(iOutH) / iAreaH);

@@ -84,8 +84,12 @@ bool CreateMainWindow(const char* szCaption, int iWidth, int iHeight, const Wind
     if (iScale <= 0 || (iScale > iLargest && !RetIsHeadlessDisplay()))
         iScale = iLargest;
     giWindowScale = iScale;
-    // Scaled windows may be resized, never below the drawing area; the default one is fixed, as ever.
-    uint32_t iFlags = SDL_WINDOW_SHOWN | (iScale > 1 ? SDL_WINDOW_RESIZABLE : 0);
+    // Any window may be resized and maximised, never below the drawing area.
+#ifdef __EMSCRIPTEN__
+    uint32_t iFlags = SDL_WINDOW_SHOWN;
+#else
+    uint32_t iFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+#endif
     gpWindow = SDL_CreateWindow(szCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, iWidth * iScale,
                                 iHeight * iScale, iFlags);
     if (!gpWindow)
@@ -136,6 +140,32 @@ void SetFitToOutput(bool bFit)
     gbFitToOutput = bFit;
 }
 
+bool RetIsFitToOutput()
+{
+    return gbFitToOutput;
+}
+
+int RetLargestWindowScale()
+{
+    return RetLargestScale(giAreaWidth, giAreaHeight);
+}
+
+void SetWindowScale(int iScale)
+{
+    int iLargest = RetLargestScale(giAreaWidth, giAreaHeight);
+    if (iScale <= 0 || (iScale > iLargest && !RetIsHeadlessDisplay()))
+        iScale = iLargest;
+    giWindowScale = iScale;
+#ifndef __EMSCRIPTEN__
+    if (!gpWindow)
+        return;
+    if (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(gpWindow);
+    SDL_SetWindowSize(gpWindow, giAreaWidth * iScale, giAreaHeight * iScale);
+    SDL_SetWindowPosition(gpWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
+}
+
 void RequestClose()
 {
     if (!RetHasMainWindow())
@@ -172,6 +202,13 @@ bool RetIsFullScreen()
     return web::RetIsFullScreen();
 #endif
     return gpWindow && (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool RetFillsScreen()
+{
+    if (RetIsFullScreen())
+        return true;
+    return gpWindow && (SDL_GetWindowFlags(gpWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 bool RetHasMainWindow()
@@ -220,7 +257,7 @@ void RetAreaOnScreen(int& iX, int& iY, int& iWidth, int& iHeight)
         return;
     int iW = 0, iH = 0;
     SDL_GetWindowSize(gpWindow, &iW, &iH);
-    SDL_Rect sArea = PlaceArea(iW, iH, giAreaWidth, giAreaHeight);
+    SDL_Rect sArea = PlaceArea(iW, iH, giAreaWidth, giAreaHeight, RetFillsScreen());
     iX = sArea.x;
     iY = sArea.y;
     iWidth = sArea.w;

@@ -63,6 +63,7 @@ bool Progress_Init()
     {
         SetLogChannel("Game");
         LogMessage("Command word level= names no level: the game starts at the title");
+        KivNotify("level= names no level");
         return false;
     }
     gbSingleLevel = true;
@@ -78,6 +79,7 @@ bool Progress_Init()
     {
         SetLogChannel("Game");
         LogMessage("Level '%s' is not a level file: the game starts at the title", szChosen);
+        KivNotify("level=%.30s: no such level", szChosen);
         gbSingleLevel = false;
         gsSingleLevelFile.clear();
         giLevel = 0;

@@ -120,6 +120,7 @@ bool Replay_Init()
     if (!*szFile || !Replay_ReadWitness(sPath, gaiReplayFileArrows, sError))
     {
         LogMessage("Command word replay=%s ignored: %s", szFile, *szFile ? sError.c_str() : "no file named");
+        KivNotify("replay=%.30s ignored", szFile);
         return false;
     }
     // The level: the one chosen with level=, else the one the witness is named after.

@@ -6,6 +6,7 @@
 #include <kiv/kivsound.h>
 #include "gamestates.h"
 #include "level.h"
+#include "options.h"
 #include "progress.h"
 #include "replay.h"
 
@@ -24,6 +25,9 @@ int giFrontEndChosenLevel = 0;
 static bool gbFrontEndLeftDown = true, gbFrontEndRightDown = true;
 // E, like C, counts only after it has been seen up here; the line at the foot says what it does.
 static bool gbFrontEndWaitForEndlessRelease = true;
+// The keys that matter, at the foot; O opens the options, after a release like the others.
+IKivTextRef gpcFrontEndKeysText = nullptr;
+static bool gbFrontEndWaitForOptionsRelease = true;
 
 static void ShowChosenLevel()
 {
@@ -48,6 +52,12 @@ static void ChooseLevel()
         giFrontEndChosenLevel = iChosen;
         ShowChosenLevel();
     }
+}
+
+void FrontEnd_WaitForRelease()
+{
+    gbFrontEndWaitForRelease = gbFrontEndWaitForContinueRelease = true;
+    gbFrontEndWaitForEndlessRelease = gbFrontEndWaitForOptionsRelease = true;
 }
 
 void FrontEnd_Enter()
@@ -81,6 +91,14 @@ void FrontEnd_Enter()
         gpcRenderTree->AddRenderObject(gpcFrontEndContinueText);
         ShowChosenLevel();
     }
+    gbFrontEndWaitForOptionsRelease = true;
+    gpcFrontEndKeysText =
+        gpcSystem->CreateText(CKivVector2(240.0f, 603.0f), 5, Game_RetFont(20),
+                              gpcFrontEndContinueText ? "ENTER: start   C: continue   O: options   E: endless"
+                                                      : "ENTER: start      O: options      E: endless");
+    gpcFrontEndKeysText->SetColour(CKivColour(1.0f, 0.75f, 0.75f, 0.75f));
+    gpcFrontEndKeysText->SetLayer(100);
+    gpcRenderTree->AddRenderObject(gpcFrontEndKeysText);
 }
 
 EGameState FrontEnd_Update()
@@ -98,6 +116,14 @@ EGameState FrontEnd_Update()
             giLevel = giFrontEndChosenLevel;
             return EGS_LevelIntro;
         }
+    }
+    if (!gpcSystem->RetIsKeyPressed(EKivKey_O))
+        gbFrontEndWaitForOptionsRelease = false;
+    else if (!gbFrontEndWaitForOptionsRelease)
+    {
+        gbFrontEndWaitForOptionsRelease = true;
+        Options_Open(false);
+        return EGS_FrontEnd;
     }
     if (!gpcSystem->RetIsKeyPressed(EKivKey_E))
         gbFrontEndWaitForEndlessRelease = false;
@@ -130,6 +156,8 @@ void FrontEnd_Exit()
     if (gpcFrontEndContinueText)
         gpcSystem->DestroyText(gpcFrontEndContinueText);
     gpcFrontEndContinueText = nullptr;
+    gpcSystem->DestroyText(gpcFrontEndKeysText);
+    gpcFrontEndKeysText = nullptr;
     delete gpcFrontEndLevel;
     gpcFrontEndLevel = nullptr;
 }

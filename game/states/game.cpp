@@ -7,6 +7,7 @@
 #include <kiv/kivlog.h>
 #include <kiv/kivcommandline.h>
 #include <kiv/kivplayer.h>
+#include "options.h"
 #include "pausescreen.h"
 #include "player.h"
 #include "progress.h"
@@ -54,17 +55,24 @@ static const char* const kszZubHelp =
     "  E               on the title: an endless run of levels made as you play, of\n"
     "                  rising difficulty, its seed new (shown on each level's intro)\n"
     "  Arrow keys      steer the ship; so do W, A, S and D, or the keys settings.txt names\n"
-    "  Y, N            after a hit: play the level again, or go back to the title\n"
+    "  Y, N            after a hit: play the level again (Return too), or go back to\n"
+    "                  the title\n"
     "  R               after a hit: replay the attempt's last 8 seconds\n"
-    "  P, Escape       pause, and go on; Q on the pause screen quits\n"
+    "  O               on the title or the pause screen: the options (volume, mute,\n"
+    "                  window size, full screen, smooth motion, steering keys, assist\n"
+    "                  speed), saved in settings.txt\n"
+    "  P, Escape       pause, and go on; on the pause screen R plays the level again,\n"
+    "                  T goes to the title, Q quits\n"
     "  M               mute and unmute all sound\n"
     "  Minus, Plus     the volume down and up by 10 %\n"
     "  F11, Alt+Enter  full screen and back\n"
-    "Game controllers: the D-pad and left stick steer, A and Start act as Return, B is No.\n"
+    "Game controllers: the D-pad and left stick steer, A and Start act as Return, B is No,\n"
+    "Back opens the options.\n"
     "\n"
     "Files:\n"
     "  Levels/LevelNNN.txt  in the data folder: the levels, played in order\n"
-    "  settings.txt         full screen, scale, mute, volume and steering keys;\n"
+    "  settings.txt         full screen, scale, mute, volume, steering keys, smooth\n"
+    "                       motion and assist speed;\n"
     "  progress.txt         the furthest level reached;\n"
     "  records.txt          attempts, wins and the longest time survived for each level,\n"
     "                       and completions;\n"
@@ -80,12 +88,16 @@ const SKivGameInfo& KIV_GameInfo()
     return ksInfo;
 }
 
-static IKivTextRef gpcAssistText = nullptr;
+const char kszZubKeysInUse[] = "CENRY";
 
-// speed=N, 50 to 100: the fixed steps run that much slower in real time, and the field says so.
-static void ReadAssistSpeed()
+static IKivTextRef gpcAssistText = nullptr;
+static int giAssistSpeedChosen = 100;
+
+// The settings' speed, or speed=N, 50 to 100: the fixed steps run that much slower in real time, and
+// the field says so.
+static void ReadAssistSpeed(int iSaved)
 {
-    giAssistSpeed = 100;
+    giAssistSpeed = giAssistSpeedChosen = iSaved;
     const char* szSpeed = KivRetCommandValue("speed");
     if (!szSpeed)
         return;
@@ -94,9 +106,81 @@ static void ReadAssistSpeed()
     {
         SetLogChannel("Game");
         LogMessage("Command word speed=%s ignored: give a whole number from 50 to 100", szSpeed);
+        KivNotify("speed=%.20s ignored: give 50 to 100", szSpeed);
         return;
     }
-    giAssistSpeed = iSpeed;
+    giAssistSpeed = giAssistSpeedChosen = iSpeed;
+}
+
+// "ASSIST 70%" in the corner while the speed is below 100.
+static void ShowAssistSpeed()
+{
+    if (giAssistSpeed >= 100)
+    {
+        if (gpcAssistText)
+            gpcAssistText->SetVisible(false);
+        return;
+    }
+    char szText[32];
+    snprintf(szText, sizeof(szText), "ASSIST %d%%", giAssistSpeed);
+    if (!gpcAssistText)
+    {
+        gpcAssistText = gpcSystem->CreateText(CKivVector2(420.0f, 622.0f), 5, Game_RetFont(20), szText);
+        gpcAssistText->SetColour(CKivColour(1.0f, 1.0f, 0.8f, 0.2f));
+        gpcAssistText->SetLayer(2);
+        gpcRenderTree->AddRenderObject(gpcAssistText);
+    }
+    gpcAssistText->SetText(szText);
+    gpcAssistText->SetVisible(true);
+}
+
+int Game_RetChosenAssistSpeed()
+{
+    return giAssistSpeedChosen;
+}
+
+void Game_ChooseAssistSpeed(int iSpeed)
+{
+    giAssistSpeedChosen = iSpeed;
+}
+
+void Game_UseChosenAssistSpeed()
+{
+    if (giAssistSpeed == giAssistSpeedChosen)
+        return;
+    giAssistSpeed = giAssistSpeedChosen;
+    ShowAssistSpeed();
+}
+
+static IKivFont* gapcGameFonts[3] = {};
+
+IKivFont* Game_RetFont(int iHeight)
+{
+    return gapcGameFonts[iHeight == 20 ? 0 : iHeight == 24 ? 1 : 2];
+}
+
+IKivTextRef gpcNoticeText = nullptr;
+static int giNoticeSteps = 0;
+
+void Game_ShowNotices()
+{
+    if (!gpcNoticeText)
+        return;
+    if (giNoticeSteps > 0)
+        ++giNoticeSteps;
+    char szNotice[64];
+    // Two seconds each, cut to one while another waits.
+    if ((giNoticeSteps == 0 || giNoticeSteps > 50) && KivTakeNotice(szNotice, sizeof(szNotice)))
+    {
+        gpcNoticeText->SetText(szNotice);
+        gpcNoticeText->SetVisible(true);
+        giNoticeSteps = 1;
+    }
+    else if (giNoticeSteps > 100)
+    {
+        gpcNoticeText->SetVisible(false);
+        giNoticeSteps = 0;
+    }
 }
 
 int Game_RunSteps(float fSeconds)
@@ -136,19 +220,22 @@ void Game_Init()
 
     gpcSystem->LoadSound("Audio/AndIllKillAnyone.WAV")->Play(1.0f, 0.0f);
 
+    // Made once: every font stays until the engine goes.
+    gapcGameFonts[0] = gpcSystem->CreateFont(20);
+    gapcGameFonts[1] = gpcSystem->CreateFont(24);
+    gapcGameFonts[2] = gpcSystem->CreateFont(40);
     PauseScreen_Create();
-    ReadAssistSpeed();
-    if (giAssistSpeed < 100)
-    {
-        char szText[32];
-        snprintf(szText, sizeof(szText), "ASSIST %d%%", giAssistSpeed);
-        gpcAssistText =
-            gpcSystem->CreateText(CKivVector2(420.0f, 622.0f), 5, gpcSystem->CreateFont(20), szText);
-        gpcAssistText->SetColour(CKivColour(1.0f, 1.0f, 0.8f, 0.2f));
-        gpcAssistText->SetLayer(2);
-        gpcRenderTree->AddRenderObject(gpcAssistText);
-    }
-    SetSteerKeys(KivLoadSettings().acSteerKeys);
+    SKivSettings sSettings = KivLoadSettings();
+    ReadAssistSpeed(sSettings.iSpeed);
+    ShowAssistSpeed();
+    SetSteerKeys(sSettings.acSteerKeys);
+    // At the top, where no screen of the game writes.
+    gpcNoticeText = gpcSystem->CreateText(CKivVector2(240.0f, 16.0f), 5, Game_RetFont(20), "");
+    gpcNoticeText->SetColour(CKivColour(1.0f, 1.0f, 0.85f, 0.2f));
+    gpcNoticeText->SetLayer(2);
+    gpcNoticeText->SetVisible(false);
+    gpcRenderTree->AddRenderObject(gpcNoticeText);
+    giNoticeSteps = 0;
 
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();
@@ -160,6 +247,7 @@ void Game_Init()
 
 void Game_Shutdown()
 {
+    Options_Close();
     GameState_Exit(geGameState);
     Endless_Leave();
     gpcSystem->DestroySprite(gpcOverlay);
@@ -168,6 +256,8 @@ void Game_Shutdown()
     if (gpcAssistText)
         gpcSystem->DestroyText(gpcAssistText);
     gpcAssistText = nullptr;
+    gpcSystem->DestroyText(gpcNoticeText);
+    gpcNoticeText = nullptr;
     delete gpcBulletManager;
     gpcBulletManager = nullptr;
 }

@@ -28,6 +28,20 @@ void Game_Update();
 bool Game_RetShouldQuit();
 // speed=N: the fixed steps run at N per cent of real time (50 to 100; 100 without the word).
 extern int giAssistSpeed;
+// The speed chosen in the options (settings.txt's "speed"), or by the command word; it is used from the
+// next level's intro or the title on (Game_UseChosenAssistSpeed()).
+int Game_RetChosenAssistSpeed();
+void Game_ChooseAssistSpeed(int iSpeed);
+void Game_UseChosenAssistSpeed();
+// The game's letter keys, which no steering key may take: C continues, E starts an endless run, Y and N
+// answer, R replays.
+extern const char kszZubKeysInUse[];
+// A notice of the engine's (KivNotify()) at the top of the field for two seconds, one at a time, each
+// for at least one while others wait. Called each step.
+void Game_ShowNotices();
+extern IKivTextRef gpcNoticeText;
+// The game's own fonts of height 20, 24 and 40 (any other height: 40), made once by Game_Init.
+IKivFont* Game_RetFont(int iHeight);
 // A turn's real time as the steps count it at that speed.
 float Game_RetAssistedTime(float fSeconds);
 // Adds a turn's time to the accumulator and runs the fixed steps it holds; returns how many ran.

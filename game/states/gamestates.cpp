@@ -3,12 +3,43 @@
 #include "endless.h"
 #include "game.h"
 #include "gamestates.h"
+#include "options.h"
 #include "pausescreen.h"
+
+#include <kiv/kivsound.h>
+
+#include "bulletmanager.h"
+
+// R and T chosen on the pause screen: the level again from its intro, or the title.
+static void TakePauseChoice()
+{
+    EKivKey eChoice = gpcSystem->TakePauseChoice();
+    EGameState eTo = EGS_None;
+    if (eChoice == EKivKey_O)
+        Options_Open(true);
+    else if (eChoice == EKivKey_R && (geGameState == EGS_LevelIntro || geGameState == EGS_InGame))
+        eTo = EGS_LevelIntro;
+    else if (eChoice == EKivKey_T && geGameState != EGS_FrontEnd && geGameState != EGS_None)
+        eTo = EGS_FrontEnd;
+    if (eTo == EGS_None)
+        return;
+    gpcBulletManager->DestroyAllBullets();
+    GameState_Change(eTo);
+}
 
 void Game_Update()
 {
+    Game_ShowNotices();
+    TakePauseChoice();
     if (gbEndless)
         Endless_Update();
+    // The options screen stands in for the state's step: what lies beneath stands still.
+    if (Options_IsOpen())
+    {
+        Options_Update();
+        gpcSystem->EndStep();
+        return;
+    }
     EGameState eNextGameState = geGameState;
     switch (geGameState)
     {
@@ -40,6 +71,10 @@ void GameState_Enter(EGameState eState)
         PauseScreen_SetLevel(RetLevelCaption(giLevel));
     else if (eState != EGS_InGame)
         PauseScreen_SetLevel("");
+    PauseScreen_ShowChoices(eState);
+    // An assist speed chosen in the options counts from the next level, never in the middle of one.
+    if (eState == EGS_LevelIntro || eState == EGS_FrontEnd)
+        Game_UseChosenAssistSpeed();
     switch (eState)
     {
     case EGS_FrontEnd:

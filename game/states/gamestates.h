@@ -10,6 +10,8 @@ EGameState FrontEnd_Update();
 // The level C continues at on the title, chosen with Left and Right.
 extern int giFrontEndChosenLevel;
 void FrontEnd_Exit();
+// Every key of the title counts again only after a release: the options screen closed over it.
+void FrontEnd_WaitForRelease();
 
 void LevelIntro_Enter();
 EGameState LevelIntro_Update();

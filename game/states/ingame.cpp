@@ -39,6 +39,10 @@ static void PlaySound(const char* szName)
 
 // "REPLAY" while a replay plays.
 IKivTextRef gpcReplayText = nullptr;
+// Under the continue question: Return, as everywhere, answers yes, and R replays.
+IKivTextRef gpcDeadKeysText = nullptr;
+// Return counts after the hit only once it has been seen up.
+static bool gbDeadReturnHeld = true;
 
 // Plays the attempt's arrows again from its first step, silently and unseen up to its last 8 seconds;
 // the field then plays them in real time up to the same hit, and the question comes back.
@@ -118,6 +122,8 @@ void InGame_Enter()
                                     gcColourRed, 100, false);
     gpcYesNoText =
         CreateMessage(CKivVector2(240.0f, 550.0f), gpcSmallFont, "(Y)es / (N)o", gcColourRed, 100, false);
+    gpcDeadKeysText = CreateMessage(CKivVector2(240.0f, 592.0f), Game_RetFont(20),
+                                    "ENTER: yes      R: replay the last seconds", gcColourRed, 100, false);
 
     gpcLevel = new CLevel(Progress_LevelFile(giLevel).c_str());
     gpcPlayer = new CPlayer(CKivVector2(zubrules::kfShipStartX, zubrules::kfShipStartY));
@@ -153,8 +159,11 @@ EGameState InGame_Update()
         float f = static_cast<float>(giInGameSteps) / static_cast<float>(zubrules::kiCountdownLast);
         gpcTimerBar->SetColour(CKivColour(f / 2.0f, 1.0f, 0.0f, 0.0f));
         SetTimerBarEnd(f * (zubrules::kfTimeBarRight - zubrules::kfTimeBarLeft) + zubrules::kfTimeBarLeft);
-        // f is a float, the digit's arithmetic double: step 25 already shows 4.
+        // f is a float, the digit's arithmetic double: step 25 already shows 4. The first step would
+        // compute 6: the count starts at 5.
         int iDigit = static_cast<int>((1.0 - f) * 5.0) + 1;
+        if (iDigit > 5)
+            iDigit = 5;
         snprintf(szCountdownText, sizeof(szCountdownText), "%d", iDigit);
         gpcMessageText->SetText(szCountdownText);
         gpcMessageShadowText->SetText(szCountdownText);
@@ -210,8 +219,11 @@ EGameState InGame_Update()
             gfFade = 1.0f;
         gpcFadeLine->SetColour(CKivColour(gfFade, 0.0f, 0.0f, 0.0f));
         bFieldLive = false;
-        // Y is tested first: holding both answers Y.
-        if (gpcSystem->RetIsKeyPressed(EKivKey_Y))
+        // Y is tested first: holding both answers Y. Return answers as Y does, after a release.
+        bool bReturn = gpcSystem->RetIsKeyPressed(EKivKey_Return);
+        bool bReturnYes = bReturn && !gbDeadReturnHeld;
+        gbDeadReturnHeld = bReturn;
+        if (gpcSystem->RetIsKeyPressed(EKivKey_Y) || bReturnYes)
         {
             gpcBulletManager->DestroyAllBullets();
             return EGS_LevelIntro;
@@ -256,6 +268,10 @@ EGameState InGame_Update()
             ShowMessage("EPIC FAIL!");
             gpcContinueText->SetVisible(true);
             gpcYesNoText->SetVisible(true);
+            gpcDeadKeysText->SetText(gaiAttemptArrows.empty() ? "ENTER: yes"
+                                                              : "ENTER: yes      R: replay the last seconds");
+            gpcDeadKeysText->SetVisible(true);
+            gbDeadReturnHeld = true;
             gpcFadeLine->SetVisible(true);
             PlaySound("Audio/IsThatYourBest.WAV");
             int iUnderFire = giInGamePhase == EIGP_Play  ? giInGameSteps
@@ -280,6 +296,8 @@ void InGame_Exit()
     gpcSystem->DestroyText(gpcYesNoText);
     gpcSystem->DestroyText(gpcReplayText);
     gpcReplayText = nullptr;
+    gpcSystem->DestroyText(gpcDeadKeysText);
+    gpcDeadKeysText = nullptr;
     Replay_Stop();
     gpcTimerBar = gpcFadeLine = nullptr;
     gpcMessageText = gpcMessageShadowText = gpcContinueText = gpcYesNoText = nullptr;

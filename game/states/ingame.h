@@ -28,6 +28,7 @@ extern IKivTextRef gpcMessageShadowText;
 extern IKivTextRef gpcContinueText;
 extern IKivTextRef gpcYesNoText;
 extern IKivTextRef gpcReplayText;
+extern IKivTextRef gpcDeadKeysText;
 extern CLevel* gpcLevel;
 extern CPlayer* gpcPlayer;
 // The bar's second point as last set (the line handle has no getter for its points).

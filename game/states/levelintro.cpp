@@ -59,7 +59,8 @@ void LevelIntro_Enter()
     // An endless level's number shows at once, with no count.
     gbIntroByName = gbEndless || RetLevelNumberOf(Progress_LevelFile(giLevel)) < 0;
     char szNumber[32];
-    snprintf(szNumber, sizeof(szNumber), "LEVEL %d", giLevel);
+    // Three digits, as the campaign's levels are numbered.
+    snprintf(szNumber, sizeof(szNumber), "LEVEL %03d", giLevel);
     gpcIntroNumberText = CreateIntroText(320.0f, gbEndless       ? szNumber
                                                  : gbIntroByName ? Progress_LevelShortName().c_str()
                                                                  : "000");
@@ -71,7 +72,7 @@ void LevelIntro_Enter()
         char szSeed[64];
         int iFurthest = Endless_RetFurthest(giEndlessSeed);
         if (iFurthest > 0)
-            snprintf(szSeed, sizeof(szSeed), "SEED %d   furthest: level %d", giEndlessSeed, iFurthest);
+            snprintf(szSeed, sizeof(szSeed), "SEED %d   furthest: level %03d", giEndlessSeed, iFurthest);
         else
             snprintf(szSeed, sizeof(szSeed), "SEED %d", giEndlessSeed);
         sRecord = szSeed;

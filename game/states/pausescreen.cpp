@@ -11,7 +11,7 @@ static IKivRenderTreeRef gpcPauseTree = nullptr;
 static IKivLineRef gpcPausePanel = nullptr;
 static IKivTextRef gpcPausedText = nullptr;
 IKivTextRef gpcPauseLevelText = nullptr;
-static IKivTextRef gapcPauseKeyTexts[2] = {};
+static IKivTextRef gapcPauseKeyTexts[3] = {};
 
 static IKivTextRef AddText(float fY, IKivFont* pcFont, const char* szText)
 {
@@ -39,8 +39,35 @@ void PauseScreen_Create()
     IKivFont* pcSmall = gpcSystem->CreateFont(24);
     gpcPauseLevelText = AddText(390.0f, pcSmall, nullptr);
     gapcPauseKeyTexts[0] = AddText(450.0f, pcSmall, "P or Esc: go on      M: mute");
-    gapcPauseKeyTexts[1] = AddText(485.0f, pcSmall, "F11: full screen      Q: quit");
+    gapcPauseKeyTexts[1] = AddText(485.0f, pcSmall, "R: restart level   T: title   O: options");
+#ifdef __EMSCRIPTEN__
+    // A page is left by its tab, not by a key.
+    gapcPauseKeyTexts[2] = AddText(520.0f, pcSmall, "F11: full screen");
+#else
+    gapcPauseKeyTexts[2] = AddText(520.0f, pcSmall, "F11: full screen      Q: quit");
+#endif
+    PauseScreen_EnableControls(true);
+}
+
+void PauseScreen_EnableControls(bool bEnable)
+{
+    if (!bEnable)
+    {
+        gpcSystem->DisablePlayerControls();
+        return;
+    }
     gpcSystem->EnablePlayerControls(gpcPauseTree);
+    gpcSystem->SetPauseChoices("RTO");
+}
+
+void PauseScreen_ShowChoices(EGameState eState)
+{
+    const char* szLine = "R: restart level   T: title   O: options";
+    if (eState == EGS_FrontEnd)
+        szLine = "O: options";
+    else if (eState == EGS_GameComplete)
+        szLine = "T: title      O: options";
+    gapcPauseKeyTexts[1]->SetText(szLine);
 }
 
 void PauseScreen_Destroy()

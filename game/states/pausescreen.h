@@ -3,6 +3,8 @@
 #ifndef PAUSESCREEN_H
 #define PAUSESCREEN_H
 
+#include "game.h"
+
 #include <kiv/ikivrenderobject.h>
 
 #include <string>
@@ -13,6 +15,11 @@ extern IKivTextRef gpcPauseLevelText;
 // every pause, by key or by a lost focus.
 void PauseScreen_Create();
 void PauseScreen_Destroy();
+// The pause keys on (P, Escape, M, F11, Q, and R, T and O on the pause screen), or off while the options
+// screen uses Escape and P.
+void PauseScreen_EnableControls(bool bEnable);
+// R and T are offered only where there is a level to restart or a title to go back to.
+void PauseScreen_ShowChoices(EGameState eState);
 // The level line: "LEVEL NNN" and the level's name, while a level is introduced or played; an empty
 // line elsewhere.
 void PauseScreen_SetLevel(const std::string& sLine);

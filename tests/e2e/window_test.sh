@@ -50,6 +50,9 @@ echo "window after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 info=$(xwininfo -id "$wid")
 echo "$info" | grep -q "Width: 480" || fail "client width is not 480: $info"
 echo "$info" | grep -q "Height: 640" || fail "client height is not 640: $info"
+# It can be resized and maximised: no maximum size holds it to the field's.
+xprop -id "$wid" WM_NORMAL_HINTS | grep -q "maximum size" \
+    && fail "a maximum size is set: $(xprop -id "$wid" WM_NORMAL_HINTS)"
 
 # The desktop entry names the window's class.
 desktop="$(dirname "$0")/../../packaging/org.zubgame.zub.desktop"

@@ -35,7 +35,8 @@ TEST(System, StartAndStopLinesAndWindow)
             EXPECT_EQ(iH, 640);
             EXPECT_EQ(gPresentParams.BackBufferWidth, 480u);
             EXPECT_EQ(gPresentParams.BackBufferHeight, 640u);
-            EXPECT_FALSE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_RESIZABLE);
+            // Any window can be resized and maximised, the default one too.
+            EXPECT_TRUE(SDL_GetWindowFlags(pWindow) & SDL_WINDOW_RESIZABLE);
             EXPECT_NE(cEngine.System()->mpcRenderManager, nullptr);
             EXPECT_NE(cEngine.System()->mpcSoundManager, nullptr);
             EXPECT_NE(cEngine.System()->mpcTextureManager, nullptr);

@@ -3,6 +3,8 @@
 // make them and the game playing their witnesses, the title's E and the intro's states, and endless.txt.
 // Game steps are driven here; only the wait for the child process sleeps in real time.
 #include "kivharness.h"
+
+#include <cstdio>
 #include "kivtest.h"
 
 #include "levelrun.h"
@@ -212,7 +214,10 @@ TEST_F(Endless, FirstThreeLevelsOfASeedAreMadeAndTheirWitnessesWin)
         }
         IntroToPrompt(cGame);
         EXPECT_EQ(std::string(gpcIntroLevelText->RetText()), "ENDLESS");
-        EXPECT_EQ(std::string(gpcIntroNumberText->RetText()), "LEVEL " + std::to_string(iLevel));
+        // Three digits, as the campaign numbers its levels.
+        char szLevel[32];
+        snprintf(szLevel, sizeof(szLevel), "LEVEL %03d", iLevel);
+        EXPECT_EQ(std::string(gpcIntroNumberText->RetText()), szLevel);
         EXPECT_EQ(std::string(gpcIntroPromptText->RetText()), "Press ENTER to start");
         ASSERT_EQ(Endless_RetState(iLevel), EEL_Ready) << Endless_RetWhy(iLevel);
 
@@ -279,7 +284,8 @@ TEST_F(Endless, KeptLevelsAreReusedAndAMissingToolIsSaidOnTheIntro)
     for (int iAttempt = 0; iAttempt < 2; ++iAttempt)
     {
         IntroToPrompt(cGame);
-        EXPECT_EQ(std::string(gpcIntroRecordText->RetText()), iAttempt == 0 ? "SEED 777" : "SEED 777   furthest: level 1");
+        EXPECT_EQ(std::string(gpcIntroRecordText->RetText()),
+                  iAttempt == 0 ? "SEED 777" : "SEED 777   furthest: level 001");
         Tap(cGame, SDLK_RETURN);
         ASSERT_EQ(geGameState, EGS_InGame);
         for (int i = 0; i < 3000 && giInGamePhase != EIGP_Dead; ++i)

@@ -187,7 +187,8 @@ TEST_F(Flow, InGameTimingsBarAndWin)
         EInGamePhase ePhase;
     } asPhases[] = {{50, EIGP_GetReady}, {51, EIGP_Countdown}, {176, EIGP_Countdown},
                     {177, EIGP_Play},    {2427, EIGP_Play},    {2428, EIGP_ClearBullets}};
-    const char* aszDigits[] = {"6", "5", "5", "4", "4", "3", "3", "2", "2", "1", "1"};
+    // The first countdown step shows 5 as the rest of its second does, never a 6.
+    const char* aszDigits[] = {"5", "5", "5", "4", "4", "3", "3", "2", "2", "1", "1"};
     const int aiDigitSteps[] = {0, 1, 24, 25, 49, 50, 74, 75, 99, 100, 124};
     int iStep = 0;
     for (const auto& p : asPhases)

@@ -3,6 +3,7 @@
 #include "playertest.h"
 
 #include "ckivwindow.h"
+#include "sdl/kivplatform_internal.h"
 
 #include <algorithm>
 
@@ -22,8 +23,8 @@ static int RedRunInColumn(int iX, int iHeight, int& riFirst)
     return iCount;
 }
 
-// scale=fit: full screen fills the screen by any factor (the headless desktop here, 1024 by 768, takes
-// 1.2), smoothly; whole factors stay the default.
+// Full screen fills the screen by any factor (the headless desktop here, 1024 by 768, takes 1.2),
+// smoothly: always with scale=fit, and with whole factors too where no factor of 2 fits, as here.
 TEST_F(Player, FitFillsTheScreen)
 {
     const struct
@@ -31,7 +32,7 @@ TEST_F(Player, FitFillsTheScreen)
         const char* szWord;
         bool bFit;
         const char* szSaved;
-    } asCases[] = {{"scale=fit", true, "fit = 1"}, {"scale=1", false, "fit = 0"}};
+    } asCases[] = {{"scale=fit", true, "fit = 1"}, {"scale=1", true, "fit = 0"}};
     for (const auto& c : asCases)
     {
         const char* aszWords[] = {"zub", c.szWord};
@@ -81,17 +82,42 @@ TEST_F(Player, ScaledWindowsShowTheFieldAsOnePicture)
     EXPECT_EQ(iFirst, 200);
     EXPECT_EQ(Red(cEngine.Pixel(200, 100)), 255) << "the frame itself stays at the field's size";
 
-    // Full screen on the desktop (the headless display is 1024 by 768): one whole factor fits, centred.
+    // Full screen on the desktop (the headless display is 1024 by 768): no factor of 2 fits, so the
+    // field fills its height, centred.
     kivplat::SetFullScreen(true);
     cEngine.Frame();
     SDL_GetWindowSize(static_cast<SDL_Window*>(kivplat::RetMainWindowHandle()), &iW, &iH);
     int iLeft = 0, iTop = 0, iShownW = 0, iShownH = 0;
     kivplat::RetAreaOnScreen(iLeft, iTop, iShownW, iShownH);
-    int iScale = iShownW / 480;
     EXPECT_TRUE(kivplat::RetIsFullScreen());
-    EXPECT_EQ(iScale, std::min(iW / 480, iH / 640));
-    EXPECT_EQ(RedRunInColumn(iLeft + 200 * iScale, iH, iFirst), 4 * iScale);
-    EXPECT_EQ(iFirst, iTop + 100 * iScale);
+    EXPECT_EQ(iShownH, iH);
+    EXPECT_EQ(iLeft, (iW - iShownW) / 2);
     EXPECT_EQ(gpDevice->RetCapturedWindowPixel(iLeft / 2, iH / 2) & 0xFFFFFF, 0u) << "black around";
     pcSystem->DestroyLine(pcLine);
+}
+
+// Where the field shows: whole factors in a window, fit in full screen or maximised where no factor of 2
+// fits (1920 by 1080 gives 810 by 1080), whole factors again where one does.
+TEST(Placement, FullScreenAndMaximisedFillTheScreen)
+{
+    const struct
+    {
+        int iOutW, iOutH;
+        bool bFills, bFit;
+        SDL_Rect sWanted;
+    } asCases[] = {
+        {1920, 1080, true, false, {555, 0, 810, 1080}},  {1920, 1080, false, false, {720, 220, 480, 640}},
+        {2560, 1440, true, false, {800, 80, 960, 1280}}, {2560, 1440, true, true, {740, 0, 1080, 1440}},
+        {480, 640, true, false, {0, 0, 480, 640}},
+    };
+    for (const auto& c : asCases)
+    {
+        kivplat::SetFitToOutput(c.bFit);
+        SDL_Rect s = kivplat::PlaceArea(c.iOutW, c.iOutH, 480, 640, c.bFills);
+        EXPECT_EQ(s.x, c.sWanted.x) << c.iOutW << "x" << c.iOutH << " fills " << c.bFills;
+        EXPECT_EQ(s.y, c.sWanted.y) << c.iOutW << "x" << c.iOutH << " fills " << c.bFills;
+        EXPECT_EQ(s.w, c.sWanted.w) << c.iOutW << "x" << c.iOutH << " fills " << c.bFills;
+        EXPECT_EQ(s.h, c.sWanted.h) << c.iOutW << "x" << c.iOutH << " fills " << c.bFills;
+    }
+    kivplat::SetFitToOutput(false);
 }

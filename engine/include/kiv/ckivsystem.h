@@ -10,6 +10,7 @@
 #include "ikivrenderobject.h"
 #include "kivsound.h"
 #include "kivtexture.h"
+#include "kivplayer.h"
 
 #include <cstdint>
 
@@ -152,6 +153,26 @@ class CKivSystem
     void DisablePlayerControls();
     /// Whether the player has paused the game with P or Escape.
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
+    /// Pauses as P does, or ends the pause: for a game that comes back to its pause screen.
+    void SetPausedByPlayer(bool bPaused);
+    /// Letter keys (capitals, "RT") that, pressed on the pause screen, end the pause and are handed to
+    /// the game through TakePauseChoice(); null or "" for none. While paused, texts outside the pause
+    /// indicator are not drawn, so that nothing beneath reads over it.
+    void SetPauseChoices(const char* szKeys);
+    /// The key chosen on the pause screen since the last call (EKivKey_A to EKivKey_Z), or
+    /// Total_EKivKey for none.
+    EKivKey TakePauseChoice();
+
+    /// The master volume in per cent, 0 to 100, as set, muted or not.
+    int RetVolume() const;
+    /// Full screen now.
+    bool RetIsFullScreen() const;
+    /// The largest whole factor of the drawing area that fits the desktop, at least 1.
+    int RetLargestWindowScale() const;
+    /// Applies the settings that are the engine's (mute, volume, full screen, the window's scale and
+    /// fit, smooth motion) at once, and saves them all, the steering keys as given, to settings.txt.
+    /// False when they could not be saved.
+    bool ApplySettings(const SKivSettings& rsSettings);
 
     /// Whether the key or mouse button is down, as of the last RunFrame() or InjectKey(). A key tapped
     /// and let go between two turns still reads as down until the game has read any key once, so that
@@ -193,6 +214,8 @@ class CKivSystem
     bool mbPlayerControls = false;
     bool mbPausedByPlayer = false;
     IKivRenderObjectRef mpcPauseIndicator = nullptr;
+    char macPauseChoices[27] = {};
+    EKivKey mePauseChoice = Total_EKivKey;
 };
 
 #endif

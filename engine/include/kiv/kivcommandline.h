@@ -25,6 +25,9 @@ bool KivParseNumber(const char* szValue, int iLow, int iHigh, int& riValue);
 /// The value of the last "name=value" word with that name (in any letter case), or null. Valid until
 /// the command line is read again; "name=" gives an empty value.
 const char* KivRetCommandValue(const char* szName);
+/// Tells the player (KivNotify()) of each word that is no command word: neither the engine's own nor
+/// a "name=" that @p szHelp, the game's help text, names. The entry point calls it.
+void KivNotifyUnknownWords(const char* szHelp);
 /// A path as given on the command line, made absolute from the folder the program was started in.
 /// Rooted and empty paths stay as they are.
 std::string KivRetStartPath(const std::string& sPath);

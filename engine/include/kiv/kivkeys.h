@@ -7,7 +7,7 @@
 /// A key or mouse button for CKivSystem::RetIsKeyPressed() and CKivSystem::InjectKey(). Keys are named
 /// for what they type in the keyboard's layout: EKivKey_A is the key that types A. Keys pressed while
 /// Alt is held are not reported. A game controller's D-pad and left stick press the arrows, its A and
-/// Start buttons Return (A also Y), its B button N.
+/// Start buttons Return (A also Y), its B button N, its Back button O.
 enum EKivKey : int
 {
     EKivKey_A,          ///< The A key.

@@ -22,6 +22,13 @@ void SetLogChannel(const char* szChannel);
 void LogMessage(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 /// As LogMessage(), but only when gbVerbose is set: progress that a player need not see.
 void LogVerbose(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+/// A few words for the player on screen, besides the log: what a key did ("VOLUME 70%") or what went
+/// wrong with a command word or a file. The newest eight wait, cut to 63 bytes, until the game takes
+/// them with KivTakeNotice(); a game that shows none never takes them.
+void KivNotify(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+/// The oldest notice not yet taken, copied into szText (iSize bytes, at least 64 for the whole of it);
+/// false when there is none.
+bool KivTakeNotice(char* szText, unsigned int iSize);
 
 /// Reports a failed check, as KIV_ASSERT() does, and the engine for a dead handle: one log line, then
 /// the assertion handler's answer, by default a box offering Abort, Retry and Ignore. Ignore goes on

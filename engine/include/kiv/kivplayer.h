@@ -44,6 +44,8 @@ struct SKivSettings
     /// Keys that steer as well as the arrows, left, right, up and down: letters or digits.
     char acSteerKeys[4] = {'A', 'D', 'W', 'S'};
     bool bSmooth = false;     ///< Smooth motion (CKivSystem::SetSmoothMotion()), "smooth = 1".
+    /// The game's assist speed in per cent, 50 to 100 ("speed = N", written only below 100).
+    int iSpeed = 100;
 };
 /// Keys the game uses for something else, which a steering key may not take ("CNY"); the engine's own
 /// P, M and Q never may. A steering key in settings.txt that breaks this counts as a broken line.
