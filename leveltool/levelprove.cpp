@@ -98,6 +98,7 @@ class CProof
     {
         msScript = ParseLevelScript(msPath.c_str());
         mr.sScript = MakeScriptPrint(msScript.asStatements);
+        mr.asSkeleton = MakeSkeleton(msScript.asStatements);
         long iBlips = CountBlips(msScript.asLines);
         if (iBlips <= kiBudgetBlips)
             return true;

@@ -58,6 +58,10 @@ struct SResult
     SScriptPrint sScript;
     std::string sScriptNearest;
     double dScriptSimilarity = 0.0;
+    // The script's skeleton, and the other level in the run whose skeleton is most alike.
+    std::vector<std::string> asSkeleton;
+    std::string sSkeletonNearest;
+    double dSkeletonSimilarity = 0.0;
     bool bWriteFailed = false;      // a file the tool was asked to write could not be written
     std::vector<uint8_t> aiWitness; // the witness written (the human one when there is one)
 };

@@ -87,6 +87,15 @@ std::string PanelJson(const SResult& r)
     return s + "]";
 }
 
+// The skeleton's words as a JSON array.
+std::string SkeletonJson(const std::vector<std::string>& asWords)
+{
+    std::string s = "[";
+    for (size_t i = 0; i < asWords.size(); ++i)
+        s += (i ? ", " : "") + JsonString(asWords[i]);
+    return s + "]";
+}
+
 // A line for each trap of the level: where a player's hits gather.
 void PrintTraps(const SResult& r)
 {
@@ -320,6 +329,10 @@ int main(int argc, char** argv)
             double dScript = ScriptSimilarity(asResults[i].sScript, asResults[j].sScript);
             if (i != j && (asResults[i].sScriptNearest.empty() || dScript > asResults[i].dScriptSimilarity))
                 asResults[i].sScriptNearest = asResults[j].sName, asResults[i].dScriptSimilarity = dScript;
+            double dSkeleton = SkeletonSimilarity(asResults[i].asSkeleton, asResults[j].asSkeleton);
+            if (i != j &&
+                (asResults[i].sSkeletonNearest.empty() || dSkeleton > asResults[i].dSkeletonSimilarity))
+                asResults[i].sSkeletonNearest = asResults[j].sName, asResults[i].dSkeletonSimilarity = dSkeleton;
         }
 
     if (sOpt.bJson)
@@ -332,14 +345,18 @@ int main(int argc, char** argv)
             printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                    "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
                    "\"nearest\": %s, \"similarity\": %.3f, \"reaction\": %s, \"closest\": %s, %s, "
-                   "\"script_nearest\": %s, \"script_similarity\": %s}\n",
+                   "\"script_nearest\": %s, \"script_similarity\": %s, \"skeleton\": %s, "
+                   "\"skeleton_nearest\": %s, \"skeleton_similarity\": %s}\n",
                    JsonString(r.sName).c_str(), r.iProblems, szVerdict, r.bHuman ? "true" : "false",
                    r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, r.dSeconds,
                    r.sNearest.empty() ? "null" : JsonString(r.sNearest).c_str(), r.dSimilarity,
                    Figure("%.2f", r.bReaction, r.dReaction).c_str(),
                    Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), PanelJson(r).c_str(),
                    r.sScriptNearest.empty() ? "null" : JsonString(r.sScriptNearest).c_str(),
-                   Figure("%.3f", !r.sScriptNearest.empty(), r.dScriptSimilarity).c_str());
+                   Figure("%.3f", !r.sScriptNearest.empty(), r.dScriptSimilarity).c_str(),
+                   SkeletonJson(r.asSkeleton).c_str(),
+                   r.sSkeletonNearest.empty() ? "null" : JsonString(r.sSkeletonNearest).c_str(),
+                   Figure("%.3f", !r.sSkeletonNearest.empty(), r.dSkeletonSimilarity).c_str());
         }
         return Finish(iStatus);
     }
@@ -347,9 +364,9 @@ int main(int argc, char** argv)
     size_t iWidth = 5;
     for (const SResult& r : asResults)
         iWidth = std::max(iWidth, r.sName.size());
-    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %5s %7s %7s  %-26s %s\n", static_cast<int>(iWidth),
-           "level", "verdict", "problems", "tightest step: places", "peak", "difficulty", "park", "coverage",
-           "react", "least", "closest", "cpu", "nearest", "script");
+    printf("\n%-*s  %-14s %8s  %22s %5s %10s %5s %8s %5s %5s %7s %7s  %-26s %-26s %s\n",
+           static_cast<int>(iWidth), "level", "verdict", "problems", "tightest step: places", "peak", "difficulty",
+           "park", "coverage", "react", "least", "closest", "cpu", "nearest", "script", "skeleton");
     for (const SResult& r : asResults)
     {
         char szTight[64] = "-";
@@ -368,13 +385,18 @@ int main(int argc, char** argv)
             snprintf(szScript, sizeof(szScript), "%s (%.2f)",
                      r.sScriptNearest.substr(r.sScriptNearest.find_last_of('/') + 1).c_str(),
                      r.dScriptSimilarity);
+        char szSkeleton[512] = "-";
+        if (!r.sSkeletonNearest.empty())
+            snprintf(szSkeleton, sizeof(szSkeleton), "%s (%.2f)",
+                     r.sSkeletonNearest.substr(r.sSkeletonNearest.find_last_of('/') + 1).c_str(),
+                     r.dSkeletonSimilarity);
         std::string sReact = r.bReaction ? Figure("%.2f", true, r.dReaction) : "-";
         std::string sLeast = r.bReaction ? Figure("%.2f", true, r.sReaction.dMin) : "-";
         std::string sClosest = r.bReaction && r.dClosest < 1e8 ? Figure("%.1f", true, r.dClosest) : "-";
-        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %5s %7s %6.2fs  %-26s %s\n",
+        printf("%-*s  %-14s %8d  %22s %5d %10s %5s %8.3f %5s %5s %7s %6.2fs  %-26s %-26s %s\n",
                static_cast<int>(iWidth), r.sName.c_str(), r.sVerdict.c_str(), r.iProblems, szTight, r.iPeak,
                szDifficulty, r.bParkable ? "yes" : "no", r.sFigures.dCoverage, sReact.c_str(), sLeast.c_str(),
-               sClosest.c_str(), r.dSeconds, szNearest, szScript);
+               sClosest.c_str(), r.dSeconds, szNearest, szScript, szSkeleton);
     }
     for (const SResult& r : asResults)
         PrintTraps(r);

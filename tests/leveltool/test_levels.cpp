@@ -510,7 +510,8 @@ TEST(LevelTool, JsonLinesTellParkingApart)
                               "parkable", "difficulty",     "coverage",         "peak_bullets",
                               "seconds",  "nearest",        "similarity",       "reaction",
                               "closest",  "panel",          "panel_min",        "panel_mean",
-                              "traps",    "script_nearest", "script_similarity"};
+                              "traps",    "script_nearest", "script_similarity", "skeleton",
+                              "skeleton_nearest", "skeleton_similarity"};
     for (const std::string& sLine : asLines)
     {
         EXPECT_EQ(sLine.front(), '{');
@@ -759,5 +760,23 @@ TEST(ScriptPrint, TwinsAreAlikeAndOtherFamiliesAreNot)
     double dSlower = zublevel::ScriptSimilarity(sWipers, sSlower);
     EXPECT_GT(dSlower, 0.3);
     EXPECT_LT(dSlower, 0.8);
+
+    // Skeletons take out the numbers too: the slower wipers share the wipers' skeleton, as do bursts of
+    // other barrels and a later start of the same rhythm; other families share little of it.
+    auto Skeleton = [&](const char* szName)
+    { return zublevel::MakeSkeleton(ParseLevelScript((sDir + "/" + szName).c_str()).asStatements); };
+    std::vector<std::string> asWipers = Skeleton("wipers.txt");
+    EXPECT_EQ(zublevel::SkeletonSimilarity(asWipers, Skeleton("moved.txt")), 1.0);
+    EXPECT_EQ(zublevel::SkeletonSimilarity(asWipers, Skeleton("slower.txt")), 1.0);
+    EXPECT_LT(zublevel::SkeletonSimilarity(asWipers, Skeleton("bursts.txt")), 0.1);
+    WriteScript(sDir, "bursts2.txt", "# other bursts\n"
+                                     "timer slow 40 100 3 1\n"
+                                     "turret burst 140 130 0.5 40\n"
+                                     "link slow burst\n"
+                                     "timer slow2 60 600 1.2 0001\n"
+                                     "turret side 20 100 0.35 36\n"
+                                     "link slow2 side\n");
+    EXPECT_EQ(zublevel::SkeletonSimilarity(Skeleton("bursts.txt"), Skeleton("bursts2.txt")), 1.0);
+    EXPECT_EQ(zublevel::SkeletonSimilarity({}, {}), 1.0);
     std::filesystem::remove_all(sDir);
 }
