@@ -271,9 +271,14 @@ void CKivSystem::HandlePlayerKeys()
         mePauseChoice = static_cast<EKivKey>(EKivKey_A + (iLetter - 'A'));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page is left by its tab: Q there would end the game with no way back but a reload.
+    (void)iQuit;
+#else
     // Q on the pause screen does what the close box does.
     if (iQuit > 0 && mbPausedByPlayer && iPause % 2 == 0)
         kivplat::RequestClose();
+#endif
     if (iPause % 2)
         mbPausedByPlayer = !mbPausedByPlayer;
     if (iMute % 2 || iScreen % 2 || iVolume != 0)
