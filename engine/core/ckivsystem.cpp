@@ -215,6 +215,11 @@ void CKivSystem::SetPauseChoices(const char* szKeys)
     mePauseChoice = Total_EKivKey;
 }
 
+void CKivSystem::OfferKeys(const char* szOffers)
+{
+    snprintf(macOffers, sizeof(macOffers), "%s", szOffers ? szOffers : "");
+}
+
 EKivKey CKivSystem::TakePauseChoice()
 {
     EKivKey eChoice = mePauseChoice;
@@ -319,6 +324,13 @@ void CKivSystem::DispatchMessages()
         mbActive = bActive;
         // Only the pause screen's texts are drawn while it shows.
         gpcKivTextsOnlyIn = !bActive && mpcPauseIndicator ? mpcPauseIndicator->RetRenderObject() : nullptr;
+    }
+    const char* szOffers = mbPausedByPlayer ? "" : macOffers;
+    if (mbPausedByPlayer != mbOffersPaused || strcmp(szOffers, macOffersShown) != 0)
+    {
+        snprintf(macOffersShown, sizeof(macOffersShown), "%s", szOffers);
+        mbOffersPaused = mbPausedByPlayer;
+        kivplat::ShowTouchChoices(macOffersShown, mbOffersPaused);
     }
 }
 
