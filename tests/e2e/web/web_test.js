@@ -339,19 +339,21 @@ async function phone(browser, origin) {
     await frames(3);
     const paused = await label();
     await page.tap('#pause');
-    await frames(3);
+    await frames(20); // a paused game looks for keys every 100 ms
     check(paused === 'Go on' && await label() === 'Pause', `the pause button pauses and goes on (${paused})`);
 
-    // Up into the turrets' fire, held, until "Continue?" offers its buttons.
+    // Back and forth across the turrets' fire until "Continue?" offers its buttons.
     const choices = () => page.evaluate(() => Array.from(document.querySelectorAll('#choices button')).map(b => b.textContent).join(' '));
-    await touch('touchStart', 200, y);
-    for (let d = 10; d <= 40; d += 10) await touch('touchMove', 200, y - d);
     let offered = '';
-    for (let i = 0; i < 100 && !offered; i++) {
-        await frames(20);
+    for (let i = 0; i < 60 && !offered; i++) {
+        const dx = i % 2 ? -60 : 60;
+        await touch('touchStart', 195, y);
+        await touch('touchMove', 195 + dx / 2, y - 15);
+        await touch('touchMove', 195 + dx, y - 30);
+        await frames(25);
+        await touch('touchEnd');
         offered = await choices();
     }
-    await touch('touchEnd');
     await frames(100);
     check(offered === 'Yes No Replay', `"Continue?" offers Yes, No and Replay as buttons (${JSON.stringify(offered)})`);
     await picture('continue');
