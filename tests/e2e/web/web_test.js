@@ -348,8 +348,8 @@ async function phone(browser, origin) {
     for (let i = 0; i < 60 && !offered; i++) {
         const dx = i % 2 ? -60 : 60;
         await touch('touchStart', 195, y);
-        await touch('touchMove', 195 + dx / 2, y - 15);
-        await touch('touchMove', 195 + dx, y - 30);
+        await touch('touchMove', 195 + dx / 2, y);
+        await touch('touchMove', 195 + dx, y);
         await frames(25);
         await touch('touchEnd');
         offered = await choices();
