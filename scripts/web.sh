@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Zlib
 # ZUB in the browser, built with Debian's emscripten against SDL2, FreeType, SDL2_ttf and SDL2_mixer
 # built from Debian's source packages (scripts/web-libs.sh, cached outside the clone). Writes the
-# page to build-web/: index.html, zub.js, zub.wasm, zub.data (the game's data) and the licences.
+# page to build-web/: index.html, zub.js, zub.wasm, zub.data (the game's data), the service worker sw.js
+# with the manifest and icons that make it an installable web app playing offline, and the licences.
 # Usage: scripts/web.sh          build the page
 #        scripts/web.sh serve    build it, then serve it on 127.0.0.1 (PORT, default 8480)
 #        scripts/web.sh test     build it, then test it in headless Chromium (tests/e2e/web_test.sh)
@@ -25,13 +26,18 @@ rm -rf "$out/licenses"
 mkdir -p "$out/licenses"
 cp "$out/cmake/zub.html" "$out/index.html"
 cp "$out/cmake/zub.js" "$out/cmake/zub.wasm" "$out/cmake/zub.data" "$out/"
+cp packaging/web/zub.webmanifest packaging/web/zub-192.png packaging/web/zub-512.png "$out/"
+# The service worker keeps this build's files for offline play, named by their hash.
+hash=$(cd "$out" && cat index.html zub.js zub.wasm zub.data zub.webmanifest zub-192.png zub-512.png |
+    sha256sum | cut -c1-16)
+sed "s/@ZUB_WEB_FILES_HASH@/$hash/" packaging/web/sw.js > "$out/sw.js"
 cp LICENSE "$out/licenses/ZUB.txt"
 cp Fonts/LICENSE-LiberationSans.txt "$out/licenses/"
 cp -r "$prefix/licenses/." "$out/licenses/"
 
 # What a visit loads, as a server compressing with gzip sends it.
 total=0
-for f in index.html zub.js zub.wasm zub.data; do
+for f in index.html zub.js zub.wasm zub.data sw.js; do
     size=$(gzip -9c "$out/$f" | wc -c)
     total=$((total + size))
     printf '  %-10s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$size"

@@ -8,6 +8,7 @@ game treats as transparent, and all randomness uses fixed seeds so a rerun
 reproduces the committed files byte for byte.
 
 Usage: python3 tools/make_bitmaps.py [bitmap folder, default Gfx] [icon folder, default packaging/icons]
+       [page's icon folder, default packaging/web]
 """
 
 import math
@@ -582,6 +583,18 @@ def write_icons(out):
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
 
 
+# The page's icons as an installed web app wants them: 192 and 512, exact fractions of a 1536 master.
+WEB_ICON_SIZES = (192, 512)
+
+
+def write_web_icons(out):
+    master = icon_master(1536)
+    for n in WEB_ICON_SIZES:
+        path = os.path.join(out, "zub-%d.png" % n)
+        save_png(downsample(master, n), path)
+        print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
+
+
 def window_icon(master, n=64):
     """The window's icon as a bitmap of the game's: the icon at n x n over the transparent key."""
     cv = Canvas(n, n)
@@ -596,6 +609,7 @@ def main():
     here = os.path.dirname(__file__)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Gfx")
     icons = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "packaging", "icons")
+    web = sys.argv[3] if len(sys.argv) > 3 else os.path.join(here, "..", "packaging", "web")
     os.makedirs(out, exist_ok=True)
     for name, make in SPRITES:
         cv = make()
@@ -603,6 +617,7 @@ def main():
         cv.save(path)
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), cv.w, cv.h, os.path.getsize(path)))
     write_icons(icons)
+    write_web_icons(web)
     cv = window_icon(icon_master(768))
     path = os.path.join(out, "Icon.bmp")
     cv.save(path)

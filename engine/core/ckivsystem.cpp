@@ -215,6 +215,11 @@ void CKivSystem::SetPauseChoices(const char* szKeys)
     mePauseChoice = Total_EKivKey;
 }
 
+void CKivSystem::OfferKeys(const char* szOffers)
+{
+    snprintf(macOffers, sizeof(macOffers), "%s", szOffers ? szOffers : "");
+}
+
 EKivKey CKivSystem::TakePauseChoice()
 {
     EKivKey eChoice = mePauseChoice;
@@ -271,9 +276,14 @@ void CKivSystem::HandlePlayerKeys()
         mePauseChoice = static_cast<EKivKey>(EKivKey_A + (iLetter - 'A'));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page is left by its tab: Q there would end the game with no way back but a reload.
+    (void)iQuit;
+#else
     // Q on the pause screen does what the close box does.
     if (iQuit > 0 && mbPausedByPlayer && iPause % 2 == 0)
         kivplat::RequestClose();
+#endif
     if (iPause % 2)
         mbPausedByPlayer = !mbPausedByPlayer;
     if (iMute % 2 || iScreen % 2 || iVolume != 0)
@@ -314,6 +324,13 @@ void CKivSystem::DispatchMessages()
         mbActive = bActive;
         // Only the pause screen's texts are drawn while it shows.
         gpcKivTextsOnlyIn = !bActive && mpcPauseIndicator ? mpcPauseIndicator->RetRenderObject() : nullptr;
+    }
+    const char* szOffers = mbPausedByPlayer ? "" : macOffers;
+    if (mbPausedByPlayer != mbOffersPaused || strcmp(szOffers, macOffersShown) != 0)
+    {
+        snprintf(macOffersShown, sizeof(macOffersShown), "%s", szOffers);
+        mbOffersPaused = mbPausedByPlayer;
+        kivplat::ShowTouchChoices(macOffersShown, mbOffersPaused);
     }
 }
 

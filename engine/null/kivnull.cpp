@@ -74,6 +74,8 @@ void RequestClose()
     gbCloseAsked = gbWindow;
 }
 
+void ShowTouchChoices(const char*, bool) {}
+
 bool RetIsFullScreen()
 {
     return gbWindow && gbFullScreen;

@@ -47,6 +47,9 @@ int RetLargestWindowScale();
 void SetWindowScale(int iScale);
 // Asks for the main window to close, as its close box does: the next messages end it.
 void RequestClose();
+// The buttons a touch screen shows for the game's keys ("Y:Yes N:No"), and whether the player has
+// paused; only the page in a browser has them.
+void ShowTouchChoices(const char* szChoices, bool bPaused);
 bool RetIsFullScreen();
 // Where the drawing area shows in the window: its top left corner and its size on screen.
 void RetAreaOnScreen(int& iX, int& iY, int& iWidth, int& iHeight);

@@ -175,6 +175,16 @@ void RequestClose()
     SDL_PushEvent(&sEvent);
 }
 
+void ShowTouchChoices(const char* szChoices, bool bPaused)
+{
+#ifdef __EMSCRIPTEN__
+    web::ShowTouchChoices(szChoices, bPaused);
+#else
+    (void)szChoices;
+    (void)bPaused;
+#endif
+}
+
 int RetWindowScale()
 {
     return giWindowScale;

@@ -101,6 +101,10 @@ EM_JS(void, kiv_web_set_full_screen, (int bFull), {
 
 EM_JS(int, kiv_web_is_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
 
+EM_JS(void, kiv_web_show_touch_choices, (const char* szChoices, int bPaused), {
+    if (Module.kivTouchChoices) Module.kivTouchChoices(UTF8ToString(szChoices), bPaused !== 0);
+});
+
 EM_JS(void, kiv_web_ended, (), {
     if (Module.kivEnded) Module.kivEnded();
 });
@@ -155,6 +159,11 @@ void SetFullScreen(bool bFullScreen)
 bool RetIsFullScreen()
 {
     return kiv_web_is_full_screen() != 0;
+}
+
+void ShowTouchChoices(const char* szChoices, bool bPaused)
+{
+    kiv_web_show_touch_choices(szChoices, bPaused ? 1 : 0);
 }
 
 void Ended()

@@ -22,6 +22,8 @@ bool RetHasFocus();
 uint64_t RetHiddenTicks();
 void SetFullScreen(bool bFullScreen);
 bool RetIsFullScreen();
+// The buttons the page shows on a touch screen for the game's keys, and whether the player paused.
+void ShowTouchChoices(const char* szChoices, bool bPaused);
 // The game has shut down: the page says so.
 void Ended();
 } // namespace web

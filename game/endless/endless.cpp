@@ -113,7 +113,12 @@ void StartTool(int iLevel, int iTry)
         sTool.clear();
     if (sTool.empty())
     {
+#ifdef __EMSCRIPTEN__
+        // A page has no level tool to run: a web player is told where endless runs are.
+        Fail(iLevel, "Endless runs come with the desktop game", "a page has no level tool");
+#else
         Fail(iLevel, "No zub-level beside the game", "the level tool zub-level is not beside the game");
+#endif
         return;
     }
     std::string sFolder = RunFolder(true);

@@ -211,6 +211,7 @@ EGameState InGame_Update()
         }
         if (gpcSystem->RetIsKeyPressed(EKivKey_R) && !gaiAttemptArrows.empty())
         {
+            gpcSystem->OfferKeys(nullptr);
             ReplayLastSeconds();
             return EGS_InGame;
         }
@@ -271,6 +272,8 @@ EGameState InGame_Update()
             gpcDeadKeysText->SetText(gaiAttemptArrows.empty() ? "ENTER: yes"
                                                               : "ENTER: yes      R: replay the last seconds");
             gpcDeadKeysText->SetVisible(true);
+            // The same answers as buttons, where there is no keyboard.
+            gpcSystem->OfferKeys(gaiAttemptArrows.empty() ? "Y:Yes N:No" : "Y:Yes N:No R:Replay");
             gbDeadReturnHeld = true;
             gpcFadeLine->SetVisible(true);
             PlaySound("Audio/IsThatYourBest.WAV");
@@ -288,6 +291,7 @@ EGameState InGame_Update()
 
 void InGame_Exit()
 {
+    gpcSystem->OfferKeys(nullptr);
     gpcSystem->DestroyLine(gpcTimerBar);
     gpcSystem->DestroyLine(gpcFadeLine);
     gpcSystem->DestroyText(gpcMessageText);

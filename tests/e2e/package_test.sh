@@ -10,9 +10,12 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-python3 tools/make_bitmaps.py "$work/Gfx" "$work/icons" > /dev/null || fail "the bitmap tool failed"
+python3 tools/make_bitmaps.py "$work/Gfx" "$work/icons" "$work/web" > /dev/null || fail "the bitmap tool failed"
 diff -r Gfx "$work/Gfx" > /dev/null || fail "Gfx/ differs from what tools/make_bitmaps.py makes"
 diff -r packaging/icons "$work/icons" > /dev/null || fail "packaging/icons/ differs from what tools/make_bitmaps.py makes"
+for f in "$work"/web/*.png; do
+    cmp -s "$f" "packaging/web/$(basename "$f")" || fail "packaging/web/$(basename "$f") differs from what tools/make_bitmaps.py makes"
+done
 
 scripts/package.sh build-deb > "$work/package.log" 2>&1
 deb=$(tail -n 1 "$work/package.log")

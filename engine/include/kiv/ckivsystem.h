@@ -162,6 +162,10 @@ class CKivSystem
     /// The key chosen on the pause screen since the last call (EKivKey_A to EKivKey_Z), or
     /// Total_EKivKey for none.
     EKivKey TakePauseChoice();
+    /// The keys a screen with no keyboard offers as buttons while the game's question shows, as
+    /// "Y:Yes N:No" (a capital letter, a colon and a one-word label each); null or "" for none. A
+    /// pause hides them. Only the page in a browser shows them.
+    void OfferKeys(const char* szOffers);
 
     /// The master volume in per cent, 0 to 100, as set, muted or not.
     int RetVolume() const;
@@ -216,6 +220,10 @@ class CKivSystem
     IKivRenderObjectRef mpcPauseIndicator = nullptr;
     char macPauseChoices[27] = {};
     EKivKey mePauseChoice = Total_EKivKey;
+    char macOffers[64] = {};
+    // What the platform was last told, so that it hears of changes only.
+    char macOffersShown[64] = {};
+    bool mbOffersPaused = false;
 };
 
 #endif

@@ -3,8 +3,11 @@
 // per frame): the page loads without errors and asks for nothing outside its folder; its title frame
 // is the native build's, pixel for pixel; Return leads to the intro and to GET READY, and a held arrow
 // moves the ship; level 0 is won by its witness played on the keyboard, and after a reload the title
-// offers to continue at level 001, from the browser's own storage. Then, on the real clock, the cost
-// of a frame of the title in the page.
+// offers to continue at level 001, from the browser's own storage. A key after a click beside the field
+// reaches the game. On a phone (390x844 with touch) a drag steers, a tap answers the prompts and
+// "Continue?" offers its buttons; the browser's keys reach the browser; with its server stopped the page
+// plays from its service worker. Then, on the real clock, the cost of a frame of the title in the page
+// and the time from a key to the frame that shows it. ZUB_WEB_PICTURES=DIR keeps pictures of the phone.
 // Usage: node web_test.js PAGE-FOLDER NATIVE-BUILD-FOLDER WITNESS
 'use strict';
 const { chromium } = require('playwright-core');
@@ -23,20 +26,24 @@ function check(bOk, sWhat) {
 }
 
 // The page's own folder, and nothing else.
-const requests = [];
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-    let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (p.endsWith('/')) p += 'index.html';
-    requests.push(p);
-    const f = path.join(pageDir, path.normalize(p));
-    if (!f.startsWith(path.resolve(pageDir) + path.sep)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(f, (e, d) => {
-        if (e) { res.writeHead(404); res.end(); return; }
-        res.writeHead(200, { 'Content-Type': types[path.extname(f)] || 'application/octet-stream' });
-        res.end(d);
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+function pageServer() {
+    return http.createServer((req, res) => {
+        let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+        if (p.endsWith('/')) p += 'index.html';
+        const f = path.join(pageDir, path.normalize(p));
+        if (!f.startsWith(path.resolve(pageDir) + path.sep)) { res.writeHead(403); res.end(); return; }
+        fs.readFile(f, (e, d) => {
+            if (e) { res.writeHead(404); res.end(); return; }
+            res.writeHead(200, { 'Content-Type': types[path.extname(f)] || 'application/octet-stream' });
+            res.end(d);
+        });
     });
-});
+}
+const server = pageServer();
+// Where the pictures of the page on a phone go, when asked for.
+const pictures = process.env.ZUB_WEB_PICTURES;
 
 async function main() {
     await new Promise(r => server.listen(0, '127.0.0.1', r));
@@ -49,6 +56,9 @@ async function main() {
     try {
         await scripted(browser, origin);
         await gamepad(browser, origin);
+        await phone(browser, origin);
+        await browserKeys(browser, origin);
+        await offline(browser);
         await frameCost(browser, origin);
         await keyLatency(browser, origin);
     } finally {
@@ -110,11 +120,9 @@ async function scripted(browser, origin) {
     const audioAfter = await audio();
     check(audioBefore === 'suspended' && audioAfter === 'running', `the sound starts with the first key (${audioBefore}, then ${audioAfter})`);
 
-    // Focus elsewhere on the page, or a hidden page, is a lost focus: keys stay out, no time counts.
+    // Focus elsewhere on the page, or a hidden page, is a lost focus: no time counts.
     await page.evaluate(() => document.getElementById('canvas').blur());
-    await frames(100);
-    await page.keyboard.press('Enter');
-    await frames(100);
+    await frames(200);
     await page.evaluate(() => {
         Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
         document.dispatchEvent(new Event('visibilitychange'));
@@ -128,7 +136,7 @@ async function scripted(browser, origin) {
     });
     await frames(50);
     const resumed = matchNative(await grab(), progressFolder, 'title after focus came back');
-    check(resumed >= 248 && resumed <= 256, `unfocused and hidden, the title stood still and took no key (step ${resumed}, about 252 expected)`);
+    check(resumed >= 248 && resumed <= 256, `unfocused and hidden, the title stood still (step ${resumed}, about 252 expected)`);
     check(hiddenAudio === 'suspended', `a hidden page's sound is suspended (${hiddenAudio})`);
     check(await audio() === 'running', 'the sound comes back with the page');
 
@@ -146,14 +154,16 @@ async function scripted(browser, origin) {
           Math.abs(smallW * 4 - smallH * 3) <= 4,
           `the canvas scales by whole factors and fits a small window (${sizes.join(', ')})`);
 
-    // Return: the intro; Return again: GET READY, where the ship may move.
+    // Return after a click beside the field: the field has its focus back, and the intro shows.
+    await page.mouse.click(5, 5);
+    await frames(5);
+    const focused = () => page.evaluate(() => document.activeElement === document.getElementById('canvas'));
+    const besideFocused = await focused();
     await page.keyboard.press('Enter');
     await frames(200); // the intro's prompt comes after 131 steps
+    check(!besideFocused && await focused(), 'a key after a click beside the field gives the field its focus back');
     const intro = await grab();
-    check(countNear(title, 0, 140, W, 300, [240, 160, 40], 60) > 500 &&
-          countNear(intro, 0, 140, W, 300, [240, 160, 40], 60) < 50 &&
-          countNear(intro, 120, 300, 360, 420, [220, 220, 220], 40) > 300,
-          'Return leads to the level\'s intro');
+    check(isIntro(intro), 'Return leads to the level\'s intro, the click beside the field notwithstanding');
     await page.keyboard.press('Enter');
     await frames(10);
     const ready = await grab();
@@ -256,8 +266,170 @@ async function gamepad(browser, origin) {
     await press(false);
     await frames(200);
     const f = await page.evaluate(() => Array.from(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data));
-    check(countNear(f, 0, 140, W, 300, [240, 160, 40], 60) < 50 && countNear(f, 120, 300, 360, 420, [220, 220, 220], 40) > 300,
-          'a gamepad\'s A on the title leads to the intro');
+    check(isIntro(f), 'a gamepad\'s A on the title leads to the intro');
+    await context.close();
+}
+
+// A phone, 390x844 portrait with touch: the field fills the width, the bars fit any width from 320 px,
+// a tap answers the prompts, a drag steers the ship by the arrows, and "Continue?" has its buttons.
+async function phone(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+                                               deviceScaleFactor: 2 });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', e => errors.push(String(e)));
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
+    await page.goto(origin + '/');
+    for (let i = 0; i < 3000; i++) {
+        if (await page.evaluate(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 2)) break;
+        await page.clock.runFor(20);
+        await new Promise(r => setTimeout(r, 5));
+    }
+    await frames(200);
+    const grab = () => page.evaluate(() => Array.from(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data));
+    const picture = async name => { if (pictures) await page.screenshot({ path: path.join(pictures, `phone-${name}.png`) }); };
+    // Every box of the bars inside the width, and the field as wide as the screen (or as tall as it fits).
+    const layout = () => page.evaluate(() => {
+        const r = id => document.getElementById(id).getBoundingClientRect();
+        const iW = window.innerWidth;
+        const inside = ['bar', 'keys', 'full', 'touchbar', 'pause'].every(id => r(id).left >= 0 && r(id).right <= iW + 0.5);
+        return { inside, canvas: [r('canvas').width, r('canvas').height], bar: r('touchbar').height > 0,
+                 wide: document.documentElement.scrollWidth <= iW };
+    });
+    const sizes = [];
+    for (const [w, h] of [[390, 844], [320, 568], [360, 740]]) {
+        await page.setViewportSize({ width: w, height: h });
+        await new Promise(r => setTimeout(r, 200));
+        const l = await layout();
+        sizes.push(`${w}: ${l.canvas.join('x')}${l.inside && l.wide ? '' : ' (cut off)'}`);
+        if (!(l.inside && l.wide && l.bar && Math.abs(l.canvas[0] - w) < 1 && l.canvas[1] <= h)) sizes.push('FAIL');
+    }
+    await page.setViewportSize({ width: 390, height: 844 });
+    await new Promise(r => setTimeout(r, 200));
+    check(!sizes.includes('FAIL'), `on a phone the field fills the width and the bars fit it (${sizes.join(', ')})`);
+    await picture('title');
+
+    // A tap on the field is Return: the intro, then GET READY.
+    const field = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2, bottom: r.bottom }; });
+    await page.touchscreen.tap(field.x, field.y);
+    await frames(200);
+    check(isIntro(await grab()), 'a tap on the title leads to the intro');
+    await page.touchscreen.tap(field.x, field.y);
+    await frames(10);
+    // A drag below the field, to the right and held there: the ship moves right, as on the arrow.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    const y = (field.bottom + 844) / 2;
+    const before = shipCentre(await grab());
+    await touch('touchStart', 150, y);
+    for (let x = 160; x <= 200; x += 10) await touch('touchMove', x, y);
+    await frames(30);
+    await touch('touchEnd');
+    await frames(2);
+    const after = shipCentre(await grab());
+    check(before && after && after.x - before.x > 20 && Math.abs(after.y - before.y) < 3,
+          `a drag to the right steers the ship right (${JSON.stringify(before)} to ${JSON.stringify(after)})`);
+    await picture('play');
+
+    // The pause button pauses and goes on.
+    const label = () => page.evaluate(() => document.getElementById('pause').textContent);
+    await page.tap('#pause');
+    await frames(3);
+    const paused = await label();
+    await page.tap('#pause');
+    await frames(20); // a paused game looks for keys every 100 ms
+    check(paused === 'Go on' && await label() === 'Pause', `the pause button pauses and goes on (${paused})`);
+
+    // Back and forth across the turrets' fire until "Continue?" offers its buttons.
+    const choices = () => page.evaluate(() => Array.from(document.querySelectorAll('#choices button')).map(b => b.textContent).join(' '));
+    let offered = '';
+    for (let i = 0; i < 60 && !offered; i++) {
+        const dx = i % 2 ? -60 : 60;
+        await touch('touchStart', 195, y);
+        await touch('touchMove', 195 + dx / 2, y);
+        await touch('touchMove', 195 + dx, y);
+        await frames(25);
+        await touch('touchEnd');
+        offered = await choices();
+    }
+    await frames(100);
+    check(offered === 'Yes No Replay', `"Continue?" offers Yes, No and Replay as buttons (${JSON.stringify(offered)})`);
+    await picture('continue');
+    // A tap answers it as Return does: yes, the level's intro again, the buttons gone.
+    await page.touchscreen.tap(field.x, field.y);
+    await frames(200);
+    check(isIntro(await grab()) && await choices() === '', 'a tap answers "Continue?" with yes');
+    check(errors.length === 0, `no errors on the phone${errors.length ? ': ' + errors.join(' | ') : ''}`);
+    await context.close();
+}
+
+// The browser's own keys reach the browser while the field has the focus: the game's handler leaves
+// them to it (or the browser acts on them at once, reloading the page).
+async function browserKeys(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    // Ahead of the page's own handlers: the event, to see afterwards whether anything kept it from the browser.
+    await context.addInitScript(() => {
+        window.kivMark = true;
+        window.addEventListener('keydown', e => { if (!['Control', 'Shift'].includes(e.key)) window.kivSeen = e; }, true);
+    });
+    const page = await context.newPage();
+    const ready = async () => {
+        await page.waitForFunction(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 30,
+            null, { timeout: 60000 });
+        await page.focus('#canvas');
+    };
+    await page.goto(origin + '/');
+    await ready();
+    const results = [];
+    for (const key of ['F5', 'Control+r', 'Control+t', 'Control+w']) {
+        await page.evaluate(() => { window.kivSeen = null; });
+        await page.keyboard.press(key);
+        await new Promise(r => setTimeout(r, 300));
+        let r;
+        try {
+            r = await page.evaluate(() => !window.kivSeen ? 'reloaded' : window.kivSeen.defaultPrevented ? 'kept' : 'left');
+        } catch (e) {
+            r = 'reloaded';
+        }
+        results.push(`${key} ${r}`);
+        if (page.isClosed()) break;
+        if (r === 'reloaded') await ready();
+    }
+    check(results.every(s => !s.endsWith('kept')), `the browser's keys reach the browser (${results.join(', ')})`);
+    await context.close();
+}
+
+// Once visited, the page plays with its server stopped: its service worker serves the kept files.
+async function offline(browser) {
+    const local = pageServer();
+    await new Promise(r => local.listen(0, '127.0.0.1', r));
+    const origin = `http://127.0.0.1:${local.address().port}`;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    const playing = () => page.waitForFunction(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 30,
+        null, { timeout: 60000 }).then(() => true, () => false);
+    await playing();
+    let kept = 0;
+    for (let i = 0; i < 100 && kept < 8; i++) {
+        kept = await page.evaluate(async () => {
+            if (!navigator.serviceWorker.controller) return 0;
+            let n = 0;
+            for (const name of await caches.keys()) n += (await (await caches.open(name)).keys()).length;
+            return n;
+        });
+        await new Promise(r => setTimeout(r, 200));
+    }
+    await new Promise(r => { local.close(r); local.closeAllConnections(); });
+    const refused = await fetch(origin + '/').then(() => false, () => true);
+    await page.reload();
+    const played = await playing();
+    await page.waitForTimeout(3000);
+    const logo = await page.evaluate(() => Array.from(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data));
+    check(kept >= 8 && refused && played && countNear(logo, 0, 140, W, 300, [240, 160, 40], 60) > 500,
+          `with the server stopped, the page plays from what its service worker kept (${kept} files kept)`);
     await context.close();
 }
 
@@ -278,6 +450,11 @@ function matchNative(frame, dataHome, name) {
         if (process.env.ZUB_WEB_KEEP) fs.copyFileSync(file, path.join(process.env.ZUB_WEB_KEEP, path.basename(file)));
         fs.rmSync(file, { force: true });
     }
+}
+
+// The title's logo is gone and the intro's big white texts show.
+function isIntro(f) {
+    return countNear(f, 0, 140, W, 300, [240, 160, 40], 60) < 50 && countNear(f, 120, 300, 360, 420, [220, 220, 220], 40) > 300;
 }
 
 function countNear(f, x0, y0, x1, y1, rgb, tol) {
