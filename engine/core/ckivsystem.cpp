@@ -175,6 +175,11 @@ void CKivSystem::DisablePlayerControls()
     mpcPauseIndicator = nullptr;
 }
 
+void CKivSystem::SetEscapePauses(bool bPauses)
+{
+    gbKivEscapePauses = bPauses;
+}
+
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;

@@ -32,6 +32,8 @@ const char kszRecordsFile[] = "endless.txt";
 // Seeds kept in endless.txt; the oldest go first.
 const size_t kiMaxRecords = 1000;
 const unsigned long kiMaxRecordsBytes = 64 * 1024;
+// No file the tool writes, its output included, grows past this: a level is a few kilobytes.
+const long kiToolMaxFileBytes = 4L * 1024 * 1024;
 
 struct SKnown
 {
@@ -43,6 +45,9 @@ struct SKnown
 CKivProcess gcTool;
 int giToolLevel = 0;
 int giToolTry = 0;
+// Steps the tool has run for one try, and the most it may.
+int giToolSteps = 0;
+int giToolMaxSteps = kiEndlessToolSteps;
 std::string gsToolOverride;
 // What is known of the run's levels so far.
 std::map<int, SKnown> gmKnown;
@@ -102,6 +107,8 @@ std::string ToolSaid(const std::string& sOutput)
         return "no output";
     while (!sText.empty() && (sText.back() == '\n' || sText.back() == '\r'))
         sText.pop_back();
+    if (sText.empty())
+        return "no output";
     size_t i = sText.find_last_of('\n');
     return i == std::string::npos ? sText : sText.substr(i + 1);
 }
@@ -124,13 +131,15 @@ void StartTool(int iLevel, int iTry)
     }
     std::string sPart = sFolder + "part/";
     SEndlessRequest sRequest = Endless_Request(giEndlessSeed, iLevel, iTry);
-    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, sPart + LevelName(iLevel)), sPart + "output.txt"))
+    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, sPart + LevelName(iLevel)), sPart + "output.txt",
+                      kiToolMaxFileBytes))
     {
         Fail(iLevel, "Levels cannot be made here", gcTool.RetError());
         return;
     }
     giToolLevel = iLevel;
     giToolTry = iTry;
+    giToolSteps = 0;
     gmKnown[iLevel].eState = EEL_Making;
     SetLogChannel("Game");
     LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, generator seed %llu", iLevel,
@@ -139,24 +148,33 @@ void StartTool(int iLevel, int iTry)
 }
 
 // The tool has ended: its level moves into place, or another seed is tried, or the level fails.
-void ToolEnded()
+// bTimedOut: it ran past its time and was ended.
+void ToolEnded(bool bTimedOut)
 {
-    const int iLevel = giToolLevel, iCode = gcTool.RetExitCode();
+    const int iLevel = giToolLevel, iCode = bTimedOut ? 1 : gcTool.RetExitCode();
     giToolLevel = 0;
     std::string sFolder = RunFolder(true);
     std::string sPart = sFolder + "part/", sOutput = sPart + "output.txt";
+    if (bTimedOut)
+    {
+        SetLogChannel("Game");
+        LogMessage("Endless level %d of seed %d: zub-level ran past %d s and was ended", iLevel, giEndlessSeed,
+                   giToolMaxSteps / 50);
+    }
     if (iCode == 1 && giToolTry + 1 < kiEndlessTries)
     {
         StartTool(iLevel, giToolTry + 1);
         return;
     }
-    if (iCode != 0)
+    if (iCode != 0 || bTimedOut)
     {
         char szWhy[64];
-        if (iCode == 1)
+        if (bTimedOut)
+            snprintf(szWhy, sizeof(szWhy), "No level made in %d tries of %d s", kiEndlessTries, giToolMaxSteps / 50);
+        else if (iCode == 1)
             snprintf(szWhy, sizeof(szWhy), "No level made in %d tries", kiEndlessTries);
         else
-            snprintf(szWhy, sizeof(szWhy), "zub-level failed (exit %d)", iCode);
+            snprintf(szWhy, sizeof(szWhy), "zub-level failed (%s)", gcTool.RetHowEnded().c_str());
         Fail(iLevel, szWhy, std::string(szWhy) + ": " + ToolSaid(sOutput));
         return;
     }
@@ -289,9 +307,12 @@ void Endless_Update()
         return;
     if (gcTool.RetIsRunning())
     {
-        if (!gcTool.Poll())
+        bool bTimedOut = !gcTool.Poll() && ++giToolSteps > giToolMaxSteps;
+        if (bTimedOut)
+            gcTool.Kill();
+        else if (gcTool.RetIsRunning())
             return;
-        ToolEnded();
+        ToolEnded(bTimedOut);
         if (gcTool.RetIsRunning())
             return;
     }
@@ -332,9 +353,10 @@ std::string Endless_LevelFile(int iLevel)
     return sFolder.empty() ? sFolder : sFolder + LevelName(iLevel);
 }
 
-void Endless_SetTool(const std::string& sProgram)
+void Endless_SetTool(const std::string& sProgram, int iMaxSteps)
 {
     gsToolOverride = sProgram;
+    giToolMaxSteps = iMaxSteps;
 }
 
 bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut)

@@ -18,6 +18,9 @@ extern int giEndlessSeed;
 const int kiEndlessMaxSeed = 999999999;
 // Seeds the level tool is given for one level before the run gives up on it.
 const int kiEndlessTries = 4;
+// Steps (50 a second) one try of the tool may run before it is ended and the next seed is tried: two
+// minutes, where a level takes a few seconds.
+const int kiEndlessToolSteps = 120 * 50;
 
 // What the level tool is asked for one level of a run.
 struct SEndlessRequest
@@ -56,8 +59,9 @@ EEndlessLevel Endless_RetState(int iLevel);
 std::string Endless_RetWhy(int iLevel);
 // The level's file in the player's folder (endless/SEED/LevelNNN.txt); empty without that folder.
 std::string Endless_LevelFile(int iLevel);
-// The program that makes the levels; empty: zub-level beside the game's executable. For the tests.
-void Endless_SetTool(const std::string& sProgram);
+// The program that makes the levels (empty: zub-level beside the game's executable) and the steps one
+// try may run. For the tests.
+void Endless_SetTool(const std::string& sProgram, int iMaxSteps = kiEndlessToolSteps);
 
 // The furthest level reached with each seed.
 struct SEndlessRecord

@@ -17,6 +17,11 @@
 #include "levelintro.h"
 
 #include <SDL.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +129,124 @@ TEST(Process, KillEndsAChildAtOnce)
     SleepMs(100);
     EXPECT_FALSE(std::filesystem::exists(sDir + "/Killed.txt"));
 }
+
+#ifndef _WIN32
+// A shell script as a program, made executable.
+static std::string Script(const std::string& sDir, const char* szName, const std::string& sBody)
+{
+    const std::string sPath = sDir + "/" + szName;
+    WriteAll(sPath, "#!/bin/sh\n" + sBody);
+    std::filesystem::permissions(sPath, std::filesystem::perms::owner_all);
+    return sPath;
+}
+
+// The number a script wrote to a file, once it is there.
+static int WaitForNumber(const std::string& sPath)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        std::string sText = ReadAll(sPath);
+        if (!sText.empty() && sText.back() == '\n')
+            return atoi(sText.c_str());
+        SleepMs(10);
+    }
+    return 0;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+static bool ProcessGone(int iPid)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string sStat = ReadAll("/proc/" + std::to_string(iPid) + "/stat");
+        size_t iEnd = sStat.rfind(')');
+        if (sStat.empty() || (iEnd != std::string::npos && sStat.compare(iEnd + 1, 3, " Z ") == 0))
+            return true;
+        SleepMs(10);
+    }
+    return false;
+}
+
+// Whatever stands at the output's name (a FIFO, a link to a file of someone else's) is replaced, never
+// opened or followed: the start cannot hang and writes nothing through a link.
+TEST(Process, TheOutputIsMadeAfreshWhateverStandsAtItsName)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sTool = Script(sDir, "say", "echo said\n");
+    ASSERT_EQ(mkfifo((sDir + "/fifo.txt").c_str(), 0600), 0);
+    WriteAll(sDir + "/precious", "keep\n");
+    std::filesystem::create_symlink(sDir + "/precious", sDir + "/link.txt");
+    for (const char* szName : {"/fifo.txt", "/link.txt"})
+    {
+        SCOPED_TRACE(szName);
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sTool, {}, sDir + szName)) << cProcess.RetError();
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetExitCode(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(sDir + szName)));
+        EXPECT_EQ(ReadAll(sDir + szName), "said\n");
+    }
+    EXPECT_EQ(ReadAll(sDir + "/precious"), "keep\n");
+}
+
+// A wrapper's children end with it, on Kill() and when it ends; the child dies with its parent; a
+// signal is told as one; no file the child writes grows past its bound.
+TEST(Process, ChildrenEndWithTheirParentAndTheirFilesAreBounded)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sWrapper =
+        Script(sDir, "wrapper", "sleep 300 &\necho $! > \"$1\"\necho $$ > \"$2\"\nwait\n");
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sWrapper, {sDir + "/grandchild", sDir + "/child"}));
+        const int iGrandchild = WaitForNumber(sDir + "/grandchild");
+        ASSERT_GT(iGrandchild, 0);
+        cProcess.Kill();
+        EXPECT_TRUE(ProcessGone(iGrandchild));
+    }
+    {
+        // Ends by itself, leaving a child behind: that one goes too.
+        const std::string sLeaver = Script(sDir, "leaver", "sleep 300 &\necho $! > \"$1\"\nexit 3\n");
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sLeaver, {sDir + "/left"}));
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetHowEnded(), "exit status 3");
+        EXPECT_TRUE(ProcessGone(WaitForNumber(sDir + "/left")));
+    }
+    {
+        // The game killed outright: its child goes with it.
+        std::filesystem::remove(sDir + "/child");
+        pid_t iGame = fork();
+        if (iGame == 0)
+        {
+            CKivProcess* pcProcess = new CKivProcess;
+            pcProcess->Start(sWrapper, {sDir + "/grandchild2", sDir + "/child"});
+            WaitForNumber(sDir + "/child");
+            _exit(0);
+        }
+        ASSERT_GT(iGame, 0);
+        int iStatus = 0;
+        waitpid(iGame, &iStatus, 0);
+        const int iChild = WaitForNumber(sDir + "/child");
+        ASSERT_GT(iChild, 0);
+        EXPECT_TRUE(ProcessGone(iChild));
+    }
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(Script(sDir, "killed", "kill -9 $$\n"), {}));
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetExitCode(), -1);
+        EXPECT_EQ(cProcess.RetHowEnded(), "ended by signal 9");
+    }
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(Script(sDir, "flood", "yes\n"), {}, sDir + "/flood.txt", 64 * 1024));
+        ASSERT_TRUE(WaitForEnd(cProcess, 20));
+        EXPECT_EQ(std::filesystem::file_size(sDir + "/flood.txt"), 64u * 1024);
+        EXPECT_NE(cProcess.RetHowEnded(), "exit status 0");
+    }
+}
+#endif
 
 // ---- Endless runs in the game --------------------------------------------------------------------
 
@@ -314,6 +437,59 @@ TEST_F(Endless, KeptLevelsAreReusedAndAMissingToolIsSaidOnTheIntro)
     EXPECT_EQ(geGameState, EGS_FrontEnd);
     EXPECT_FALSE(gbEndless);
 }
+
+#ifndef _WIN32
+// A tool that never ends is ended after its time, each try, and the intro says so; meanwhile N or
+// Escape goes back to the title (Escape does not pause there), and the tool goes with the run.
+TEST_F(Endless, AToolThatNeverEndsIsEndedAndTheIntroLetsThePlayerGoBack)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sTool = Script(sDir, "stuck", "echo $$ >> \"" + sDir + "/pids\"\nexec sleep 300\n");
+    Endless_SetTool(sTool, 50);
+    CommandLine("endless=5");
+    GameHarness cGame;
+    for (int i = 0; i < 2000 && Endless_RetState(1) == EEL_Making; ++i)
+    {
+        cGame.Step();
+        SleepMs(1);
+    }
+    ASSERT_EQ(Endless_RetState(1), EEL_Failed);
+    EXPECT_EQ(Endless_RetWhy(1), "No level made in 4 tries of 1 s");
+    std::istringstream cPids(ReadAll(sDir + "/pids"));
+    int iPid = 0, iTries = 0;
+    while (cPids >> iPid)
+    {
+        ++iTries;
+        EXPECT_TRUE(ProcessGone(iPid));
+    }
+    EXPECT_EQ(iTries, kiEndlessTries);
+
+    for (int32_t iKey : {SDLK_n, SDLK_ESCAPE})
+    {
+        SCOPED_TRACE(iKey);
+        Endless_SetTool(sTool);
+        Tap(cGame, SDLK_RETURN);
+        ASSERT_EQ(geGameState, EGS_FrontEnd);
+        Tap(cGame, SDLK_e);
+        ASSERT_EQ(geGameState, EGS_LevelIntro);
+        for (int i = 0; i < 200; ++i)
+            cGame.Step();
+        EXPECT_EQ(std::string(gpcIntroPromptText->RetText()), "GENERATING...");
+        Tap(cGame, iKey);
+        EXPECT_EQ(geGameState, EGS_FrontEnd);
+        EXPECT_FALSE(gbEndless);
+        EXPECT_FALSE(gpcSystem->RetIsPausedByPlayer());
+        std::istringstream cAll(ReadAll(sDir + "/pids"));
+        while (cAll >> iPid)
+            EXPECT_TRUE(ProcessGone(iPid));
+        // Back to a failed intro for the next key.
+        Endless_SetTool(MakeTempDir() + "/none");
+        Tap(cGame, SDLK_e);
+        for (int i = 0; i < 400 && giIntroPhase != ELIP_WaitForReturn; ++i)
+            cGame.Step();
+    }
+}
+#endif
 
 // A bad endless= is said and ignored; the title comes up as ever.
 TEST_F(Endless, ABadSeedWordIsSaidAndTheTitleComes)

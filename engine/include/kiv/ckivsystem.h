@@ -129,6 +129,9 @@ class CKivSystem
     void EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator);
     /// Turns them off again (before the indicator goes), ending a pause.
     void DisablePlayerControls();
+    /// Whether Escape pauses (the default); a screen that takes Escape as "back" turns it off while it
+    /// shows, and reads the key as any other.
+    void SetEscapePauses(bool bPauses);
     /// Whether the player has paused the game with P or Escape.
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
 
