@@ -2,6 +2,7 @@
 // The level generator: see levelgen.h.
 #include "levelgen.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
 #include <cmath>
 #include <cstdio>
@@ -315,11 +316,7 @@ int Hundredths(double d)
 
 bool WriteText(const std::string& sPath, const std::string& sText)
 {
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    if (!fh)
-        return false;
-    bool bOk = fwrite(sText.data(), 1, sText.size(), fh) == sText.size();
-    return fclose(fh) == 0 && bOk;
+    return KivWriteFileAtomically(sPath, sText);
 }
 } // namespace
 

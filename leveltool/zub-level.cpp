@@ -3,6 +3,7 @@
 #include "levelgen.h"
 #include "levelprove.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -149,6 +150,8 @@ int Generate(const std::vector<std::string>& asArguments)
         }
         bMade = GenerateLevel(cGame, sRequest, sGen, sError);
     }
+    // The candidate goes whatever became of it.
+    remove(sRequest.sScratchPath.c_str());
     const double dSeconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     if (!bMade)
     {
@@ -157,13 +160,13 @@ int Generate(const std::vector<std::string>& asArguments)
     }
     std::error_code cError;
     std::filesystem::create_directories(std::filesystem::u8path(sWitnessDir), cError);
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    bool bWritten = fh && fwrite(sGen.sScript.data(), 1, sGen.sScript.size(), fh) == sGen.sScript.size();
-    bWritten = fh && fclose(fh) == 0 && bWritten;
-    if (!bWritten || !WriteWitness(sWitness, sGen.aiWitness, sName))
+    // The witness first, then the level: a level in its place says both are whole.
+    const bool bWitness = WriteWitness(sWitness, sGen.aiWitness, sName);
+    const bool bWritten = bWitness && KivWriteFileAtomically(sPath, sGen.sScript);
+    if (!bWritten)
     {
         fprintf(stderr, "zub-level: generate: cannot write %s\n",
-                bWritten ? sWitness.c_str() : sPath.c_str());
+                bWitness ? sPath.c_str() : sWitness.c_str());
         return Finish(kiToolFailed);
     }
     const SResult& r = sGen.sProof;

@@ -5,8 +5,11 @@
 #include "platform/kivplatform.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 static std::string gsApp;
@@ -47,6 +50,49 @@ std::string KivRetUserFilePath(const char* szName, bool bForWriting)
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
 {
     return !sPath.empty() && kivplat::ReplaceFileAtomically(sPath.c_str(), sText.data(), sText.size());
+}
+
+// A temporary of the safe write: NAME.XXXXXX here, NAME.PID-TICKS-TRY.new on Windows.
+static bool IsTemporaryName(const std::string& sName)
+{
+    size_t iDot = sName.rfind('.');
+    if (iDot == std::string::npos || iDot == 0)
+        return false;
+    std::string sTail = sName.substr(iDot + 1);
+    if (sTail == "new")
+    {
+        size_t iStart = sName.rfind('.', iDot - 1);
+        return iStart != std::string::npos && iStart > 0 &&
+               sName.find_first_not_of("0123456789-", iStart + 1) == iDot;
+    }
+    if (sTail.size() != 6)
+        return false;
+    for (char c : sTail)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            return false;
+    // The name before it is one the game writes: it ends in .txt.
+    return iDot >= 4 && sName.compare(iDot - 4, 4, ".txt") == 0;
+}
+
+int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds)
+{
+    int iRemoved = 0;
+    std::error_code cError;
+    std::filesystem::directory_iterator it(std::filesystem::u8path(sFolder), cError), itEnd;
+    for (; !cError && it != itEnd; it.increment(cError))
+    {
+        const std::filesystem::path& cPath = it->path();
+        std::error_code cEntry;
+        if (!it->is_regular_file(cEntry) || it->is_symlink(cEntry) || !IsTemporaryName(cPath.filename().u8string()))
+            continue;
+        // One younger may be another game's save under way.
+        auto cTime = std::filesystem::last_write_time(cPath, cEntry);
+        if (cEntry || std::filesystem::file_time_type::clock::now() - cTime < std::chrono::seconds(iMinAgeSeconds))
+            continue;
+        if (std::filesystem::remove(cPath, cEntry))
+            ++iRemoved;
+    }
+    return iRemoved;
 }
 
 bool KivRetPathExists(const std::string& sPath)

@@ -140,6 +140,10 @@ void Game_Init()
     }
     SetSteerKeys(KivLoadSettings().acSteerKeys);
 
+    // Temporaries of saves a killed game left; one younger than a minute may be another game's.
+    const std::string sUserFolder = KivRetUserFilePath("");
+    if (!sUserFolder.empty())
+        KivPruneTemporaries(sUserFolder, 60);
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();
     bChosen = Replay_Init() || bChosen;

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -488,6 +489,96 @@ TEST_F(Endless, AToolThatNeverEndsIsEndedAndTheIntroLetsThePlayerGoBack)
         for (int i = 0; i < 400 && giIntroPhase != ELIP_WaitForReturn; ++i)
             cGame.Step();
     }
+}
+#endif
+
+#ifndef _WIN32
+// What stands in the seed's folder is read back before it is played, and nothing there is written
+// through: a link to someone's file, a file too large to be a level, a FIFO where the older layout
+// kept the tool's output. Each time the level is made anew, in a folder of its own that goes after.
+TEST_F(Endless, TheSeedsFolderIsReadBackAndNeverWrittenThrough)
+{
+    const std::string sRun = UserFile("endless/12345/"), sDir = MakeTempDir();
+    WriteAll(sDir + "/precious", "# someone's\n");
+    WriteAll(sDir + "/level", "# a level elsewhere\nturret g 240 100 0 1\n");
+    struct SCase
+    {
+        const char* szName;
+        std::function<void()> fnPlant;
+    };
+    const SCase asCases[] = {
+        {"links",
+         [&]
+         {
+             std::filesystem::create_symlink(sDir + "/precious", sRun + "Level001.txt");
+             std::filesystem::create_symlink(sDir + "/precious", sRun + "witness/Level001.txt");
+             std::filesystem::create_directories(sRun + "part");
+             ASSERT_EQ(mkfifo((sRun + "part/output.txt").c_str(), 0600), 0);
+             std::filesystem::create_symlink(sDir + "/level", sRun + "part/Level001.txt");
+         }},
+        {"a gigabyte", [&]
+         {
+             WriteAll(sRun + "Level001.txt", "# large\n");
+             std::filesystem::resize_file(sRun + "Level001.txt", 1ull << 30);
+             WriteAll(sRun + "witness/Level001.txt", "10 -\n");
+         }},
+    };
+    for (const SCase& c : asCases)
+    {
+        SCOPED_TRACE(c.szName);
+        std::filesystem::remove_all(UserFile("endless"));
+        std::filesystem::create_directories(sRun + "witness");
+        c.fnPlant();
+        CommandLine("endless=12345");
+        AssertRecorder cReports;
+        GameHarness cGame;
+        IntroToPrompt(cGame);
+        ASSERT_EQ(Endless_RetState(1), EEL_Ready) << Endless_RetWhy(1);
+        EXPECT_EQ(cReports.Count(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(sRun + "Level001.txt")));
+        EXPECT_EQ(FileHash(sRun + "Level001.txt"), 11282023787957169196ull);
+        EXPECT_EQ(FileHash(sRun + "witness/Level001.txt"), 2114249494727798708ull);
+        // Only the level, its witness and the next level's generation are left.
+        for (const auto& e : std::filesystem::directory_iterator(sRun))
+        {
+            std::string sName = e.path().filename().string();
+            EXPECT_TRUE(sName == "Level001.txt" || sName == "witness" || sName == "part" ||
+                        sName.compare(0, 5, "make.") == 0)
+                << sName;
+        }
+    }
+    EXPECT_EQ(ReadAll(sDir + "/precious"), "# someone's\n");
+    EXPECT_EQ(ReadAll(sDir + "/level"), "# a level elsewhere\nturret g 240 100 0 1\n");
+}
+
+// At start, what killed games left goes: their generation folders, their write temporaries, the
+// folders of seeds endless.txt no longer keeps. What was touched lately stays: another game may be at
+// work on it.
+TEST_F(Endless, LeftoversArePrunedAtStart)
+{
+    const auto cOld = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::create_directories(UserFile("endless/7/witness"));
+    std::filesystem::create_directories(UserFile("endless/7/make.00000001"));
+    std::filesystem::create_directories(UserFile("endless/7/make.00000002"));
+    std::filesystem::create_directories(UserFile("endless/8/part"));
+    std::filesystem::create_directories(UserFile("endless/9"));
+    WriteAll(UserFile("endless.txt"), "7 3\n");
+    WriteAll(UserFile("endless/7/Level001.txt.a1B2c3"), "half");
+    WriteAll(UserFile("endless/7/witness/Level001.txt.Zz9Zz9"), "half");
+    WriteAll(UserFile("progress.txt.Q1w2E3"), "level = 4");
+    WriteAll(UserFile("records.txt.Fresh1"), "being written");
+    WriteAll(UserFile("notes.txt"), "the player's own");
+    for (const char* szOld : {"endless/7/make.00000001", "endless/8", "endless/7/Level001.txt.a1B2c3",
+                              "endless/7/witness/Level001.txt.Zz9Zz9", "progress.txt.Q1w2E3", "notes.txt"})
+        std::filesystem::last_write_time(UserFile(szOld), cOld);
+    {
+        GameHarness cGame;
+    }
+    for (const char* szGone : {"endless/7/make.00000001", "endless/8", "endless/7/Level001.txt.a1B2c3",
+                               "endless/7/witness/Level001.txt.Zz9Zz9", "progress.txt.Q1w2E3"})
+        EXPECT_FALSE(std::filesystem::exists(UserFile(szGone))) << szGone;
+    for (const char* szKept : {"endless/7/make.00000002", "endless/9", "records.txt.Fresh1", "notes.txt"})
+        EXPECT_TRUE(std::filesystem::exists(UserFile(szKept))) << szKept;
 }
 #endif
 

@@ -24,6 +24,10 @@ std::string KivRetUserFilePath(const char* szName, bool bForWriting = false);
 /// the new one, never half of one. False, leaving the old file, when it could not be written or the
 /// path is empty.
 bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText);
+/// Removes from the folder the temporaries KivWriteFileAtomically() left behind when a process was
+/// ended in the middle of a write ("NAME.txt.XXXXXX"), those at least @p iMinAgeSeconds old: a younger
+/// one may be another game's write under way. Returns how many went.
+int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds);
 /// Anything of that name: a file, a folder or something else. False for an empty path.
 bool KivRetPathExists(const std::string& sPath);
 /// A small text file whole; false when missing, unreadable, not a regular file or over iMaxBytes.
