@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -47,9 +48,22 @@ std::string KivRetUserFilePath(const char* szName, bool bForWriting)
     return sFolder + szName;
 }
 
-bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
+// Player's files that could not be kept aside: never written, so that nothing unread is lost.
+static std::set<std::string> gasHeld;
+
+bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText, bool bThroughLink)
 {
-    return !sPath.empty() && kivplat::ReplaceFileAtomically(sPath.c_str(), sText.data(), sText.size());
+    if (sPath.empty() || sText.size() > kiKivMaxWriteBytes || gasHeld.count(sPath))
+        return false;
+    std::string sTarget = sPath;
+    // A player's file linked elsewhere (into a synced folder) stays a link: its target is replaced.
+    if (bThroughLink && kivplat::RetIsLink(sPath.c_str()))
+    {
+        sTarget = kivplat::CanonicalPath(sPath);
+        if (sTarget.empty() || !kivplat::RetIsRegularFile(sTarget.c_str()))
+            return false;
+    }
+    return kivplat::ReplaceFileAtomically(sTarget.c_str(), sText.data(), sText.size());
 }
 
 // A temporary of the safe write: NAME.XXXXXX here, NAME.PID-TICKS-TRY.new on Windows.
@@ -122,15 +136,29 @@ static std::string Trim(const std::string& s)
 
 bool KivKeepAside(const std::string& sPath, const char* szWhy)
 {
-    std::string sAside = sPath + ".bad";
     SetLogChannel("System");
-    if (kivplat::MoveFileReplacing(sPath.c_str(), sAside.c_str()))
+    // NAME.bad, else NAME.bad2 and on: an older one is never replaced.
+    for (int i = 1; i <= kiKivMaxAside; ++i)
     {
-        LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
-        return true;
+        std::string sAside = sPath + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+        if (kivplat::MoveFileKeeping(sPath.c_str(), sAside.c_str()))
+        {
+            gasHeld.erase(sPath);
+            LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
+            return true;
+        }
+        if (!KivRetPathExists(sAside))
+            break;
     }
-    LogMessage("%s: '%s' could not be kept aside and is left as it is", szWhy, sPath.c_str());
+    gasHeld.insert(sPath);
+    LogMessage("%s: '%s' could not be kept aside and is left as it is: the game will not write it", szWhy,
+               sPath.c_str());
     return false;
+}
+
+bool KivRetIsHeld(const std::string& sPath)
+{
+    return gasHeld.count(sPath) != 0;
 }
 
 // Ignored lines shown of one file, as many as a level file's reports.
@@ -247,8 +275,21 @@ SKivSettings KivLoadSettings()
             KivKeepAside(sPath, "The settings file cannot be read");
         return sSettings;
     }
-    if (KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings) > 0 &&
-        KivKeepAside(sPath, "The settings file has lines the game does not take"))
+    int iIgnored = KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings);
+    // Two directions on one key steer neither: the four go back to their defaults.
+    const SKivSettings sDefaults;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (sSettings.acSteerKeys[i] == sSettings.acSteerKeys[j] &&
+                memcmp(sSettings.acSteerKeys, sDefaults.acSteerKeys, 4) != 0)
+            {
+                SetLogChannel("System");
+                LogMessage("%s: %s and %s are both %c: the steering keys are the defaults", sPath.c_str(),
+                           kaszSteerNames[i], kaszSteerNames[j], sSettings.acSteerKeys[i]);
+                memcpy(sSettings.acSteerKeys, sDefaults.acSteerKeys, 4);
+                ++iIgnored;
+            }
+    if (iIgnored > 0 && KivKeepAside(sPath, "The settings file has lines the game does not take"))
         KivSaveSettings(sSettings);
     return sSettings;
 }
@@ -266,7 +307,7 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;
-    if (KivWriteFileAtomically(sPath, szText))
+    if (KivWriteFileAtomically(sPath, szText, true))
         return true;
     SetLogChannel("System");
     LogMessage("Settings file '%s' could not be written", sPath.c_str());

@@ -168,6 +168,10 @@ bool RetIsFolder(const char* szPath);
 bool RetIsRegularFile(const char* szPath);
 // Renames a file, replacing whatever has the new name.
 bool MoveFileReplacing(const char* szFrom, const char* szTo);
+// Renames a file or folder unless something already has the new name (then false, nothing moved).
+bool MoveFileKeeping(const char* szFrom, const char* szTo);
+// Whether the path is itself a symbolic link (not followed).
+bool RetIsLink(const char* szPath);
 // Replaces a small file whole: the bytes go to a new file of a unique name beside it, made
 // exclusively and never through a link, flushed to the disk and then moved over the old one, so that
 // the path holds the old file or the new one, never half of one.

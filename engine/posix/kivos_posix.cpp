@@ -200,6 +200,29 @@ bool MoveFileReplacing(const char* szFrom, const char* szTo)
     return true;
 }
 
+bool MoveFileKeeping(const char* szFrom, const char* szTo)
+{
+    // A hard link is made only where nothing stands: no check and move with a gap between.
+    if (link(szFrom, szTo) == 0)
+    {
+        if (unlink(szFrom) == 0)
+            return true;
+        unlink(szTo);
+        return false;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A folder, or a file system without links.
+    struct stat sStat;
+    return lstat(szTo, &sStat) != 0 && errno == ENOENT && MoveFileReplacing(szFrom, szTo);
+}
+
+bool RetIsLink(const char* szPath)
+{
+    struct stat sStat;
+    return lstat(szPath, &sStat) == 0 && S_ISLNK(sStat.st_mode);
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     // mkstemp makes the file exclusively, under a name nobody else holds, and follows no link.

@@ -258,6 +258,17 @@ bool MoveFileReplacing(const char* szFrom, const char* szTo)
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MoveFileKeeping(const char* szFrom, const char* szTo)
+{
+    return MoveFileExW(Wide(szFrom).c_str(), Wide(szTo).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RetIsLink(const char* szPath)
+{
+    DWORD iAttributes = GetFileAttributesW(Wide(szPath).c_str());
+    return iAttributes != INVALID_FILE_ATTRIBUTES && (iAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     std::wstring wPath = Wide(szPath);

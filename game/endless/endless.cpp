@@ -333,7 +333,29 @@ void SaveRecords()
     std::string sPath = KivRetUserFilePath(kszRecordsFile, true);
     if (sPath.empty())
         return;
-    if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords)))
+    // Merged, not replaced: another game may have gone further with a seed since; the further level
+    // of each seed is kept, seeds of both.
+    std::string sText;
+    std::vector<SEndlessRecord> asFile;
+    if (KivReadSmallFile(sPath, sText, kiMaxRecordsBytes))
+    {
+        if (!Endless_ParseRecords(sText, asFile, sPath.c_str()))
+            KivKeepAside(sPath, "The endless file has lines the game does not take");
+    }
+    else if (KivRetPathExists(sPath))
+        KivKeepAside(sPath, "The endless file cannot be read");
+    for (const SEndlessRecord& r : asFile)
+    {
+        auto it = std::find_if(gasRecords.begin(), gasRecords.end(),
+                               [&](const SEndlessRecord& s) { return s.iSeed == r.iSeed; });
+        if (it == gasRecords.end())
+            gasRecords.insert(gasRecords.begin(), r);
+        else
+            it->iLevel = std::max(it->iLevel, r.iLevel);
+    }
+    if (gasRecords.size() > kiMaxRecords)
+        gasRecords.erase(gasRecords.begin(), gasRecords.begin() + static_cast<long>(gasRecords.size() - kiMaxRecords));
+    if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords), true))
     {
         SetLogChannel("Game");
         LogMessage("Endless levels reached could not be saved in '%s'", sPath.c_str());
@@ -374,7 +396,7 @@ bool Endless_Init(bool bOtherChosen)
         if (KivRetPathExists(sPath))
             KivKeepAside(sPath, "The endless file cannot be read");
     }
-    else if (!sPath.empty() && !Endless_ParseRecords(sText, gasRecords))
+    else if (!sPath.empty() && !Endless_ParseRecords(sText, gasRecords, sPath.c_str()))
         KivKeepAside(sPath, "The endless file has lines the game does not take");
     PruneFolder();
 
@@ -482,13 +504,15 @@ void Endless_SetTool(const std::string& sProgram, int iMaxSteps)
     giToolMaxSteps = iMaxSteps;
 }
 
-bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut)
+bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut, const char* szFile)
 {
     asOut.clear();
     bool bAll = true;
+    int iLine = 0, iIgnored = 0;
     size_t i = sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (i < sText.size())
     {
+        ++iLine;
         size_t iEnd = sText.find('\n', i);
         if (iEnd == std::string::npos)
             iEnd = sText.size();
@@ -500,9 +524,21 @@ bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>&
         if (iFirst == std::string::npos || sLine[iFirst] == '#')
             continue;
         SEndlessRecord s;
-        if (!ReadRecordLine(sLine.substr(iFirst), s))
+        if (sLine.find('\0') != std::string::npos || !ReadRecordLine(sLine.substr(iFirst), s))
         {
             bAll = false;
+            // Named as the settings' lines are: ten, then one line for the rest.
+            if (szFile && ++iIgnored <= 11)
+            {
+                for (char& c : sLine)
+                    if (static_cast<unsigned char>(c) < 32)
+                        c = '?';
+                SetLogChannel("Game");
+                if (iIgnored <= 10)
+                    LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
+                else
+                    LogMessage("%s: the lines ignored after these are not shown", szFile);
+            }
             continue;
         }
         auto it = std::find_if(asOut.begin(), asOut.end(), [&](const SEndlessRecord& r) { return r.iSeed == s.iSeed; });

@@ -70,8 +70,10 @@ struct SEndlessRecord
     int iLevel;
 };
 // The lines of endless.txt ("SEED LEVEL"; blank lines and # comments skipped, a byte-order mark and
-// CRLF taken); false when a line could not be taken (the rest still are).
-bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut);
+// CRLF taken); false when a line could not be taken (the rest still are). With szFile, each line not
+// taken is logged with that name and its number (ten, then one line for the rest).
+bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut,
+                          const char* szFile = nullptr);
 std::string Endless_FormatRecords(const std::vector<SEndlessRecord>& asRecords);
 // The furthest level reached with that seed, 0 for none.
 int Endless_RetFurthest(int iSeed);
