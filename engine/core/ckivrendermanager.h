@@ -6,6 +6,8 @@
 #include "ckivcolour.h"
 #include "ikivrenderobject.h"
 
+#include <map>
+
 // Doubly linked, so that a handle that knows its node leaves its list in constant time.
 struct SHandleNode
 {
@@ -28,6 +30,8 @@ class CKivRenderManager
     int miNumTexts;
     SHandleNode* mpsFonts;
     int miNumFonts;
+    // The font made for each height: one a height, kept until the system goes.
+    std::map<int, IKivFont*> mmFonts;
     CKivColour mcClearColour;
 
     CKivRenderManager();

@@ -100,8 +100,8 @@ class CKivSystem
     void DestroyLine(IKivLineRef pcLine);
     /// A font of the engine's bold face whose lines are @p iHeight pixels tall, ascent and descent
     /// (1 to 1000; any other draws nothing). Its file is the TrueType face in the data folder's Fonts/
-    /// folder; without it texts draw nothing. Each call makes a new font, kept until the system goes,
-    /// so make fonts once; fonts of one height share their glyphs. Never null.
+    /// folder; without it texts draw nothing. One font is made for each height and kept until the
+    /// system goes: a second call with the same height returns the same font. Never null.
     IKivFont* CreateFont(int iHeight);
     /// A new text with the defaults IKivText lists, in no tree.
     IKivTextRef CreateText();
