@@ -95,6 +95,14 @@ static int OpenRegular(const char* szFile, long iMaxBytes, size_t& iSize, EFileR
         close(iFd);
         return -1;
     }
+    // A file of the kernel's (/proc, /sys) says 0 bytes and reads more, or fails: no file of ours.
+    char c;
+    if (sStat.st_size == 0 && read(iFd, &c, 1) != 0)
+    {
+        reResult = EFR_NotRegular;
+        close(iFd);
+        return -1;
+    }
     iSize = static_cast<size_t>(sStat.st_size);
     reResult = EFR_Read;
     return iFd;

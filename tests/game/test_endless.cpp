@@ -621,6 +621,7 @@ TEST_F(Endless, TheFileOfFurthestLevelsIsReadWrittenAndKeptAsideWhenBroken)
         {"negative", "-12 3\n", {}, true},
         {"seed too large", "1000000000 3\n", {}, true},
         {"binary", std::string("12 3\n\0\x01\x02", 8), {{12, 3}}, true},
+        {"a zero byte after the level", std::string("17 4\0junk\n", 10), {}, true},
     };
     for (const SCase& s : asCases)
     {
@@ -641,6 +642,8 @@ TEST_F(Endless, TheFileOfFurthestLevelsIsReadWrittenAndKeptAsideWhenBroken)
         std::string sLog = cLog.Take();
         EXPECT_EQ(std::filesystem::exists(UserFile("endless.txt.bad")), s.bBad);
         EXPECT_EQ(sLog.find("endless.txt") != std::string::npos, s.bBad) << sLog;
+        // Each line set aside is named.
+        EXPECT_EQ(sLog.find("endless.txt, line ") != std::string::npos, s.bBad) << sLog;
         for (const auto& r : s.aExpected)
             EXPECT_EQ(Endless_RetFurthest(r.first), r.second);
     }
