@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <pthread.h>
 #include <sys/prctl.h>
 #endif
 
@@ -27,10 +28,23 @@ extern char** environ;
 
 namespace kivplat
 {
+#ifdef __linux__
+// Every process forked from this one dies with it: SDL's helper for a message box as well as the
+// children the game starts.
+static void DieWithParent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+#endif
+
 std::vector<std::string> RetArguments(int argc, char** argv)
 {
 #ifdef __EMSCRIPTEN__
     web::KeepPlayerFolder();
+#endif
+#ifdef __linux__
+    static bool bForksDie = pthread_atfork(nullptr, nullptr, DieWithParent) == 0;
+    (void)bForksDie;
 #endif
     // Arguments arrive as the bytes the shell passed: UTF-8 on any current system.
     return std::vector<std::string>(argv, argv + argc);

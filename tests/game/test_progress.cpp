@@ -225,6 +225,7 @@ TEST_F(Player, FilesKeptAsideAreNumberedAndNeverOverwritten)
     KivLoadSettings();
     EXPECT_EQ(Read(UserFile("settings.txt.bad99")), "scale = two\n");
 
+#ifndef _WIN32
     // Linked into another folder: the link stays, its target is written.
     const std::string sElsewhere = MakeTempDir() + "/settings.txt";
     Write(sElsewhere, "mute = 0\n");
@@ -235,6 +236,7 @@ TEST_F(Player, FilesKeptAsideAreNumberedAndNeverOverwritten)
     ASSERT_TRUE(KivSaveSettings(sSettings));
     EXPECT_TRUE(std::filesystem::is_symlink(UserFile("settings.txt")));
     EXPECT_NE(Read(sElsewhere).find("mute = 1"), std::string::npos);
+#endif
 
     // Two directions on one key: the file goes aside and the defaults steer.
     std::filesystem::remove(UserFile("settings.txt"));
