@@ -67,7 +67,8 @@ int main(int argc, char** argv)
     KivReadCommandLine(2, aszWords);
 
     GameHarness cGame;
-    printf("%10s %10s %12s %12s %12s %8s\n", "seconds", "attempts", "steps", "VmSize MiB", "VmRSS MiB", "maps");
+    printf("%10s %10s %12s %12s %12s %8s\n", "seconds", "attempts", "steps", "VmSize MiB", "VmRSS MiB",
+           "maps");
     const auto tStart = std::chrono::steady_clock::now();
     long iAttempts = 0, iSteps = 0;
     for (long k = 1; k <= iSamples; ++k)

@@ -322,7 +322,8 @@ bool WriteText(const std::string& sPath, const std::string& sText)
 }
 } // namespace
 
-int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords, std::string& sWhy)
+int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
+                      std::string& sWhy)
 {
     rsWords = SGenWords();
     std::string sDifficulty, sSeed;
@@ -351,16 +352,17 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
     }
     if (GenFamilyIndex(rsWords.sFamily) < 0)
     {
-        sWhy = !bFamily || rsWords.sFamily.empty() ? "--family is missing"
-                                                    : "unknown family '" + rsWords.sFamily +
-                                                          "' (rings, spirals, curtains, wipers, bursts, finales)";
+        sWhy = !bFamily || rsWords.sFamily.empty()
+                   ? "--family is missing"
+                   : "unknown family '" + rsWords.sFamily +
+                         "' (rings, spirals, curtains, wipers, bursts, finales)";
         return 2;
     }
     // A plain decimal: digits, and at most one point between digits.
     bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
                     sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
-                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 && sDifficulty.front() != '.' &&
-                    sDifficulty.back() != '.';
+                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
+                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
     rsWords.dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
     if (!(rsWords.dDifficulty >= 0.0 && rsWords.dDifficulty <= kdGenMaxDifficulty))
     {
@@ -370,7 +372,8 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
     errno = 0;
     char* pEnd = nullptr;
     rsWords.iSeed = sSeed.empty() ? 0 : strtoull(sSeed.c_str(), &pEnd, 10);
-    if (sSeed.empty() || sSeed.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE || *pEnd)
+    if (sSeed.empty() || sSeed.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE ||
+        *pEnd)
     {
         sWhy = "--seed takes an unsigned integer (at most 18446744073709551615)";
         return 2;

@@ -50,7 +50,8 @@ struct SGenWords
 };
 // Reads the generator's words from asWords[iFirst] on: 0 when they ask for a level, else the tool's
 // exit status for words it refuses (2), with why in sWhy.
-int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords, std::string& sWhy);
+int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
+                      std::string& sWhy);
 
 struct SGenerated
 {

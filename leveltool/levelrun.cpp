@@ -35,7 +35,8 @@ bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& aiArrows
     for (char& c : sName)
         if (c == '\n' || c == '\r')
             c = '?';
-    std::string sText = "# " + sName + ": arrows held at each in-game step, as COUNT ARROWS (L R U D, '-' for none)\n";
+    std::string sText =
+        "# " + sName + ": arrows held at each in-game step, as COUNT ARROWS (L R U D, '-' for none)\n";
     for (size_t i = 0; i < aiArrows.size();)
     {
         size_t j = i;

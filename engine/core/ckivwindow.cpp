@@ -122,7 +122,8 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_KeyDown:
         // Presses, not the repeats of a held key.
-        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) || (gbKivEscapePauses && iParam == kivkey::Escape && !RetIsHeld(EKivKey_Escape)))
+        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) ||
+            (gbKivEscapePauses && iParam == kivkey::Escape && !RetIsHeld(EKivKey_Escape)))
             ++giKivPauseKeyPresses;
         if (iParam == 'M' && !RetIsHeld(EKivKey_M))
             ++giKivMuteKeyPresses;

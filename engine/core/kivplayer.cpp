@@ -97,11 +97,13 @@ int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds)
     {
         const std::filesystem::path& cPath = it->path();
         std::error_code cEntry;
-        if (!it->is_regular_file(cEntry) || it->is_symlink(cEntry) || !IsTemporaryName(cPath.filename().u8string()))
+        if (!it->is_regular_file(cEntry) || it->is_symlink(cEntry) ||
+            !IsTemporaryName(cPath.filename().u8string()))
             continue;
         // One younger may be another game's save under way.
         auto cTime = std::filesystem::last_write_time(cPath, cEntry);
-        if (cEntry || std::filesystem::file_time_type::clock::now() - cTime < std::chrono::seconds(iMinAgeSeconds))
+        if (cEntry ||
+            std::filesystem::file_time_type::clock::now() - cTime < std::chrono::seconds(iMinAgeSeconds))
             continue;
         if (std::filesystem::remove(cPath, cEntry))
             ++iRemoved;

@@ -18,8 +18,9 @@ bool CKivProcess::Start(const std::string& sProgram, const std::vector<std::stri
     miExitCode = -1;
     miSignal = 0;
     msError.clear();
-    miProcess = kivplat::StartProcess(sProgram.c_str(), asArguments,
-                                      sOutputFile.empty() ? nullptr : sOutputFile.c_str(), iMaxFileBytes, msError);
+    miProcess =
+        kivplat::StartProcess(sProgram.c_str(), asArguments,
+                              sOutputFile.empty() ? nullptr : sOutputFile.c_str(), iMaxFileBytes, msError);
     return miProcess != 0;
 }
 

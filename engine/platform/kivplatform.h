@@ -211,8 +211,8 @@ std::string ProgramFileName(const char* szName);
 // own (on Windows a job) that ends with this process, and no file it writes may grow past
 // iMaxOutputBytes (0: no bound). The child's handle, or 0 with the reason in sError when it did not
 // start (no such program, no processes on this system).
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      long iMaxOutputBytes, std::string& sError);
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError);
 // Whether the child has ended, never waiting for it. Once it has, whatever it started is ended too,
 // its handle is released and iExitCode holds its exit status, or -1 when it was ended from outside;
 // iSignal is then the signal that ended it, when one did (0 otherwise).

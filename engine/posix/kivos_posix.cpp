@@ -396,8 +396,8 @@ static int OpenChildOutput(const char* szOutput)
 }
 #endif
 
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      long iMaxOutputBytes, std::string& sError)
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError)
 {
 #ifdef __EMSCRIPTEN__
     (void)szProgram, (void)asArguments, (void)szOutput, (void)iMaxOutputBytes;

@@ -477,8 +477,8 @@ struct SChild
     long iMaxOutputBytes;
 };
 
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      long iMaxOutputBytes, std::string& sError)
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError)
 {
     if (!RetIsRegularFile(szProgram))
     {
@@ -506,8 +506,8 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     }
     else
-        hOut = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        hOut = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE hJob = CreateJobObjectW(nullptr, nullptr);
     if (hJob)
     {
@@ -581,7 +581,8 @@ bool PollProcess(intptr_t iProcess, int& iExitCode, int& iSignal)
     {
         // No file size limit for a process here: an output grown past the bound ends the child.
         LARGE_INTEGER iSize;
-        if (ps->iMaxOutputBytes <= 0 || !GetFileSizeEx(ps->hOut, &iSize) || iSize.QuadPart <= ps->iMaxOutputBytes)
+        if (ps->iMaxOutputBytes <= 0 || !GetFileSizeEx(ps->hOut, &iSize) ||
+            iSize.QuadPart <= ps->iMaxOutputBytes)
             return false;
         TerminateJobObject(ps->hJob, 1);
         WaitForSingleObject(ps->hProcess, 5000);

@@ -100,10 +100,11 @@ std::string MakeGenerationFolder(const std::string& sRun)
     static uint64_t iCount = 0;
     for (int iTry = 0; iTry < 100; ++iTry)
     {
-        uint64_t iName = Mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
-                             ++iCount);
+        uint64_t iName = Mix(
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) + ++iCount);
         char szName[40];
-        snprintf(szName, sizeof(szName), "make.%08llx/", static_cast<unsigned long long>(iName & 0xFFFFFFFFull));
+        snprintf(szName, sizeof(szName), "make.%08llx/",
+                 static_cast<unsigned long long>(iName & 0xFFFFFFFFull));
         std::error_code cError;
         if (std::filesystem::create_directory(Path(sRun + szName), cError))
             return sRun + szName;
@@ -125,7 +126,8 @@ bool IsStale(const std::filesystem::path& cPath)
 {
     std::error_code cError;
     auto cTime = std::filesystem::last_write_time(cPath, cError);
-    return !cError && std::filesystem::file_time_type::clock::now() - cTime > std::chrono::seconds(kiStaleSeconds);
+    return !cError &&
+           std::filesystem::file_time_type::clock::now() - cTime > std::chrono::seconds(kiStaleSeconds);
 }
 
 // A level the game can play: a regular file it reads whole (the reader's cap) with no report and at
@@ -147,8 +149,8 @@ bool LevelReadsBack(const std::string& sLevel, const std::string& sWitness, std:
 // The level and its witness stand whole and read back as a level: the level is written last.
 bool LevelStands(const std::string& sFolder, int iLevel)
 {
-    return !sFolder.empty() &&
-           LevelReadsBack(sFolder + LevelName(iLevel), sFolder + "witness/" + LevelName(iLevel), nullptr, nullptr);
+    return !sFolder.empty() && LevelReadsBack(sFolder + LevelName(iLevel),
+                                              sFolder + "witness/" + LevelName(iLevel), nullptr, nullptr);
 }
 
 void Fail(int iLevel, const std::string& sWhy, const std::string& sDetail)
@@ -234,8 +236,8 @@ void ToolEnded(bool bTimedOut)
     if (bTimedOut)
     {
         SetLogChannel("Game");
-        LogMessage("Endless level %d of seed %d: zub-level ran past %d s and was ended", iLevel, giEndlessSeed,
-                   giToolMaxSteps / 50);
+        LogMessage("Endless level %d of seed %d: zub-level ran past %d s and was ended", iLevel,
+                   giEndlessSeed, giToolMaxSteps / 50);
     }
     if (iCode == 1 && giToolTry + 1 < kiEndlessTries)
     {
@@ -246,7 +248,8 @@ void ToolEnded(bool bTimedOut)
     {
         char szWhy[64];
         if (bTimedOut)
-            snprintf(szWhy, sizeof(szWhy), "No level made in %d tries of %d s", kiEndlessTries, giToolMaxSteps / 50);
+            snprintf(szWhy, sizeof(szWhy), "No level made in %d tries of %d s", kiEndlessTries,
+                     giToolMaxSteps / 50);
         else if (iCode == 1)
             snprintf(szWhy, sizeof(szWhy), "No level made in %d tries", kiEndlessTries);
         else
@@ -258,9 +261,11 @@ void ToolEnded(bool bTimedOut)
     // first, so that a level file in its place says both are whole.
     const std::string sName = LevelName(iLevel);
     std::string sLevelText, sWitnessText;
-    if (sFolder.empty() || !LevelReadsBack(sMade + sName, sMade + "witness/" + sName, &sLevelText, &sWitnessText))
+    if (sFolder.empty() ||
+        !LevelReadsBack(sMade + sName, sMade + "witness/" + sName, &sLevelText, &sWitnessText))
     {
-        Fail(iLevel, "The level made does not read back", "zub-level's level does not read back as one: " + sSaid);
+        Fail(iLevel, "The level made does not read back",
+             "zub-level's level does not read back as one: " + sSaid);
         return;
     }
     if (!KivWriteFileAtomically(sFolder + "witness/" + sName, sWitnessText) ||
@@ -354,7 +359,8 @@ void SaveRecords()
             it->iLevel = std::max(it->iLevel, r.iLevel);
     }
     if (gasRecords.size() > kiMaxRecords)
-        gasRecords.erase(gasRecords.begin(), gasRecords.begin() + static_cast<long>(gasRecords.size() - kiMaxRecords));
+        gasRecords.erase(gasRecords.begin(),
+                         gasRecords.begin() + static_cast<long>(gasRecords.size() - kiMaxRecords));
     if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords), true))
     {
         SetLogChannel("Game");

@@ -25,8 +25,8 @@
 
 // A folder is the game's data only with all of these: the bundled face too, which a level author's
 // folder of levels, pictures and sounds does not have.
-static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt", "Gfx/", "Audio/",
-                                          "Fonts/LiberationSans-Bold.ttf", nullptr};
+static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt",           "Gfx/",
+                                          "Audio/",  "Fonts/LiberationSans-Bold.ttf", nullptr};
 
 static const char* const kszZubHelp =
     "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [level=N | level=FILE]\n"

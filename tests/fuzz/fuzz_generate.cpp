@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
     std::vector<std::string> asGame = Endless_ToolArguments(sRequest, "Level001.txt");
     asGame.insert(asGame.begin(), "zub-level");
     if (zublevel::ReadGenerateWords(asGame, 2, sWords, sWhy) != 0 || sWords.sFamily != sRequest.szFamily ||
-        sWords.iSeed != sRequest.iSeed || static_cast<int>(sWords.dDifficulty * 10.0 + 0.5) != sRequest.iTenths)
+        sWords.iSeed != sRequest.iSeed ||
+        static_cast<int>(sWords.dDifficulty * 10.0 + 0.5) != sRequest.iTenths)
         abort();
     return 0;
 }

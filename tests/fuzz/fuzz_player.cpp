@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
     if (!KivSaveSettings(sSettings))
         abort();
     SKivSettings sBack = KivLoadSettings();
-    if (Aside("settings.txt") || sBack.bFullScreen != sSettings.bFullScreen || sBack.iScale != sSettings.iScale ||
-        sBack.bMuted != sSettings.bMuted || sBack.iVolume != sSettings.iVolume || sBack.bFit != sSettings.bFit ||
+    if (Aside("settings.txt") || sBack.bFullScreen != sSettings.bFullScreen ||
+        sBack.iScale != sSettings.iScale || sBack.bMuted != sSettings.bMuted ||
+        sBack.iVolume != sSettings.iVolume || sBack.bFit != sSettings.bFit ||
         memcmp(sBack.acSteerKeys, sSettings.acSteerKeys, 4) != 0)
         abort();
 

@@ -516,7 +516,8 @@ TEST_F(Endless, TheSeedsFolderIsReadBackAndNeverWrittenThrough)
              ASSERT_EQ(mkfifo((sRun + "part/output.txt").c_str(), 0600), 0);
              std::filesystem::create_symlink(sDir + "/level", sRun + "part/Level001.txt");
          }},
-        {"a gigabyte", [&]
+        {"a gigabyte",
+         [&]
          {
              WriteAll(sRun + "Level001.txt", "# large\n");
              std::filesystem::resize_file(sRun + "Level001.txt", 1ull << 30);

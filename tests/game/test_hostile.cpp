@@ -352,7 +352,8 @@ TEST(HostileFiles, AFolderOfOwnLevelsIsNoDataFolder)
         std::string sOutput;
         // An unknown video driver: the game has chosen its data when it ends for want of a window.
         EXPECT_EQ(RunGameIn(sDir, "none", "verbose", sOutput), 1) << sOutput;
-        EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (" + szWhy + ")"), std::string::npos)
+        EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (" + szWhy + ")"),
+                  std::string::npos)
             << sOutput;
         EXPECT_NE(sOutput.find("[System] Data folder: " + sDataDir), std::string::npos) << sOutput;
         std::ofstream(sDir + "/Levels/Level000.txt") << "# mine\n";
