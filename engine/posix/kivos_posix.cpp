@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <pthread.h>
 #include <sys/prctl.h>
 #endif
@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace kivplat
 {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 // Every process forked from this one dies with it: SDL's helper for a message box as well as the
 // children the game starts.
 static void DieWithParent()
@@ -42,7 +42,7 @@ std::vector<std::string> RetArguments(int argc, char** argv)
 #ifdef __EMSCRIPTEN__
     web::KeepPlayerFolder();
 #endif
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     static bool bForksDie = pthread_atfork(nullptr, nullptr, DieWithParent) == 0;
     (void)bForksDie;
 #endif
@@ -436,7 +436,7 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
         // Only calls safe after a fork from here to the exec. A group of its own, so that a kill
         // reaches whatever it starts; killed with the game; its files bounded.
         setpgid(0, 0);
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
         if (getppid() != iParent)

@@ -95,8 +95,9 @@ void Records_Init()
     std::string sPath = KivRetUserFilePath(kszRecordsFile);
     if (sPath.empty())
         return;
-    ReadFile(sPath, gsRecords, sPath.c_str());
-    gsBase = gsRecords;
+    // A file kept aside holds nothing now: what was taken of it is all to be written anew.
+    if (ReadFile(sPath, gsRecords, sPath.c_str()))
+        gsBase = gsRecords;
 }
 
 const SLevelRecord* Records_RetLevel(int iLevel)

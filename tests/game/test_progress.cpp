@@ -191,6 +191,13 @@ TEST_F(Player, TwoGamesAtOnceLoseNothing)
     Records_Init();
     EXPECT_FALSE(std::filesystem::exists(UserFile("records.txt.bad")));
     EXPECT_EQ(Records_RetLevel(1)->iWins, 999999999);
+
+    // A file kept aside at start: what was taken of it is saved anew with the next attempt.
+    Write(UserFile("records.txt"), "level005 = 4 1 2.00\nlevel006 = lots\n");
+    Records_Init();
+    Records_AttemptEnded(5, 200, false);
+    EXPECT_EQ(Read(UserFile("records.txt")).substr(Read(UserFile("records.txt")).find('\n') + 1),
+              "completions = 0\nlevel005 = 5 1 4.00\n");
 }
 
 // A second file kept aside never replaces the first; a file that cannot be kept aside is never
