@@ -262,7 +262,10 @@ class Endless : public testing::Test
         KivTestSetEnv("APPDATA", msUserDir.c_str(), true);
         KivSetApplication("zub", nullptr);
         CommandLine(nullptr);
-        Endless_SetTool("");
+        // The tests step faster than the game's 50 a second while the tool works, and a sanitizer
+        // build's tool is slow: its bound in steps is widened here, lest a try end early and the
+        // next seed's level come in place of the one these tests know.
+        Endless_SetTool("", 100 * kiEndlessToolSteps);
     }
     void TearDown() override
     {
