@@ -2,7 +2,10 @@
 // The level generator: see levelgen.h.
 #include "levelgen.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -315,13 +318,73 @@ int Hundredths(double d)
 
 bool WriteText(const std::string& sPath, const std::string& sText)
 {
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    if (!fh)
-        return false;
-    bool bOk = fwrite(sText.data(), 1, sText.size(), fh) == sText.size();
-    return fclose(fh) == 0 && bOk;
+    return KivWriteFileAtomically(sPath, sText);
 }
 } // namespace
+
+int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
+                      std::string& sWhy)
+{
+    rsWords = SGenWords();
+    std::string sDifficulty, sSeed;
+    bool bFamily = false;
+    for (size_t i = iFirst; i < asWords.size(); ++i)
+    {
+        const std::string& s = asWords[i];
+        bool bHasValue = i + 1 < asWords.size();
+        if (s == "--quiet")
+            rsWords.bQuiet = true;
+        else if (s == "--json")
+            rsWords.bJson = true;
+        else if (s == "--family" && bHasValue)
+            rsWords.sFamily = asWords[++i], bFamily = true;
+        else if (s == "--difficulty" && bHasValue)
+            sDifficulty = asWords[++i];
+        else if (s == "--seed" && bHasValue)
+            sSeed = asWords[++i];
+        else if (s == "--out" && bHasValue)
+            rsWords.sOut = asWords[++i];
+        else
+        {
+            sWhy = "unknown or incomplete argument " + s;
+            return 2;
+        }
+    }
+    if (GenFamilyIndex(rsWords.sFamily) < 0)
+    {
+        sWhy = !bFamily || rsWords.sFamily.empty()
+                   ? "--family is missing"
+                   : "unknown family '" + rsWords.sFamily +
+                         "' (rings, spirals, curtains, wipers, bursts, finales)";
+        return 2;
+    }
+    // A plain decimal: digits, and at most one point between digits.
+    bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
+                    sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
+                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
+                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
+    rsWords.dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
+    if (!(rsWords.dDifficulty >= 0.0 && rsWords.dDifficulty <= kdGenMaxDifficulty))
+    {
+        sWhy = "--difficulty takes a number from 0 to 30";
+        return 2;
+    }
+    errno = 0;
+    char* pEnd = nullptr;
+    rsWords.iSeed = sSeed.empty() ? 0 : strtoull(sSeed.c_str(), &pEnd, 10);
+    if (sSeed.empty() || sSeed.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE ||
+        *pEnd)
+    {
+        sWhy = "--seed takes an unsigned integer (at most 18446744073709551615)";
+        return 2;
+    }
+    if (rsWords.sOut.empty())
+    {
+        sWhy = "--out is missing";
+        return 2;
+    }
+    return 0;
+}
 
 int GenFamilyIndex(const std::string& sFamily)
 {

@@ -38,6 +38,21 @@ struct SGenRequest
     int iMaxCandidates = kiGenMaxCandidates;
 };
 
+// The words of "zub-level generate", read.
+struct SGenWords
+{
+    std::string sFamily; // one of kaszGenFamilies
+    double dDifficulty = 0.0;
+    unsigned long long iSeed = 0;
+    std::string sOut;
+    bool bQuiet = false;
+    bool bJson = false;
+};
+// Reads the generator's words from asWords[iFirst] on: 0 when they ask for a level, else the tool's
+// exit status for words it refuses (2), with why in sWhy.
+int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
+                      std::string& sWhy);
+
 struct SGenerated
 {
     std::string sScript;            // the level, its first line a comment naming it

@@ -391,7 +391,8 @@ class CProof
         printf("%s: survivable%s: the %s witness (%d arrow changes) reached \"WIN!\" in the game at step "
                "%d%s%s\n",
                msShown.c_str(), r.bHuman ? ", by a human too" : "", r.bHuman ? "human" : "machine", iChanges,
-               msRec.iSteps, msOut.empty() ? "" : "; written to ", msOut.c_str());
+               msRec.iSteps, msOut.empty() || mr.bWriteFailed ? "" : "; written to ",
+               msOut.empty() || mr.bWriteFailed ? "" : msOut.c_str());
         if (!r.bHuman)
             printf("  no witness found whose arrows change at most once every %d steps\n", kiHumanHold);
         if (miFirstBulletStep)

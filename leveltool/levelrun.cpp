@@ -2,6 +2,7 @@
 // Headless play of one level and its witnesses: see levelrun.h.
 #include "levelrun.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
 #include <cstdio>
 #include <ctime>
@@ -29,21 +30,22 @@ bool ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows, std::
 
 bool WriteWitness(const std::string& sPath, const std::vector<uint8_t>& aiArrows, const std::string& sLevel)
 {
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    if (!fh)
-        return false;
-    fprintf(fh, "# %s: arrows held at each in-game step, as COUNT ARROWS (L R U D, '-' for none)\n",
-            sLevel.c_str());
+    // The comment line stays within the line the reader takes: a long level name is cut.
+    std::string sName = sLevel.size() > 120 ? sLevel.substr(0, 119) + "~" : sLevel;
+    for (char& c : sName)
+        if (c == '\n' || c == '\r')
+            c = '?';
+    std::string sText =
+        "# " + sName + ": arrows held at each in-game step, as COUNT ARROWS (L R U D, '-' for none)\n";
     for (size_t i = 0; i < aiArrows.size();)
     {
         size_t j = i;
         while (j < aiArrows.size() && aiArrows[j] == aiArrows[i])
             ++j;
-        fprintf(fh, "%zu %s\n", j - i, ArrowsToText(aiArrows[i]).c_str());
+        sText += std::to_string(j - i) + " " + ArrowsToText(aiArrows[i]) + "\n";
         i = j;
     }
-    bool bOk = !ferror(fh);
-    return fclose(fh) == 0 && bOk;
+    return KivWriteFileAtomically(sPath, sText);
 }
 
 void SetArrows(int iArrows, int& iHeld)

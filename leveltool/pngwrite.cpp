@@ -2,6 +2,7 @@
 // The PNG writer: see pngwrite.h.
 #include "pngwrite.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,9 +64,8 @@ bool WritePng(const std::string& sPath, int iWidth, int iHeight, const std::vect
     for (int s = 24; s >= 0; s -= 8)
         aiZ.push_back(static_cast<uint8_t>(iAdler >> s));
 
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    if (!fh)
-        return false;
+    std::string sFile;
+    auto Append = [&sFile](const void* p, size_t iSize) { sFile.append(static_cast<const char*>(p), iSize); };
     auto Chunk = [&](const char* szType, const std::vector<uint8_t>& aiData)
     {
         uint8_t aiHead[8];
@@ -73,15 +73,15 @@ bool WritePng(const std::string& sPath, int iWidth, int iHeight, const std::vect
         for (int i = 0; i < 4; ++i)
             aiHead[i] = static_cast<uint8_t>(n >> (24 - 8 * i)),
             aiHead[4 + i] = static_cast<uint8_t>(szType[i]);
-        fwrite(aiHead, 1, 8, fh);
-        fwrite(aiData.data(), 1, aiData.size(), fh);
+        Append(aiHead, 8);
+        Append(aiData.data(), aiData.size());
         uint32_t iCrc = Crc32(aiData.data(), aiData.size(), Crc32(aiHead + 4, 4));
         uint8_t aiCrc[4] = {static_cast<uint8_t>(iCrc >> 24), static_cast<uint8_t>(iCrc >> 16),
                             static_cast<uint8_t>(iCrc >> 8), static_cast<uint8_t>(iCrc)};
-        fwrite(aiCrc, 1, 4, fh);
+        Append(aiCrc, 4);
     };
     static const uint8_t aiSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    fwrite(aiSignature, 1, 8, fh);
+    Append(aiSignature, 8);
     std::vector<uint8_t> aiHeader(13, 0);
     for (int i = 0; i < 4; ++i)
     {
@@ -93,8 +93,6 @@ bool WritePng(const std::string& sPath, int iWidth, int iHeight, const std::vect
     Chunk("IHDR", aiHeader);
     Chunk("IDAT", aiZ);
     Chunk("IEND", {});
-    // A write that failed on the way (a full disk) shows in the stream's error flag or at the close.
-    bool bOk = !ferror(fh);
-    return fclose(fh) == 0 && bOk;
+    return KivWriteFileAtomically(sPath, sFile);
 }
 } // namespace zublevel

@@ -3,6 +3,7 @@
 #include "levelgen.h"
 #include "levelprove.h"
 #include <kiv/kivfile.h>
+#include <kiv/kivplayer.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,63 +108,28 @@ void PrintTraps(const SResult& r)
 // zub-level generate ...: see the usage.
 int Generate(const std::vector<std::string>& asArguments)
 {
-    std::string sFamily, sDifficulty, sSeed, sOut;
-    bool bQuiet = false, bJson = false;
-    for (size_t i = 2; i < asArguments.size(); ++i)
-    {
-        const std::string& s = asArguments[i];
-        bool bHasValue = i + 1 < asArguments.size();
-        if (s == "--quiet")
-            bQuiet = true;
-        else if (s == "--json")
-            bJson = true;
-        else if (s == "--family" && bHasValue)
-            sFamily = asArguments[++i];
-        else if (s == "--difficulty" && bHasValue)
-            sDifficulty = asArguments[++i];
-        else if (s == "--seed" && bHasValue)
-            sSeed = asArguments[++i];
-        else if (s == "--out" && bHasValue)
-            sOut = asArguments[++i];
-        else
-        {
-            fprintf(stderr, "zub-level: generate: unknown or incomplete argument %s\n%s", s.c_str(),
-                    kszUsage);
-            return 2;
-        }
-    }
-    auto Refuse = [](const std::string& sWhy)
+    SGenWords sWords;
+    std::string sWhy;
+    const int iRead = ReadGenerateWords(asArguments, 2, sWords, sWhy);
+    if (iRead != 0)
     {
         fprintf(stderr, "zub-level: generate: %s\n%s", sWhy.c_str(), kszUsage);
-        return 2;
-    };
-    if (GenFamilyIndex(sFamily) < 0)
-        return Refuse(sFamily.empty() ? "--family is missing"
-                                      : "unknown family '" + sFamily +
-                                            "' (rings, spirals, curtains, wipers, bursts, finales)");
-    // A plain decimal: digits, and at most one point between digits.
-    bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
-                    sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
-                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
-                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
-    double dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
-    if (!(dDifficulty >= 0.0 && dDifficulty <= kdGenMaxDifficulty))
-        return Refuse("--difficulty takes a number from 0 to 30");
-    errno = 0;
-    char* pEnd = nullptr;
-    unsigned long long iSeed = sSeed.empty() ? 0 : strtoull(sSeed.c_str(), &pEnd, 10);
-    if (sSeed.empty() || sSeed.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE ||
-        *pEnd)
-        return Refuse("--seed takes an unsigned integer (at most 18446744073709551615)");
-    if (sOut.empty())
-        return Refuse("--out is missing");
-
+        return iRead;
+    }
+    const std::string& sFamily = sWords.sFamily;
+    const std::string& sOut = sWords.sOut;
+    const bool bQuiet = sWords.bQuiet, bJson = sWords.bJson;
+    const double dDifficulty = sWords.dDifficulty;
+    const unsigned long long iSeed = sWords.iSeed;
     // Paths as given, from the folder the tool was started in.
     const std::string sPath = KivAbsolutePath(sOut);
     const size_t iName = sPath.find_last_of("/\\") + 1;
     const std::string sDir = sPath.substr(0, iName), sName = sPath.substr(iName);
     if (sName.empty())
-        return Refuse("--out names a folder, not a file");
+    {
+        fprintf(stderr, "zub-level: generate: --out names a folder, not a file\n%s", kszUsage);
+        return 2;
+    }
     const std::string sWitnessDir = sDir + "witness";
     const std::string sWitness = sWitnessDir + "/" + sName;
     Headless_ChooseDataFolder();
@@ -186,6 +152,8 @@ int Generate(const std::vector<std::string>& asArguments)
         }
         bMade = GenerateLevel(cGame, sRequest, sGen, sError);
     }
+    // The candidate goes whatever became of it.
+    remove(sRequest.sScratchPath.c_str());
     const double dSeconds = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     if (!bMade)
     {
@@ -194,13 +162,13 @@ int Generate(const std::vector<std::string>& asArguments)
     }
     std::error_code cError;
     std::filesystem::create_directories(std::filesystem::u8path(sWitnessDir), cError);
-    FILE* fh = KivOpenFile(sPath.c_str(), "wb");
-    bool bWritten = fh && fwrite(sGen.sScript.data(), 1, sGen.sScript.size(), fh) == sGen.sScript.size();
-    bWritten = fh && fclose(fh) == 0 && bWritten;
-    if (!bWritten || !WriteWitness(sWitness, sGen.aiWitness, sName))
+    // The witness first, then the level: a level in its place says both are whole.
+    const bool bWitness = WriteWitness(sWitness, sGen.aiWitness, sName);
+    const bool bWritten = bWitness && KivWriteFileAtomically(sPath, sGen.sScript);
+    if (!bWritten)
     {
         fprintf(stderr, "zub-level: generate: cannot write %s\n",
-                bWritten ? sWitness.c_str() : sPath.c_str());
+                bWitness ? sPath.c_str() : sWitness.c_str());
         return Finish(kiToolFailed);
     }
     const SResult& r = sGen.sProof;

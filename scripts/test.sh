@@ -70,7 +70,7 @@ libs_pid=$!
 # tests/fuzz/make_seeds.py wrote and what earlier runs kept (build-fuzz/corpus). A crash leaves its input in build-fuzz/crashes; make it a fixture of
 # the ordinary tests.
 fuzz_seconds="${ZUB_FUZZ_SECONDS:-60}"
-fuzz_targets=(level:Levels levelcheck:Levels witness:Levels/witness bmp:Gfx wav:Audio player:tests/fuzz/seeds/player)
+fuzz_targets=(level:Levels levelcheck:Levels witness:Levels/witness bmp:Gfx wav:Audio player:tests/fuzz/seeds/player endless:tests/fuzz/seeds/endless generate:tests/fuzz/seeds/generate)
 fuzz_bins=()
 for t in "${fuzz_targets[@]}"; do
     fuzz_bins+=("fuzz_${t%%:*}")

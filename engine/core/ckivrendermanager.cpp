@@ -119,6 +119,7 @@ CKivRenderManager::~CKivRenderManager()
         delete pcFont;
         --miNumFonts;
     }
+    mmFonts.clear();
     kivplat::FreeAllFontFaces(gpDevice);
     KivFreeAllHandleStorage();
     SetLogChannel("RenderManager");
@@ -176,9 +177,14 @@ void CKivRenderManager::DestroyLine(const IKivLineRef& rcLine)
 
 IKivFont* CKivRenderManager::CreateFont(int iHeight)
 {
+    // A screen entered again asks again: it gets the font it had.
+    auto it = mmFonts.find(iHeight);
+    if (it != mmFonts.end())
+        return it->second;
     IKivFont* pcHandle = new IKivFont(new CKivFont(iHeight));
     PushNode(mpsFonts, pcHandle);
     ++miNumFonts;
+    mmFonts[iHeight] = pcHandle;
     return pcHandle;
 }
 

@@ -7,6 +7,8 @@
 #include "ckivvector2.h"
 #include "ikivrenderobject.h"
 
+#include <map>
+
 // Smooth motion: frames draw what moves at its place between the last two steps, gfKivStepFraction of the
 // way from the older to the newer.
 extern bool gbKivSmoothMotion;
@@ -40,6 +42,8 @@ class CKivRenderManager
     int miNumTexts;
     SHandleNode* mpsFonts;
     int miNumFonts;
+    // The font made for each height: one a height, kept until the system goes.
+    std::map<int, IKivFont*> mmFonts;
     CKivColour mcClearColour;
 
     CKivRenderManager();

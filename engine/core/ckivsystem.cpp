@@ -260,6 +260,11 @@ bool CKivSystem::ApplySettings(const SKivSettings& rsSettings)
     return KivSaveSettings(rsSettings);
 }
 
+void CKivSystem::SetEscapePauses(bool bPauses)
+{
+    gbKivEscapePauses = bPauses;
+}
+
 void CKivSystem::HandlePlayerKeys()
 {
     int iPause = giKivPauseKeyPresses, iMute = giKivMuteKeyPresses, iScreen = giKivScreenModeKeyPresses;

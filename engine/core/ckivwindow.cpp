@@ -15,6 +15,7 @@ extern bool gbRunning;
 extern bool gbActive;
 
 int giKivPauseKeyPresses = 0, giKivMuteKeyPresses = 0, giKivScreenModeKeyPresses = 0, giKivQuitKeyPresses = 0;
+bool gbKivEscapePauses = true;
 int giKivVolumeKeySteps = 0;
 int giKivLetterPressed = 0;
 
@@ -150,7 +151,8 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam)
         break;
     case kivplat::EM_KeyDown:
         // Presses, not the repeats of a held key.
-        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) || (iParam == kivkey::Escape && !RetIsHeld(EKivKey_Escape)))
+        if ((iParam == 'P' && !RetIsHeld(EKivKey_P)) ||
+            (gbKivEscapePauses && iParam == kivkey::Escape && !RetIsHeld(EKivKey_Escape)))
             ++giKivPauseKeyPresses;
         if (iParam == 'M' && !RetIsHeld(EKivKey_M))
             ++giKivMuteKeyPresses;

@@ -25,6 +25,8 @@ void WindowProc(kivplat::EMessage eMessage, uint32_t iParam);
 // Keys of the player's comforts, pressed since the system last looked (P or Escape, M, F11 or Alt+Enter,
 // and Q, which quits only while the player has paused).
 extern int giKivPauseKeyPresses, giKivMuteKeyPresses, giKivScreenModeKeyPresses, giKivQuitKeyPresses;
+// Escape pauses as P does; off while a screen takes Escape as "back".
+extern bool gbKivEscapePauses;
 // Plus presses less minus presses since the system last looked: steps of 10 % of the volume.
 extern int giKivVolumeKeySteps;
 // The first letter key pressed since the system last looked ('A' to 'Z'), or 0: a choice on the pause

@@ -5,8 +5,12 @@
 #include "platform/kivplatform.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <system_error>
 #include <vector>
 
 static std::string gsApp;
@@ -44,9 +48,67 @@ std::string KivRetUserFilePath(const char* szName, bool bForWriting)
     return sFolder + szName;
 }
 
-bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText)
+// Player's files that could not be kept aside: never written, so that nothing unread is lost.
+static std::set<std::string> gasHeld;
+
+bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText, bool bThroughLink)
 {
-    return !sPath.empty() && kivplat::ReplaceFileAtomically(sPath.c_str(), sText.data(), sText.size());
+    if (sPath.empty() || sText.size() > kiKivMaxWriteBytes || gasHeld.count(sPath))
+        return false;
+    std::string sTarget = sPath;
+    // A player's file linked elsewhere (into a synced folder) stays a link: its target is replaced.
+    if (bThroughLink && kivplat::RetIsLink(sPath.c_str()))
+    {
+        sTarget = kivplat::CanonicalPath(sPath);
+        if (sTarget.empty() || !kivplat::RetIsRegularFile(sTarget.c_str()))
+            return false;
+    }
+    return kivplat::ReplaceFileAtomically(sTarget.c_str(), sText.data(), sText.size());
+}
+
+// A temporary of the safe write: NAME.XXXXXX here, NAME.PID-TICKS-TRY.new on Windows.
+static bool IsTemporaryName(const std::string& sName)
+{
+    size_t iDot = sName.rfind('.');
+    if (iDot == std::string::npos || iDot == 0)
+        return false;
+    std::string sTail = sName.substr(iDot + 1);
+    if (sTail == "new")
+    {
+        size_t iStart = sName.rfind('.', iDot - 1);
+        return iStart != std::string::npos && iStart > 0 &&
+               sName.find_first_not_of("0123456789-", iStart + 1) == iDot;
+    }
+    if (sTail.size() != 6)
+        return false;
+    for (char c : sTail)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            return false;
+    // The name before it is one the game writes: it ends in .txt.
+    return iDot >= 4 && sName.compare(iDot - 4, 4, ".txt") == 0;
+}
+
+int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds)
+{
+    int iRemoved = 0;
+    std::error_code cError;
+    std::filesystem::directory_iterator it(std::filesystem::u8path(sFolder), cError), itEnd;
+    for (; !cError && it != itEnd; it.increment(cError))
+    {
+        const std::filesystem::path& cPath = it->path();
+        std::error_code cEntry;
+        if (!it->is_regular_file(cEntry) || it->is_symlink(cEntry) ||
+            !IsTemporaryName(cPath.filename().u8string()))
+            continue;
+        // One younger may be another game's save under way.
+        auto cTime = std::filesystem::last_write_time(cPath, cEntry);
+        if (cEntry ||
+            std::filesystem::file_time_type::clock::now() - cTime < std::chrono::seconds(iMinAgeSeconds))
+            continue;
+        if (std::filesystem::remove(cPath, cEntry))
+            ++iRemoved;
+    }
+    return iRemoved;
 }
 
 bool KivRetPathExists(const std::string& sPath)
@@ -76,16 +138,31 @@ static std::string Trim(const std::string& s)
 
 bool KivKeepAside(const std::string& sPath, const char* szWhy)
 {
-    std::string sAside = sPath + ".bad";
     SetLogChannel("System");
-    if (kivplat::MoveFileReplacing(sPath.c_str(), sAside.c_str()))
+    // NAME.bad, else NAME.bad2 and on: an older one is never replaced.
+    for (int i = 1; i <= kiKivMaxAside; ++i)
     {
-        LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
-        KivNotify("%.40s SET ASIDE AS .bad", sPath.c_str() + kivplat::RetFileNameStart(sPath));
-        return true;
+        std::string sAside = sPath + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+        if (kivplat::MoveFileKeeping(sPath.c_str(), sAside.c_str()))
+        {
+            gasHeld.erase(sPath);
+            LogMessage("%s: '%s' is kept as '%s'", szWhy, sPath.c_str(), sAside.c_str());
+            KivNotify("%.40s SET ASIDE AS %s", sPath.c_str() + kivplat::RetFileNameStart(sPath),
+                      sAside.c_str() + sPath.size());
+            return true;
+        }
+        if (!KivRetPathExists(sAside))
+            break;
     }
-    LogMessage("%s: '%s' could not be kept aside and is left as it is", szWhy, sPath.c_str());
+    gasHeld.insert(sPath);
+    LogMessage("%s: '%s' could not be kept aside and is left as it is: the game will not write it", szWhy,
+               sPath.c_str());
     return false;
+}
+
+bool KivRetIsHeld(const std::string& sPath)
+{
+    return gasHeld.count(sPath) != 0;
 }
 
 // Ignored lines shown of one file, as many as a level file's reports.
@@ -206,8 +283,21 @@ SKivSettings KivLoadSettings()
             KivKeepAside(sPath, "The settings file cannot be read");
         return sSettings;
     }
-    if (KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings) > 0 &&
-        KivKeepAside(sPath, "The settings file has lines the game does not take"))
+    int iIgnored = KivReadNameValueLines(sText, sPath.c_str(), SettingsLine, &sSettings);
+    // Two directions on one key steer neither: the four go back to their defaults.
+    const SKivSettings sDefaults;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (sSettings.acSteerKeys[i] == sSettings.acSteerKeys[j] &&
+                memcmp(sSettings.acSteerKeys, sDefaults.acSteerKeys, 4) != 0)
+            {
+                SetLogChannel("System");
+                LogMessage("%s: %s and %s are both %c: the steering keys are the defaults", sPath.c_str(),
+                           kaszSteerNames[i], kaszSteerNames[j], sSettings.acSteerKeys[i]);
+                memcpy(sSettings.acSteerKeys, sDefaults.acSteerKeys, 4);
+                ++iIgnored;
+            }
+    if (iIgnored > 0 && KivKeepAside(sPath, "The settings file has lines the game does not take"))
         KivSaveSettings(sSettings);
     return sSettings;
 }
@@ -230,7 +320,7 @@ bool KivSaveSettings(const SKivSettings& rsSettings)
     std::string sPath = KivRetUserFilePath("settings.txt", true);
     if (sPath.empty())
         return false;
-    if (KivWriteFileAtomically(sPath, szText))
+    if (KivWriteFileAtomically(sPath, szText, true))
         return true;
     SetLogChannel("System");
     LogMessage("Settings file '%s' could not be written", sPath.c_str());

@@ -3,20 +3,24 @@
 #include "kivprocess.h"
 #include "platform/kivplatform.h"
 
+#include <cstdio>
+
 CKivProcess::~CKivProcess()
 {
     Kill();
 }
 
 bool CKivProcess::Start(const std::string& sProgram, const std::vector<std::string>& asArguments,
-                        const std::string& sOutputFile)
+                        const std::string& sOutputFile, long iMaxFileBytes)
 {
     Kill();
     mbEnded = false;
     miExitCode = -1;
+    miSignal = 0;
     msError.clear();
-    miProcess = kivplat::StartProcess(sProgram.c_str(), asArguments,
-                                      sOutputFile.empty() ? nullptr : sOutputFile.c_str(), msError);
+    miProcess =
+        kivplat::StartProcess(sProgram.c_str(), asArguments,
+                              sOutputFile.empty() ? nullptr : sOutputFile.c_str(), iMaxFileBytes, msError);
     return miProcess != 0;
 }
 
@@ -24,11 +28,12 @@ bool CKivProcess::Poll()
 {
     if (miProcess == 0)
         return mbEnded;
-    int iExitCode = -1;
-    if (!kivplat::PollProcess(miProcess, iExitCode))
+    int iExitCode = -1, iSignal = 0;
+    if (!kivplat::PollProcess(miProcess, iExitCode, iSignal))
         return false;
     miProcess = 0;
     miExitCode = iExitCode;
+    miSignal = iSignal;
     mbEnded = true;
     return true;
 }
@@ -40,7 +45,20 @@ void CKivProcess::Kill()
     kivplat::KillProcess(miProcess);
     miProcess = 0;
     miExitCode = -1;
+    miSignal = 0;
     mbEnded = true;
+}
+
+std::string CKivProcess::RetHowEnded() const
+{
+    char szHow[48];
+    if (miSignal != 0)
+        snprintf(szHow, sizeof(szHow), "ended by signal %d", miSignal);
+    else if (mbEnded && miExitCode >= 0)
+        snprintf(szHow, sizeof(szHow), "exit status %d", miExitCode);
+    else
+        snprintf(szHow, sizeof(szHow), mbEnded ? "ended from outside" : "still running");
+    return szHow;
 }
 
 std::string KivRetProgramBeside(const char* szName)

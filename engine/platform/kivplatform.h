@@ -177,6 +177,10 @@ bool RetIsFolder(const char* szPath);
 bool RetIsRegularFile(const char* szPath);
 // Renames a file, replacing whatever has the new name.
 bool MoveFileReplacing(const char* szFrom, const char* szTo);
+// Renames a file or folder unless something already has the new name (then false, nothing moved).
+bool MoveFileKeeping(const char* szFrom, const char* szTo);
+// Whether the path is itself a symbolic link (not followed).
+bool RetIsLink(const char* szPath);
 // Replaces a small file whole: the bytes go to a new file of a unique name beside it, made
 // exclusively and never through a link, flushed to the disk and then moved over the old one, so that
 // the path holds the old file or the new one, never half of one.
@@ -211,14 +215,18 @@ bool MakeFolders(const char* szPath);
 std::string ProgramFileName(const char* szName);
 // Starts the program at szProgram with asArguments as its words after its own name, passed as they
 // are: no shell reads them. Standard input reads nothing; standard output and error go together to
-// szOutput, made afresh, or nowhere when it is null. The child's handle, or 0 with the reason in
-// sError when it did not start (no such program, no processes on this system).
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      std::string& sError);
-// Whether the child has ended, never waiting for it. Once it has, its handle is released and
-// iExitCode holds its exit status, or -1 when it was ended from outside (a signal).
-bool PollProcess(intptr_t iProcess, int& iExitCode);
-// Ends the child at once, waits for it to be gone and releases its handle.
+// szOutput, or nowhere when it is null. The output file is made afresh by this process (whatever had
+// the name is removed, never followed) and handed to the child open. The child runs in a group of its
+// own (on Windows a job) that ends with this process, and no file it writes may grow past
+// iMaxOutputBytes (0: no bound). The child's handle, or 0 with the reason in sError when it did not
+// start (no such program, no processes on this system).
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError);
+// Whether the child has ended, never waiting for it. Once it has, whatever it started is ended too,
+// its handle is released and iExitCode holds its exit status, or -1 when it was ended from outside;
+// iSignal is then the signal that ended it, when one did (0 otherwise).
+bool PollProcess(intptr_t iProcess, int& iExitCode, int& iSignal);
+// Ends the child and whatever it started at once, waits for it to be gone and releases its handle.
 void KillProcess(intptr_t iProcess);
 
 } // namespace kivplat

@@ -6,11 +6,15 @@
 #endif
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -24,10 +28,23 @@ extern char** environ;
 
 namespace kivplat
 {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Every process forked from this one dies with it: SDL's helper for a message box as well as the
+// children the game starts.
+static void DieWithParent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+#endif
+
 std::vector<std::string> RetArguments(int argc, char** argv)
 {
 #ifdef __EMSCRIPTEN__
     web::KeepPlayerFolder();
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    static bool bForksDie = pthread_atfork(nullptr, nullptr, DieWithParent) == 0;
+    (void)bForksDie;
 #endif
     // Arguments arrive as the bytes the shell passed: UTF-8 on any current system.
     return std::vector<std::string>(argv, argv + argc);
@@ -89,6 +106,14 @@ static int OpenRegular(const char* szFile, long iMaxBytes, size_t& iSize, EFileR
     {
         // Swapped for something else after the look, or too large.
         reResult = S_ISREG(sStat.st_mode) ? EFR_TooLarge : EFR_NotRegular;
+        close(iFd);
+        return -1;
+    }
+    // A file of the kernel's (/proc, /sys) says 0 bytes and reads more, or fails: no file of ours.
+    char c;
+    if (sStat.st_size == 0 && read(iFd, &c, 1) != 0)
+    {
+        reResult = EFR_NotRegular;
         close(iFd);
         return -1;
     }
@@ -195,6 +220,29 @@ bool MoveFileReplacing(const char* szFrom, const char* szTo)
     web::PersistPlayerFolder();
 #endif
     return true;
+}
+
+bool MoveFileKeeping(const char* szFrom, const char* szTo)
+{
+    // A hard link is made only where nothing stands: no check and move with a gap between.
+    if (link(szFrom, szTo) == 0)
+    {
+        if (unlink(szFrom) == 0)
+            return true;
+        unlink(szTo);
+        return false;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A folder, or a file system without links.
+    struct stat sStat;
+    return lstat(szTo, &sStat) != 0 && errno == ENOENT && MoveFileReplacing(szFrom, szTo);
+}
+
+bool RetIsLink(const char* szPath)
+{
+    struct stat sStat;
+    return lstat(szPath, &sStat) == 0 && S_ISLNK(sStat.st_mode);
 }
 
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
@@ -334,11 +382,25 @@ std::string ProgramFileName(const char* szName)
     return szName;
 }
 
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      std::string& sError)
+#ifndef __EMSCRIPTEN__
+// A fresh file for the child's output, opened here by the game: whatever had the name before (a
+// link, a FIFO, a file) is unlinked, never opened or followed, and the new one is made exclusively.
+static int OpenChildOutput(const char* szOutput)
+{
+    if (!szOutput)
+        return open("/dev/null", O_WRONLY | O_CLOEXEC);
+    struct stat sStat;
+    if (lstat(szOutput, &sStat) == 0 && (S_ISDIR(sStat.st_mode) || unlink(szOutput) != 0))
+        return -1;
+    return open(szOutput, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+}
+#endif
+
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError)
 {
 #ifdef __EMSCRIPTEN__
-    (void)szProgram, (void)asArguments, (void)szOutput;
+    (void)szProgram, (void)asArguments, (void)szOutput, (void)iMaxOutputBytes;
     sError = "a browser runs no programs";
     return 0;
 #else
@@ -356,37 +418,85 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
         apszWords.push_back(&s[0]);
     apszWords.push_back(nullptr);
 
-    posix_spawn_file_actions_t sActions;
-    posix_spawn_file_actions_init(&sActions);
-    posix_spawn_file_actions_addopen(&sActions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&sActions, 1, szOutput ? szOutput : "/dev/null",
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&sActions, 1, 2);
-    pid_t iPid = 0;
-    int iError = posix_spawn(&iPid, szProgram, &sActions, nullptr, apszWords.data(), environ);
-    posix_spawn_file_actions_destroy(&sActions);
-    if (iError != 0)
+    int iIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int iOut = OpenChildOutput(szOutput);
+    if (iIn < 0 || iOut < 0)
+    {
+        sError = std::string("cannot open ") + (szOutput ? szOutput : "/dev/null") + ": " + strerror(errno);
+        if (iIn >= 0)
+            close(iIn);
+        if (iOut >= 0)
+            close(iOut);
+        return 0;
+    }
+    const pid_t iParent = getpid();
+    pid_t iPid = fork();
+    if (iPid == 0)
+    {
+        // Only calls safe after a fork from here to the exec. A group of its own, so that a kill
+        // reaches whatever it starts; killed with the game; its files bounded.
+        setpgid(0, 0);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (getppid() != iParent)
+            _exit(127);
+        signal(SIGXFSZ, SIG_DFL);
+        if (iMaxOutputBytes > 0)
+        {
+            struct rlimit sLimit;
+            sLimit.rlim_cur = sLimit.rlim_max = static_cast<rlim_t>(iMaxOutputBytes);
+            setrlimit(RLIMIT_FSIZE, &sLimit);
+        }
+        if (dup2(iIn, 0) < 0 || dup2(iOut, 1) < 0 || dup2(iOut, 2) < 0)
+            _exit(127);
+        execve(szProgram, apszWords.data(), environ);
+        _exit(127);
+    }
+    int iError = errno;
+    close(iIn);
+    close(iOut);
+    if (iPid < 0)
     {
         sError = std::string(szProgram) + ": " + strerror(iError);
         return 0;
     }
+    // Also here, so that a kill at once still finds the group.
+    setpgid(iPid, iPid);
     return static_cast<intptr_t>(iPid);
 #endif
 }
 
-bool PollProcess(intptr_t iProcess, int& iExitCode)
+bool PollProcess(intptr_t iProcess, int& iExitCode, int& iSignal)
 {
+    iExitCode = -1;
+    iSignal = 0;
 #ifdef __EMSCRIPTEN__
     (void)iProcess;
-    iExitCode = -1;
     return true;
 #else
-    int iStatus = 0;
-    pid_t iDone = waitpid(static_cast<pid_t>(iProcess), &iStatus, WNOHANG);
-    if (iDone == 0 || (iDone < 0 && errno == EINTR))
+    const pid_t iPid = static_cast<pid_t>(iProcess);
+    // Looked at without reaping, so that its group keeps its number until what it started is ended.
+    siginfo_t sInfo;
+    memset(&sInfo, 0, sizeof(sInfo));
+    if (waitid(P_PID, static_cast<id_t>(iPid), &sInfo, WEXITED | WNOHANG | WNOWAIT) != 0)
+    {
+        if (errno == EINTR)
+            return false;
+    }
+    else if (sInfo.si_pid == 0)
         return false;
+    kill(-iPid, SIGKILL);
+    int iStatus = 0;
+    pid_t iDone;
+    while ((iDone = waitpid(iPid, &iStatus, 0)) < 0 && errno == EINTR)
+    {
+    }
     // Gone without a status to tell (reaped elsewhere): it ended, how is not known.
-    iExitCode = iDone > 0 && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    if (iDone > 0 && WIFEXITED(iStatus))
+        iExitCode = WEXITSTATUS(iStatus);
+    else if (iDone > 0 && WIFSIGNALED(iStatus))
+        iSignal = WTERMSIG(iStatus);
     return true;
 #endif
 }
@@ -397,6 +507,8 @@ void KillProcess(intptr_t iProcess)
     (void)iProcess;
 #else
     pid_t iPid = static_cast<pid_t>(iProcess);
+    // The whole group: a wrapper's children as well as the child.
+    kill(-iPid, SIGKILL);
     kill(iPid, SIGKILL);
     int iStatus = 0;
     while (waitpid(iPid, &iStatus, 0) < 0 && errno == EINTR)

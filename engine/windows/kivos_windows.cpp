@@ -258,6 +258,17 @@ bool MoveFileReplacing(const char* szFrom, const char* szTo)
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool MoveFileKeeping(const char* szFrom, const char* szTo)
+{
+    return MoveFileExW(Wide(szFrom).c_str(), Wide(szTo).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RetIsLink(const char* szPath)
+{
+    DWORD iAttributes = GetFileAttributesW(Wide(szPath).c_str());
+    return iAttributes != INVALID_FILE_ATTRIBUTES && (iAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool ReplaceFileAtomically(const char* szPath, const void* pData, size_t iSize)
 {
     std::wstring wPath = Wide(szPath);
@@ -456,8 +467,18 @@ static void AppendQuoted(std::wstring& w, const std::wstring& wWord)
     w += L'"';
 }
 
-intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments, const char* szOutput,
-                      std::string& sError)
+// A child: its process, the job that holds it and all it starts (closed with the game, which ends
+// them all), and its output, whose size is watched.
+struct SChild
+{
+    HANDLE hProcess;
+    HANDLE hJob;
+    HANDLE hOut;
+    long iMaxOutputBytes;
+};
+
+intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asArguments,
+                      const char* szOutput, long iMaxOutputBytes, std::string& sError)
 {
     if (!RetIsRegularFile(szProgram))
     {
@@ -474,15 +495,34 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
     SECURITY_ATTRIBUTES sInherit = {sizeof(sInherit), nullptr, TRUE};
     HANDLE hIn = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE hOut = CreateFileW(szOutput ? Wide(szOutput).c_str() : L"NUL", GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit, szOutput ? CREATE_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hIn == INVALID_HANDLE_VALUE || hOut == INVALID_HANDLE_VALUE)
+    // Made afresh here: whatever had the name (a link included) is deleted, not followed, and
+    // CREATE_NEW takes nothing that stands there.
+    HANDLE hOut = INVALID_HANDLE_VALUE;
+    if (szOutput)
+    {
+        std::wstring wOutput = Wide(szOutput);
+        DeleteFileW(wOutput.c_str());
+        hOut = CreateFileW(wOutput.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    }
+    else
+        hOut = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sInherit,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hJob = CreateJobObjectW(nullptr, nullptr);
+    if (hJob)
+    {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION sLimits = {};
+        sLimits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(hJob, JobObjectExtendedLimitInformation, &sLimits, sizeof(sLimits));
+    }
+    if (hIn == INVALID_HANDLE_VALUE || hOut == INVALID_HANDLE_VALUE || !hJob)
     {
         if (hIn != INVALID_HANDLE_VALUE)
             CloseHandle(hIn);
         if (hOut != INVALID_HANDLE_VALUE)
             CloseHandle(hOut);
+        if (hJob)
+            CloseHandle(hJob);
         sError = std::string("cannot open ") + (szOutput ? szOutput : "NUL");
         return 0;
     }
@@ -493,40 +533,74 @@ intptr_t StartProcess(const char* szProgram, const std::vector<std::string>& asA
     sStart.hStdOutput = hOut;
     sStart.hStdError = hOut;
     PROCESS_INFORMATION sInfo = {};
-    // A console program opens no console window of its own.
-    BOOL bStarted = CreateProcessW(wProgram.c_str(), &wLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &sStart, &sInfo);
+    // A console program opens no console window of its own; it starts held, and runs once in its job.
+    BOOL bStarted = CreateProcessW(wProgram.c_str(), &wLine[0], nullptr, nullptr, TRUE,
+                                   CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &sStart, &sInfo);
     DWORD iError = GetLastError();
     CloseHandle(hIn);
-    CloseHandle(hOut);
+    if (bStarted && !AssignProcessToJobObject(hJob, sInfo.hProcess))
+    {
+        iError = GetLastError();
+        TerminateProcess(sInfo.hProcess, 1);
+        WaitForSingleObject(sInfo.hProcess, 5000);
+        CloseHandle(sInfo.hThread);
+        CloseHandle(sInfo.hProcess);
+        bStarted = FALSE;
+    }
     if (!bStarted)
     {
+        CloseHandle(hOut);
+        CloseHandle(hJob);
         char szError[64];
         snprintf(szError, sizeof(szError), ": cannot start (error %lu)", static_cast<unsigned long>(iError));
         sError = szProgram + std::string(szError);
         return 0;
     }
+    ResumeThread(sInfo.hThread);
     CloseHandle(sInfo.hThread);
-    return reinterpret_cast<intptr_t>(sInfo.hProcess);
+    SChild* ps = new SChild{sInfo.hProcess, hJob, hOut, iMaxOutputBytes};
+    return reinterpret_cast<intptr_t>(ps);
 }
 
-bool PollProcess(intptr_t iProcess, int& iExitCode)
+static void EndChild(SChild* ps)
 {
-    HANDLE hProcess = reinterpret_cast<HANDLE>(iProcess);
-    if (WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT)
-        return false;
+    // Closing the job ends all it holds.
+    TerminateJobObject(ps->hJob, 1);
+    CloseHandle(ps->hJob);
+    CloseHandle(ps->hOut);
+    CloseHandle(ps->hProcess);
+    delete ps;
+}
+
+bool PollProcess(intptr_t iProcess, int& iExitCode, int& iSignal)
+{
+    SChild* ps = reinterpret_cast<SChild*>(iProcess);
+    iSignal = 0;
+    iExitCode = -1;
+    if (WaitForSingleObject(ps->hProcess, 0) == WAIT_TIMEOUT)
+    {
+        // No file size limit for a process here: an output grown past the bound ends the child.
+        LARGE_INTEGER iSize;
+        if (ps->iMaxOutputBytes <= 0 || !GetFileSizeEx(ps->hOut, &iSize) ||
+            iSize.QuadPart <= ps->iMaxOutputBytes)
+            return false;
+        TerminateJobObject(ps->hJob, 1);
+        WaitForSingleObject(ps->hProcess, 5000);
+        EndChild(ps);
+        return true;
+    }
     DWORD iCode = 0;
-    iExitCode = GetExitCodeProcess(hProcess, &iCode) ? static_cast<int>(iCode) : -1;
-    CloseHandle(hProcess);
+    iExitCode = GetExitCodeProcess(ps->hProcess, &iCode) ? static_cast<int>(iCode) : -1;
+    EndChild(ps);
     return true;
 }
 
 void KillProcess(intptr_t iProcess)
 {
-    HANDLE hProcess = reinterpret_cast<HANDLE>(iProcess);
-    TerminateProcess(hProcess, 1);
-    WaitForSingleObject(hProcess, 5000);
-    CloseHandle(hProcess);
+    SChild* ps = reinterpret_cast<SChild*>(iProcess);
+    TerminateJobObject(ps->hJob, 1);
+    WaitForSingleObject(ps->hProcess, 5000);
+    EndChild(ps);
 }
 
 } // namespace kivplat

@@ -2,6 +2,7 @@
 #include "endless.h"
 #include "game.h"
 #include "level.h"
+#include "levelscript.h"
 #include "replay.h"
 #include <kiv/kivcommandline.h>
 #include <kiv/kivfile.h>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 bool gbEndless = false;
 int giEndlessSeed = 0;
@@ -32,6 +35,8 @@ const char kszRecordsFile[] = "endless.txt";
 // Seeds kept in endless.txt; the oldest go first.
 const size_t kiMaxRecords = 1000;
 const unsigned long kiMaxRecordsBytes = 64 * 1024;
+// No file the tool writes, its output included, grows past this: a level is a few kilobytes.
+const long kiToolMaxFileBytes = 4L * 1024 * 1024;
 
 struct SKnown
 {
@@ -43,7 +48,12 @@ struct SKnown
 CKivProcess gcTool;
 int giToolLevel = 0;
 int giToolTry = 0;
+// Steps the tool has run for one try, and the most it may.
+int giToolSteps = 0;
+int giToolMaxSteps = kiEndlessToolSteps;
 std::string gsToolOverride;
+// The folder of the generation under way (endless/SEED/make.XXXXXXXX/), its own.
+std::string gsToolFolder;
 // What is known of the run's levels so far.
 std::map<int, SKnown> gmKnown;
 std::vector<SEndlessRecord> gasRecords;
@@ -64,25 +74,83 @@ std::string LevelName(int iLevel)
     return szName;
 }
 
+// Folders and files of the endless folder older than this are no generation under way.
+const int kiStaleSeconds = 10 * 60;
+
+std::filesystem::path Path(const std::string& s)
+{
+    return std::filesystem::u8path(s);
+}
+
 // endless/SEED/ in the player's folder, made with bMake; empty when there is none.
 std::string RunFolder(bool bMake)
 {
     char szFolder[48];
     snprintf(szFolder, sizeof(szFolder), "endless/%d/", giEndlessSeed);
     std::string sFolder = KivRetUserFilePath(szFolder, bMake);
-    if (bMake && !sFolder.empty() && !KivMakeFolders(sFolder + "part"))
+    if (bMake && !sFolder.empty() && !KivMakeFolders(sFolder + "witness"))
         return std::string();
     return sFolder;
 }
 
-// The level and its witness stand whole: the level is moved in last, after its witness.
-bool LevelStands(const std::string& sFolder, int iLevel)
+// A folder of its own for one generation, made exclusively under the seed's: nothing another game
+// or a planted link put there is ever written through. Empty when none could be made.
+std::string MakeGenerationFolder(const std::string& sRun)
 {
-    if (sFolder.empty() || !RetLevelFileExists((sFolder + LevelName(iLevel)).c_str()))
+    static uint64_t iCount = 0;
+    for (int iTry = 0; iTry < 100; ++iTry)
+    {
+        uint64_t iName = Mix(
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) + ++iCount);
+        char szName[40];
+        snprintf(szName, sizeof(szName), "make.%08llx/",
+                 static_cast<unsigned long long>(iName & 0xFFFFFFFFull));
+        std::error_code cError;
+        if (std::filesystem::create_directory(Path(sRun + szName), cError))
+            return sRun + szName;
+        if (cError)
+            return std::string();
+    }
+    return std::string();
+}
+
+void RemoveAll(const std::string& sPath)
+{
+    // remove_all unlinks links, never what they point at.
+    std::error_code cError;
+    if (!sPath.empty())
+        std::filesystem::remove_all(Path(sPath), cError);
+}
+
+bool IsStale(const std::filesystem::path& cPath)
+{
+    std::error_code cError;
+    auto cTime = std::filesystem::last_write_time(cPath, cError);
+    return !cError &&
+           std::filesystem::file_time_type::clock::now() - cTime > std::chrono::seconds(kiStaleSeconds);
+}
+
+// A level the game can play: a regular file it reads whole (the reader's cap) with no report and at
+// least one object, and a witness it reads. bKeep: the bytes of both, to be written elsewhere.
+bool LevelReadsBack(const std::string& sLevel, const std::string& sWitness, std::string* psLevel,
+                    std::string* psWitness)
+{
+    SLevelScript sScript = ParseLevelScript(sLevel.c_str());
+    if (sScript.eOpen != ELO_Opened || !sScript.asReports.empty() || sScript.asStatements.empty())
         return false;
     std::vector<uint8_t> aiArrows;
     std::string sError;
-    return Replay_ReadWitness(sFolder + "witness/" + LevelName(iLevel), aiArrows, sError);
+    if (!Replay_ReadWitness(sWitness, aiArrows, sError))
+        return false;
+    return (!psLevel || KivReadSmallFile(sLevel, *psLevel, LEVEL_MAX_FILE_BYTES)) &&
+           (!psWitness || KivReadSmallFile(sWitness, *psWitness, LEVEL_MAX_FILE_BYTES));
+}
+
+// The level and its witness stand whole and read back as a level: the level is written last.
+bool LevelStands(const std::string& sFolder, int iLevel)
+{
+    return !sFolder.empty() && LevelReadsBack(sFolder + LevelName(iLevel),
+                                              sFolder + "witness/" + LevelName(iLevel), nullptr, nullptr);
 }
 
 void Fail(int iLevel, const std::string& sWhy, const std::string& sDetail)
@@ -102,6 +170,8 @@ std::string ToolSaid(const std::string& sOutput)
         return "no output";
     while (!sText.empty() && (sText.back() == '\n' || sText.back() == '\r'))
         sText.pop_back();
+    if (sText.empty())
+        return "no output";
     size_t i = sText.find_last_of('\n');
     return i == std::string::npos ? sText : sText.substr(i + 1);
 }
@@ -127,15 +197,25 @@ void StartTool(int iLevel, int iTry)
         Fail(iLevel, "No player's folder for the levels", "no player's folder to keep the levels in");
         return;
     }
-    std::string sPart = sFolder + "part/";
+    RemoveAll(gsToolFolder);
+    gsToolFolder = MakeGenerationFolder(sFolder);
+    if (gsToolFolder.empty())
+    {
+        Fail(iLevel, "No player's folder for the levels", "no folder could be made in " + sFolder);
+        return;
+    }
     SEndlessRequest sRequest = Endless_Request(giEndlessSeed, iLevel, iTry);
-    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, sPart + LevelName(iLevel)), sPart + "output.txt"))
+    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, gsToolFolder + LevelName(iLevel)),
+                      gsToolFolder + "output.txt", kiToolMaxFileBytes))
     {
         Fail(iLevel, "Levels cannot be made here", gcTool.RetError());
+        RemoveAll(gsToolFolder);
+        gsToolFolder.clear();
         return;
     }
     giToolLevel = iLevel;
     giToolTry = iTry;
+    giToolSteps = 0;
     gmKnown[iLevel].eState = EEL_Making;
     SetLogChannel("Game");
     LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, generator seed %llu", iLevel,
@@ -144,40 +224,64 @@ void StartTool(int iLevel, int iTry)
 }
 
 // The tool has ended: its level moves into place, or another seed is tried, or the level fails.
-void ToolEnded()
+// bTimedOut: it ran past its time and was ended.
+void ToolEnded(bool bTimedOut)
 {
-    const int iLevel = giToolLevel, iCode = gcTool.RetExitCode();
+    const int iLevel = giToolLevel, iCode = bTimedOut ? 1 : gcTool.RetExitCode();
     giToolLevel = 0;
-    std::string sFolder = RunFolder(true);
-    std::string sPart = sFolder + "part/", sOutput = sPart + "output.txt";
+    const std::string sFolder = RunFolder(true), sMade = gsToolFolder;
+    const std::string sOutput = sMade + "output.txt", sSaid = ToolSaid(sOutput);
+    // The generation's folder goes whatever it holds: what is kept is written anew.
+    struct SRemove
+    {
+        ~SRemove() { RemoveAll(sFolder); }
+        std::string sFolder;
+    } sRemove{sMade};
+    gsToolFolder.clear();
+    if (bTimedOut)
+    {
+        SetLogChannel("Game");
+        LogMessage("Endless level %d of seed %d: zub-level ran past %d s and was ended", iLevel,
+                   giEndlessSeed, giToolMaxSteps / 50);
+    }
     if (iCode == 1 && giToolTry + 1 < kiEndlessTries)
     {
         StartTool(iLevel, giToolTry + 1);
         return;
     }
-    if (iCode != 0)
+    if (iCode != 0 || bTimedOut)
     {
         char szWhy[64];
-        if (iCode == 1)
+        if (bTimedOut)
+            snprintf(szWhy, sizeof(szWhy), "No level made in %d tries of %d s", kiEndlessTries,
+                     giToolMaxSteps / 50);
+        else if (iCode == 1)
             snprintf(szWhy, sizeof(szWhy), "No level made in %d tries", kiEndlessTries);
         else
-            snprintf(szWhy, sizeof(szWhy), "zub-level failed (exit %d)", iCode);
-        Fail(iLevel, szWhy, std::string(szWhy) + ": " + ToolSaid(sOutput));
+            snprintf(szWhy, sizeof(szWhy), "zub-level failed (%s)", gcTool.RetHowEnded().c_str());
+        Fail(iLevel, szWhy, std::string(szWhy) + ": " + sSaid);
         return;
     }
-    // The witness first: a level file in its place says both are whole.
+    // Read back as a level before it is taken, then written through the one safe path: the witness
+    // first, so that a level file in its place says both are whole.
     const std::string sName = LevelName(iLevel);
-    bool bMoved = KivMakeFolders(sFolder + "witness") &&
-                  KivMoveFile(sPart + "witness/" + sName, sFolder + "witness/" + sName) &&
-                  KivMoveFile(sPart + sName, sFolder + sName);
-    if (!bMoved || !LevelStands(sFolder, iLevel))
+    std::string sLevelText, sWitnessText;
+    if (sFolder.empty() ||
+        !LevelReadsBack(sMade + sName, sMade + "witness/" + sName, &sLevelText, &sWitnessText))
     {
-        Fail(iLevel, "The level made could not be kept", "its files could not be moved into " + sFolder);
+        Fail(iLevel, "The level made does not read back",
+             "zub-level's level does not read back as one: " + sSaid);
+        return;
+    }
+    if (!KivWriteFileAtomically(sFolder + "witness/" + sName, sWitnessText) ||
+        !KivWriteFileAtomically(sFolder + sName, sLevelText) || !LevelStands(sFolder, iLevel))
+    {
+        Fail(iLevel, "The level made could not be kept", "its files could not be written into " + sFolder);
         return;
     }
     gmKnown[iLevel].eState = EEL_Ready;
     SetLogChannel("Game");
-    LogVerbose("Endless level %d of seed %d made: %s", iLevel, giEndlessSeed, ToolSaid(sOutput).c_str());
+    LogVerbose("Endless level %d of seed %d made: %s", iLevel, giEndlessSeed, sSaid.c_str());
 }
 
 bool ReadRecordLine(const std::string& sLine, SEndlessRecord& rs)
@@ -195,12 +299,74 @@ bool ReadRecordLine(const std::string& sLine, SEndlessRecord& rs)
            KivParseNumber(sLevel.c_str(), 1, 999999, rs.iLevel);
 }
 
+// At start: the seed folders of seeds endless.txt no longer keeps, generation folders and write
+// temporaries left by a game that was killed, and the folder of the older layout (part/). Only what
+// has not been touched for a while: another game may be at work on it.
+void PruneFolder()
+{
+    const std::string sEndless = KivRetUserFilePath("endless/");
+    if (sEndless.empty())
+        return;
+    std::error_code cError;
+    std::filesystem::directory_iterator it(Path(sEndless), cError), itEnd;
+    for (; !cError && it != itEnd; it.increment(cError))
+    {
+        std::error_code cEntry;
+        const std::string sName = it->path().filename().u8string();
+        int iSeed = 0;
+        if (!it->is_directory(cEntry) || it->is_symlink(cEntry) ||
+            !KivParseNumber(sName.c_str(), 0, kiEndlessMaxSeed, iSeed))
+            continue;
+        const std::string sRun = sEndless + sName + "/";
+        if (Endless_RetFurthest(iSeed) == 0 && IsStale(it->path()))
+        {
+            RemoveAll(sRun);
+            continue;
+        }
+        std::filesystem::directory_iterator itRun(Path(sRun), cEntry);
+        std::vector<std::filesystem::path> acGone;
+        for (; !cEntry && itRun != itEnd; itRun.increment(cEntry))
+        {
+            const std::string sEntry = itRun->path().filename().u8string();
+            if ((sEntry == "part" || sEntry.compare(0, 5, "make.") == 0) && IsStale(itRun->path()))
+                acGone.push_back(itRun->path());
+        }
+        for (const std::filesystem::path& c : acGone)
+            RemoveAll(c.u8string());
+        KivPruneTemporaries(sRun, kiStaleSeconds);
+        KivPruneTemporaries(sRun + "witness/", kiStaleSeconds);
+    }
+}
+
 void SaveRecords()
 {
     std::string sPath = KivRetUserFilePath(kszRecordsFile, true);
     if (sPath.empty())
         return;
-    if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords)))
+    // Merged, not replaced: another game may have gone further with a seed since; the further level
+    // of each seed is kept, seeds of both.
+    std::string sText;
+    std::vector<SEndlessRecord> asFile;
+    if (KivReadSmallFile(sPath, sText, kiMaxRecordsBytes))
+    {
+        if (!Endless_ParseRecords(sText, asFile, sPath.c_str()))
+            KivKeepAside(sPath, "The endless file has lines the game does not take");
+    }
+    else if (KivRetPathExists(sPath))
+        KivKeepAside(sPath, "The endless file cannot be read");
+    for (const SEndlessRecord& r : asFile)
+    {
+        auto it = std::find_if(gasRecords.begin(), gasRecords.end(),
+                               [&](const SEndlessRecord& s) { return s.iSeed == r.iSeed; });
+        if (it == gasRecords.end())
+            gasRecords.insert(gasRecords.begin(), r);
+        else
+            it->iLevel = std::max(it->iLevel, r.iLevel);
+    }
+    if (gasRecords.size() > kiMaxRecords)
+        gasRecords.erase(gasRecords.begin(),
+                         gasRecords.begin() + static_cast<long>(gasRecords.size() - kiMaxRecords));
+    if (!KivWriteFileAtomically(sPath, Endless_FormatRecords(gasRecords), true))
     {
         SetLogChannel("Game");
         LogMessage("Endless levels reached could not be saved in '%s'", sPath.c_str());
@@ -241,8 +407,9 @@ bool Endless_Init(bool bOtherChosen)
         if (KivRetPathExists(sPath))
             KivKeepAside(sPath, "The endless file cannot be read");
     }
-    else if (!sPath.empty() && !Endless_ParseRecords(sText, gasRecords))
+    else if (!sPath.empty() && !Endless_ParseRecords(sText, gasRecords, sPath.c_str()))
         KivKeepAside(sPath, "The endless file has lines the game does not take");
+    PruneFolder();
 
     const char* szSeed = KivRetCommandValue("endless");
     if (!szSeed)
@@ -277,6 +444,8 @@ void Endless_Start(int iSeed)
 void Endless_Leave()
 {
     gcTool.Kill();
+    RemoveAll(gsToolFolder);
+    gsToolFolder.clear();
     giToolLevel = 0;
     gmKnown.clear();
     gbEndless = false;
@@ -294,9 +463,12 @@ void Endless_Update()
         return;
     if (gcTool.RetIsRunning())
     {
-        if (!gcTool.Poll())
+        bool bTimedOut = !gcTool.Poll() && ++giToolSteps > giToolMaxSteps;
+        if (bTimedOut)
+            gcTool.Kill();
+        else if (gcTool.RetIsRunning())
             return;
-        ToolEnded();
+        ToolEnded(bTimedOut);
         if (gcTool.RetIsRunning())
             return;
     }
@@ -337,18 +509,21 @@ std::string Endless_LevelFile(int iLevel)
     return sFolder.empty() ? sFolder : sFolder + LevelName(iLevel);
 }
 
-void Endless_SetTool(const std::string& sProgram)
+void Endless_SetTool(const std::string& sProgram, int iMaxSteps)
 {
     gsToolOverride = sProgram;
+    giToolMaxSteps = iMaxSteps;
 }
 
-bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut)
+bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut, const char* szFile)
 {
     asOut.clear();
     bool bAll = true;
+    int iLine = 0, iIgnored = 0;
     size_t i = sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (i < sText.size())
     {
+        ++iLine;
         size_t iEnd = sText.find('\n', i);
         if (iEnd == std::string::npos)
             iEnd = sText.size();
@@ -360,9 +535,21 @@ bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>&
         if (iFirst == std::string::npos || sLine[iFirst] == '#')
             continue;
         SEndlessRecord s;
-        if (!ReadRecordLine(sLine.substr(iFirst), s))
+        if (sLine.find('\0') != std::string::npos || !ReadRecordLine(sLine.substr(iFirst), s))
         {
             bAll = false;
+            // Named as the settings' lines are: ten, then one line for the rest.
+            if (szFile && ++iIgnored <= 11)
+            {
+                for (char& c : sLine)
+                    if (static_cast<unsigned char>(c) < 32)
+                        c = '?';
+                SetLogChannel("Game");
+                if (iIgnored <= 10)
+                    LogMessage("%s, line %d ignored: '%.60s'", szFile, iLine, sLine.c_str());
+                else
+                    LogMessage("%s: the lines ignored after these are not shown", szFile);
+            }
             continue;
         }
         auto it = std::find_if(asOut.begin(), asOut.end(), [&](const SEndlessRecord& r) { return r.iSeed == s.iSeed; });

@@ -18,6 +18,9 @@ extern int giEndlessSeed;
 const int kiEndlessMaxSeed = 999999999;
 // Seeds the level tool is given for one level before the run gives up on it.
 const int kiEndlessTries = 4;
+// Steps (50 a second) one try of the tool may run before it is ended and the next seed is tried: two
+// minutes, where a level takes a few seconds.
+const int kiEndlessToolSteps = 120 * 50;
 
 // What the level tool is asked for one level of a run.
 struct SEndlessRequest
@@ -56,8 +59,9 @@ EEndlessLevel Endless_RetState(int iLevel);
 std::string Endless_RetWhy(int iLevel);
 // The level's file in the player's folder (endless/SEED/LevelNNN.txt); empty without that folder.
 std::string Endless_LevelFile(int iLevel);
-// The program that makes the levels; empty: zub-level beside the game's executable. For the tests.
-void Endless_SetTool(const std::string& sProgram);
+// The program that makes the levels (empty: zub-level beside the game's executable) and the steps one
+// try may run. For the tests.
+void Endless_SetTool(const std::string& sProgram, int iMaxSteps = kiEndlessToolSteps);
 
 // The furthest level reached with each seed.
 struct SEndlessRecord
@@ -66,8 +70,10 @@ struct SEndlessRecord
     int iLevel;
 };
 // The lines of endless.txt ("SEED LEVEL"; blank lines and # comments skipped, a byte-order mark and
-// CRLF taken); false when a line could not be taken (the rest still are).
-bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut);
+// CRLF taken); false when a line could not be taken (the rest still are). With szFile, each line not
+// taken is logged with that name and its number (ten, then one line for the rest).
+bool Endless_ParseRecords(const std::string& sText, std::vector<SEndlessRecord>& asOut,
+                          const char* szFile = nullptr);
 std::string Endless_FormatRecords(const std::vector<SEndlessRecord>& asRecords);
 // The furthest level reached with that seed, 0 for none.
 int Endless_RetFurthest(int iSeed);

@@ -96,9 +96,21 @@ void Progress_Reached(int iLevel)
     std::string sPath = KivRetUserFilePath(kszProgressFile, true);
     if (sPath.empty())
         return;
+    // Merged, not replaced: another game on the same folder may have gone further since.
+    std::string sText;
+    if (KivReadSmallFile(sPath, sText, 4096))
+    {
+        int iOnDisk = -1;
+        KivReadNameValueLines(sText, nullptr, ProgressLine, &iOnDisk);
+        if (iOnDisk < 0)
+            KivKeepAside(sPath, "No progress in the progress file");
+        giSavedLevel = std::max(giSavedLevel, iOnDisk);
+    }
+    else if (KivRetPathExists(sPath))
+        KivKeepAside(sPath, "The progress file cannot be read");
     char szText[64];
-    snprintf(szText, sizeof(szText), "# The furthest level reached\nlevel = %d\n", iLevel);
-    if (!KivWriteFileAtomically(sPath, szText))
+    snprintf(szText, sizeof(szText), "# The furthest level reached\nlevel = %d\n", giSavedLevel);
+    if (!KivWriteFileAtomically(sPath, szText, true))
     {
         SetLogChannel("Game");
         LogMessage("Progress could not be saved in '%s'", sPath.c_str());

@@ -17,11 +17,21 @@
 #include <map>
 
 static const char kszRecordsFile[] = "records.txt";
+static const unsigned long kiRecordsMaxBytes = 64 * 1024;
 static const int kiMaxLevel = 999;
-static const int kiMaxCount = 1000000000;
+// The most a count reaches: nine digits, as the reader takes.
+static const int kiMaxCount = 999999999;
 // Records at full speed, and those made with an assist speed, apart.
-static std::map<int, SLevelRecord> gamRecords[2];
-static int gaiCompletions[2] = {};
+struct SRecords
+{
+    std::map<int, SLevelRecord> am[2];
+    int ai[2] = {};
+};
+// What this game knows, and what the file held when it was last read or written: a save adds to the
+// file what this game did since.
+static SRecords gsRecords, gsBase;
+static std::map<int, SLevelRecord>* const gamRecords = gsRecords.am;
+static int* const gaiCompletions = gsRecords.ai;
 static const char* const kaszPrefix[2] = {"level", "assist"};
 
 static int RetMode()
@@ -31,12 +41,13 @@ static int RetMode()
 
 // "level003 = 12 3 31.42": attempts, wins, longest seconds; "completions = 2"; the same with "assist" in
 // place of "level" and before "completions" for the assisted.
-static bool RecordLine(const std::string& sName, const std::string& sValue, void*)
+static bool RecordLine(const std::string& sName, const std::string& sValue, void* pContext)
 {
+    SRecords& rs = *static_cast<SRecords*>(pContext);
     int iLevel = -1, iUsed = 0;
     int iMode = sName.compare(0, 6, "assist") == 0 ? 1 : 0;
     if (sName == "completions" || sName == "assistcompletions")
-        return KivParseNumber(sValue.c_str(), 0, kiMaxCount, gaiCompletions[iMode]);
+        return KivParseNumber(sValue.c_str(), 0, kiMaxCount, rs.ai[iMode]);
     std::string sPattern = std::string(kaszPrefix[iMode]) + "%3d%n";
     size_t iLength = strlen(kaszPrefix[iMode]) + 3;
     if (sName.size() != iLength || sscanf(sName.c_str(), sPattern.c_str(), &iLevel, &iUsed) != 1 ||
@@ -53,28 +64,40 @@ static bool RecordLine(const std::string& sName, const std::string& sValue, void
         !(dSeconds >= 0.0 && dSeconds <= zubrules::kiPlayLast * 0.02))
         return false;
     s.iLongestSteps = static_cast<int>(std::lround(dSeconds / 0.02));
-    gamRecords[iMode][iLevel] = s;
+    rs.am[iMode][iLevel] = s;
+    return true;
+}
+
+// The file as it stands into rs; false when it could not be taken whole (then kept aside, and rs holds
+// what could be taken).
+static bool ReadFile(const std::string& sPath, SRecords& rs, const char* szFile)
+{
+    rs = SRecords();
+    std::string sText;
+    if (!KivRetPathExists(sPath))
+        return true;
+    if (!KivReadSmallFile(sPath, sText, kiRecordsMaxBytes))
+    {
+        KivKeepAside(sPath, "The records file cannot be read");
+        return false;
+    }
+    if (KivReadNameValueLines(sText, szFile, RecordLine, &rs) > 0)
+    {
+        KivKeepAside(sPath, "The records file has lines the game does not take");
+        return false;
+    }
     return true;
 }
 
 void Records_Init()
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        gamRecords[i].clear();
-        gaiCompletions[i] = 0;
-    }
+    gsRecords = gsBase = SRecords();
     std::string sPath = KivRetUserFilePath(kszRecordsFile);
-    std::string sText;
-    if (sPath.empty() || !KivRetPathExists(sPath))
+    if (sPath.empty())
         return;
-    if (!KivReadSmallFile(sPath, sText, 64 * 1024))
-    {
-        KivKeepAside(sPath, "The records file cannot be read");
-        return;
-    }
-    if (KivReadNameValueLines(sText, sPath.c_str(), RecordLine, nullptr) > 0)
-        KivKeepAside(sPath, "The records file has lines the game does not take");
+    // A file kept aside holds nothing now: what was taken of it is all to be written anew.
+    if (ReadFile(sPath, gsRecords, sPath.c_str()))
+        gsBase = gsRecords;
 }
 
 const SLevelRecord* Records_RetLevel(int iLevel)
@@ -88,11 +111,42 @@ int Records_RetCompletions()
     return gaiCompletions[RetMode()];
 }
 
+// What this game added since the base, on top of what the file holds now: attempts, wins and
+// completions added, the longest time the longer.
+static int Added(int iFile, int iMine, int iBase)
+{
+    long long i = static_cast<long long>(iFile) + std::max(0, iMine - iBase);
+    return static_cast<int>(std::min<long long>(i, kiMaxCount));
+}
+
+static void Merge(const SRecords& rsFile)
+{
+    SRecords sMerged = rsFile;
+    for (int iMode = 0; iMode < 2; ++iMode)
+    {
+        sMerged.ai[iMode] = Added(rsFile.ai[iMode], gsRecords.ai[iMode], gsBase.ai[iMode]);
+        for (const auto& r : gsRecords.am[iMode])
+        {
+            auto itBase = gsBase.am[iMode].find(r.first);
+            const SLevelRecord sBase = itBase == gsBase.am[iMode].end() ? SLevelRecord() : itBase->second;
+            SLevelRecord& rs = sMerged.am[iMode][r.first];
+            rs.iAttempts = Added(rs.iAttempts, r.second.iAttempts, sBase.iAttempts);
+            rs.iWins = std::min(Added(rs.iWins, r.second.iWins, sBase.iWins), rs.iAttempts);
+            rs.iLongestSteps = std::max(rs.iLongestSteps, r.second.iLongestSteps);
+        }
+    }
+    gsRecords = gsBase = sMerged;
+}
+
 static void Save()
 {
     std::string sPath = KivRetUserFilePath(kszRecordsFile, true);
     if (sPath.empty())
         return;
+    // Another game on the same folder may have saved since: its counts are kept and ours added.
+    SRecords sFile;
+    ReadFile(sPath, sFile, sPath.c_str());
+    Merge(sFile);
     std::string sText =
         "# Records, written by the game: levelNNN = attempts, wins, longest seconds survived\n";
     char szLine[96];
@@ -112,7 +166,7 @@ static void Save()
             sText += szLine;
         }
     }
-    if (!KivWriteFileAtomically(sPath, sText))
+    if (!KivWriteFileAtomically(sPath, sText, true))
     {
         SetLogChannel("Game");
         LogMessage("Records could not be saved in '%s'", sPath.c_str());

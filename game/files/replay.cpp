@@ -8,6 +8,7 @@
 #include "zubrules.h"
 
 #include <cstdio>
+#include <cstring>
 
 const int kiReplayMaxSteps = zubrules::kiFirstPlayStep + zubrules::kiPlaySteps + 2000;
 
@@ -34,8 +35,14 @@ bool Replay_ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
     while (bOk && fgets(szLine, sizeof(szLine), fh))
     {
         ++iLine;
+        // A comment of any length: what did not fit the buffer is skipped with it.
+        const bool bWhole = strchr(szLine, '\n') || feof(fh);
         if (szLine[0] == '#')
+        {
+            for (int c = 0; !bWhole && c != '\n' && c != EOF;)
+                c = fgetc(fh);
             continue;
+        }
         char szArrows[16];
         long iCount = 0;
         char szExtra[2];
@@ -43,7 +50,7 @@ bool Replay_ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
         if (iRead == EOF)
             continue; // a blank line
         int iArrows = 0;
-        bOk = iRead == 2 && iCount > 0 && iCount <= kiReplayMaxSteps;
+        bOk = iRead == 2 && iCount > 0 && bWhole;
         for (const char* p = szArrows; bOk && *p; ++p)
         {
             switch (*p)
@@ -70,7 +77,7 @@ bool Replay_ReadWitness(const std::string& sPath, std::vector<uint8_t>& aiArrows
         }
         if (!bOk)
             sError = sPath + ":" + std::to_string(iLine) + ": expected COUNT ARROWS";
-        else if (static_cast<long>(aiArrows.size()) + iCount > kiReplayMaxSteps)
+        else if (iCount > kiReplayMaxSteps || static_cast<long>(aiArrows.size()) + iCount > kiReplayMaxSteps)
         {
             bOk = false;
             sError = sPath + ":" + std::to_string(iLine) + ": longer than " +

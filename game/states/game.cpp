@@ -24,7 +24,10 @@
 #define ZUB_DATA_FROM_BIN "../share/zub"
 #endif
 
-static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt", "Gfx/", "Audio/", nullptr};
+// A folder is the game's data only with all of these: the bundled face too, which a level author's
+// folder of levels, pictures and sounds does not have.
+static const char* const kaszZubData[] = {"Levels/", "Levels/Level000.txt",           "Gfx/",
+                                          "Audio/",  "Fonts/LiberationSans-Bold.ttf", nullptr};
 
 static const char* const kszZubHelp =
     "Usage: zub [verbose] [scale=N] [volume=N] [speed=N] [smooth] [level=N | level=FILE]\n"
@@ -237,6 +240,10 @@ void Game_Init()
     gpcRenderTree->AddRenderObject(gpcNoticeText);
     giNoticeSteps = 0;
 
+    // Temporaries of saves a killed game left; one younger than a minute may be another game's.
+    const std::string sUserFolder = KivRetUserFilePath("");
+    if (!sUserFolder.empty())
+        KivPruneTemporaries(sUserFolder, 60);
     // A level chosen on the command line is introduced at once.
     bool bChosen = Progress_Init();
     bChosen = Replay_Init() || bChosen;

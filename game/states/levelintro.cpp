@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // Before every level: "LEVEL", a number counting up to it with ticks, then the prompt; Return plays.
 // An endless level is introduced as "ENDLESS", its number and the run's seed; its prompt waits, saying
-// "GENERATING...", until the level is made, and where it cannot be made says why and leads home.
+// "GENERATING...", until the level is made (N or Escape meanwhile goes back to the title), and where
+// it cannot be made says why and leads home.
 #include <kiv/kivsound.h>
 #include "endless.h"
 #include "gamestates.h"
@@ -109,6 +110,11 @@ static bool EndlessLevelSettled()
 
 EGameState LevelIntro_Update()
 {
+    // While an endless level is being made, N or Escape goes back to the title.
+    const bool bWaiting = gbEndless && Endless_RetState(giLevel) == EEL_Making;
+    gpcSystem->SetEscapePauses(!bWaiting);
+    if (bWaiting && (gpcSystem->RetIsKeyPressed(EKivKey_N) || gpcSystem->RetIsKeyPressed(EKivKey_Escape)))
+        return EGS_FrontEnd;
     bool bAdvance = false;
     switch (giIntroPhase)
     {
@@ -187,6 +193,7 @@ EGameState LevelIntro_Update()
 
 void LevelIntro_Exit()
 {
+    gpcSystem->SetEscapePauses(true);
     gpcSystem->DestroyText(gpcIntroLevelText);
     gpcSystem->DestroyText(gpcIntroNumberText);
     gpcSystem->DestroyText(gpcIntroPromptText);

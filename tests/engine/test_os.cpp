@@ -96,6 +96,21 @@ TEST(Os, ReadingSaysWhatItFound)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cMapped.RetBytes()), cMapped.RetSize()), sText);
     EXPECT_FALSE(cMapped.Open(sDir.c_str(), 100));
     EXPECT_EQ(cMapped.RetSize(), 0u);
+
+#ifdef __linux__
+    // The kernel's files say 0 bytes and hold more, or fail to read: none is a file of ours. An empty
+    // file of ours is still read.
+    for (const char* szKernel : {"/proc/self/status", "/proc/self/mem"})
+    {
+        SCOPED_TRACE(szKernel);
+        EXPECT_EQ(kivplat::ReadRegularFile(szKernel, ai, 100), kivplat::EFR_NotRegular);
+        EXPECT_EQ(kivplat::OpenRegularFile(szKernel, 100, eResult), nullptr);
+        EXPECT_FALSE(cMapped.Open(szKernel, 100));
+    }
+    ASSERT_TRUE(kivplat::ReplaceFileAtomically(sFile.c_str(), "", 0));
+    EXPECT_EQ(kivplat::ReadRegularFile(sFile.c_str(), ai, 100), kivplat::EFR_Read);
+    EXPECT_TRUE(ai.empty());
+#endif
 }
 
 TEST(Os, PathsRootedOrNot)

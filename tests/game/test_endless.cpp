@@ -19,11 +19,17 @@
 #include "levelintro.h"
 
 #include <SDL.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -127,6 +133,124 @@ TEST(Process, KillEndsAChildAtOnce)
     EXPECT_FALSE(std::filesystem::exists(sDir + "/Killed.txt"));
 }
 
+#ifndef _WIN32
+// A shell script as a program, made executable.
+static std::string Script(const std::string& sDir, const char* szName, const std::string& sBody)
+{
+    const std::string sPath = sDir + "/" + szName;
+    WriteAll(sPath, "#!/bin/sh\n" + sBody);
+    std::filesystem::permissions(sPath, std::filesystem::perms::owner_all);
+    return sPath;
+}
+
+// The number a script wrote to a file, once it is there.
+static int WaitForNumber(const std::string& sPath)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        std::string sText = ReadAll(sPath);
+        if (!sText.empty() && sText.back() == '\n')
+            return atoi(sText.c_str());
+        SleepMs(10);
+    }
+    return 0;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+static bool ProcessGone(int iPid)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string sStat = ReadAll("/proc/" + std::to_string(iPid) + "/stat");
+        size_t iEnd = sStat.rfind(')');
+        if (sStat.empty() || (iEnd != std::string::npos && sStat.compare(iEnd + 1, 3, " Z ") == 0))
+            return true;
+        SleepMs(10);
+    }
+    return false;
+}
+
+// Whatever stands at the output's name (a FIFO, a link to a file of someone else's) is replaced, never
+// opened or followed: the start cannot hang and writes nothing through a link.
+TEST(Process, TheOutputIsMadeAfreshWhateverStandsAtItsName)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sTool = Script(sDir, "say", "echo said\n");
+    ASSERT_EQ(mkfifo((sDir + "/fifo.txt").c_str(), 0600), 0);
+    WriteAll(sDir + "/precious", "keep\n");
+    std::filesystem::create_symlink(sDir + "/precious", sDir + "/link.txt");
+    for (const char* szName : {"/fifo.txt", "/link.txt"})
+    {
+        SCOPED_TRACE(szName);
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sTool, {}, sDir + szName)) << cProcess.RetError();
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetExitCode(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(sDir + szName)));
+        EXPECT_EQ(ReadAll(sDir + szName), "said\n");
+    }
+    EXPECT_EQ(ReadAll(sDir + "/precious"), "keep\n");
+}
+
+// A wrapper's children end with it, on Kill() and when it ends; the child dies with its parent; a
+// signal is told as one; no file the child writes grows past its bound.
+TEST(Process, ChildrenEndWithTheirParentAndTheirFilesAreBounded)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sWrapper =
+        Script(sDir, "wrapper", "sleep 300 &\necho $! > \"$1\"\necho $$ > \"$2\"\nwait\n");
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sWrapper, {sDir + "/grandchild", sDir + "/child"}));
+        const int iGrandchild = WaitForNumber(sDir + "/grandchild");
+        ASSERT_GT(iGrandchild, 0);
+        cProcess.Kill();
+        EXPECT_TRUE(ProcessGone(iGrandchild));
+    }
+    {
+        // Ends by itself, leaving a child behind: that one goes too.
+        const std::string sLeaver = Script(sDir, "leaver", "sleep 300 &\necho $! > \"$1\"\nexit 3\n");
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(sLeaver, {sDir + "/left"}));
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetHowEnded(), "exit status 3");
+        EXPECT_TRUE(ProcessGone(WaitForNumber(sDir + "/left")));
+    }
+    {
+        // The game killed outright: its child goes with it.
+        std::filesystem::remove(sDir + "/child");
+        pid_t iGame = fork();
+        if (iGame == 0)
+        {
+            CKivProcess* pcProcess = new CKivProcess;
+            pcProcess->Start(sWrapper, {sDir + "/grandchild2", sDir + "/child"});
+            WaitForNumber(sDir + "/child");
+            _exit(0);
+        }
+        ASSERT_GT(iGame, 0);
+        int iStatus = 0;
+        waitpid(iGame, &iStatus, 0);
+        const int iChild = WaitForNumber(sDir + "/child");
+        ASSERT_GT(iChild, 0);
+        EXPECT_TRUE(ProcessGone(iChild));
+    }
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(Script(sDir, "killed", "kill -9 $$\n"), {}));
+        ASSERT_TRUE(WaitForEnd(cProcess, 10));
+        EXPECT_EQ(cProcess.RetExitCode(), -1);
+        EXPECT_EQ(cProcess.RetHowEnded(), "ended by signal 9");
+    }
+    {
+        CKivProcess cProcess;
+        ASSERT_TRUE(cProcess.Start(Script(sDir, "flood", "yes\n"), {}, sDir + "/flood.txt", 64 * 1024));
+        ASSERT_TRUE(WaitForEnd(cProcess, 20));
+        EXPECT_EQ(std::filesystem::file_size(sDir + "/flood.txt"), 64u * 1024);
+        EXPECT_NE(cProcess.RetHowEnded(), "exit status 0");
+    }
+}
+#endif
+
 // ---- Endless runs in the game --------------------------------------------------------------------
 
 // Each test keeps its own player's folder.
@@ -140,7 +264,10 @@ class Endless : public testing::Test
         KivTestSetEnv("APPDATA", msUserDir.c_str(), true);
         KivSetApplication("zub", nullptr);
         CommandLine(nullptr);
-        Endless_SetTool("");
+        // The tests step faster than the game's 50 a second while the tool works, and a sanitizer
+        // build's tool is slow: its bound in steps is widened here, lest a try end early and the
+        // next seed's level come in place of the one these tests know.
+        Endless_SetTool("", 100 * kiEndlessToolSteps);
     }
     void TearDown() override
     {
@@ -321,6 +448,150 @@ TEST_F(Endless, KeptLevelsAreReusedAndAMissingToolIsSaidOnTheIntro)
     EXPECT_FALSE(gbEndless);
 }
 
+#ifndef _WIN32
+// A tool that never ends is ended after its time, each try, and the intro says so; meanwhile N or
+// Escape goes back to the title (Escape does not pause there), and the tool goes with the run.
+TEST_F(Endless, AToolThatNeverEndsIsEndedAndTheIntroLetsThePlayerGoBack)
+{
+    const std::string sDir = MakeTempDir();
+    const std::string sTool = Script(sDir, "stuck", "echo $$ >> \"" + sDir + "/pids\"\nexec sleep 300\n");
+    Endless_SetTool(sTool, 50);
+    CommandLine("endless=5");
+    GameHarness cGame;
+    for (int i = 0; i < 2000 && Endless_RetState(1) == EEL_Making; ++i)
+    {
+        cGame.Step();
+        SleepMs(1);
+    }
+    ASSERT_EQ(Endless_RetState(1), EEL_Failed);
+    EXPECT_EQ(Endless_RetWhy(1), "No level made in 4 tries of 1 s");
+    std::istringstream cPids(ReadAll(sDir + "/pids"));
+    int iPid = 0, iTries = 0;
+    while (cPids >> iPid)
+    {
+        ++iTries;
+        EXPECT_TRUE(ProcessGone(iPid));
+    }
+    EXPECT_EQ(iTries, kiEndlessTries);
+
+    for (int32_t iKey : {SDLK_n, SDLK_ESCAPE})
+    {
+        SCOPED_TRACE(iKey);
+        Endless_SetTool(sTool);
+        Tap(cGame, SDLK_RETURN);
+        ASSERT_EQ(geGameState, EGS_FrontEnd);
+        Tap(cGame, SDLK_e);
+        ASSERT_EQ(geGameState, EGS_LevelIntro);
+        for (int i = 0; i < 200; ++i)
+            cGame.Step();
+        EXPECT_EQ(std::string(gpcIntroPromptText->RetText()), "GENERATING...");
+        Tap(cGame, iKey);
+        EXPECT_EQ(geGameState, EGS_FrontEnd);
+        EXPECT_FALSE(gbEndless);
+        EXPECT_FALSE(gpcSystem->RetIsPausedByPlayer());
+        std::istringstream cAll(ReadAll(sDir + "/pids"));
+        while (cAll >> iPid)
+            EXPECT_TRUE(ProcessGone(iPid));
+        // Back to a failed intro for the next key.
+        Endless_SetTool(MakeTempDir() + "/none");
+        Tap(cGame, SDLK_e);
+        for (int i = 0; i < 400 && giIntroPhase != ELIP_WaitForReturn; ++i)
+            cGame.Step();
+    }
+}
+#endif
+
+#ifndef _WIN32
+// What stands in the seed's folder is read back before it is played, and nothing there is written
+// through: a link to someone's file, a file too large to be a level, a FIFO where the older layout
+// kept the tool's output. Each time the level is made anew, in a folder of its own that goes after.
+TEST_F(Endless, TheSeedsFolderIsReadBackAndNeverWrittenThrough)
+{
+    const std::string sRun = UserFile("endless/12345/"), sDir = MakeTempDir();
+    WriteAll(sDir + "/precious", "# someone's\n");
+    WriteAll(sDir + "/level", "# a level elsewhere\nturret g 240 100 0 1\n");
+    struct SCase
+    {
+        const char* szName;
+        std::function<void()> fnPlant;
+    };
+    const SCase asCases[] = {
+        {"links",
+         [&]
+         {
+             std::filesystem::create_symlink(sDir + "/precious", sRun + "Level001.txt");
+             std::filesystem::create_symlink(sDir + "/precious", sRun + "witness/Level001.txt");
+             std::filesystem::create_directories(sRun + "part");
+             ASSERT_EQ(mkfifo((sRun + "part/output.txt").c_str(), 0600), 0);
+             std::filesystem::create_symlink(sDir + "/level", sRun + "part/Level001.txt");
+         }},
+        {"a gigabyte",
+         [&]
+         {
+             WriteAll(sRun + "Level001.txt", "# large\n");
+             std::filesystem::resize_file(sRun + "Level001.txt", 1ull << 30);
+             WriteAll(sRun + "witness/Level001.txt", "10 -\n");
+         }},
+    };
+    for (const SCase& c : asCases)
+    {
+        SCOPED_TRACE(c.szName);
+        std::filesystem::remove_all(UserFile("endless"));
+        std::filesystem::create_directories(sRun + "witness");
+        c.fnPlant();
+        CommandLine("endless=12345");
+        AssertRecorder cReports;
+        GameHarness cGame;
+        IntroToPrompt(cGame);
+        ASSERT_EQ(Endless_RetState(1), EEL_Ready) << Endless_RetWhy(1);
+        EXPECT_EQ(cReports.Count(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(sRun + "Level001.txt")));
+        EXPECT_EQ(FileHash(sRun + "Level001.txt"), 11282023787957169196ull);
+        EXPECT_EQ(FileHash(sRun + "witness/Level001.txt"), 2114249494727798708ull);
+        // Only the level, its witness and the next level's generation are left.
+        for (const auto& e : std::filesystem::directory_iterator(sRun))
+        {
+            std::string sName = e.path().filename().string();
+            EXPECT_TRUE(sName == "Level001.txt" || sName == "witness" || sName == "part" ||
+                        sName.compare(0, 5, "make.") == 0)
+                << sName;
+        }
+    }
+    EXPECT_EQ(ReadAll(sDir + "/precious"), "# someone's\n");
+    EXPECT_EQ(ReadAll(sDir + "/level"), "# a level elsewhere\nturret g 240 100 0 1\n");
+}
+
+// At start, what killed games left goes: their generation folders, their write temporaries, the
+// folders of seeds endless.txt no longer keeps. What was touched lately stays: another game may be at
+// work on it.
+TEST_F(Endless, LeftoversArePrunedAtStart)
+{
+    const auto cOld = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::create_directories(UserFile("endless/7/witness"));
+    std::filesystem::create_directories(UserFile("endless/7/make.00000001"));
+    std::filesystem::create_directories(UserFile("endless/7/make.00000002"));
+    std::filesystem::create_directories(UserFile("endless/8/part"));
+    std::filesystem::create_directories(UserFile("endless/9"));
+    WriteAll(UserFile("endless.txt"), "7 3\n");
+    WriteAll(UserFile("endless/7/Level001.txt.a1B2c3"), "half");
+    WriteAll(UserFile("endless/7/witness/Level001.txt.Zz9Zz9"), "half");
+    WriteAll(UserFile("progress.txt.Q1w2E3"), "level = 4");
+    WriteAll(UserFile("records.txt.Fresh1"), "being written");
+    WriteAll(UserFile("notes.txt"), "the player's own");
+    for (const char* szOld : {"endless/7/make.00000001", "endless/8", "endless/7/Level001.txt.a1B2c3",
+                              "endless/7/witness/Level001.txt.Zz9Zz9", "progress.txt.Q1w2E3", "notes.txt"})
+        std::filesystem::last_write_time(UserFile(szOld), cOld);
+    {
+        GameHarness cGame;
+    }
+    for (const char* szGone : {"endless/7/make.00000001", "endless/8", "endless/7/Level001.txt.a1B2c3",
+                               "endless/7/witness/Level001.txt.Zz9Zz9", "progress.txt.Q1w2E3"})
+        EXPECT_FALSE(std::filesystem::exists(UserFile(szGone))) << szGone;
+    for (const char* szKept : {"endless/7/make.00000002", "endless/9", "records.txt.Fresh1", "notes.txt"})
+        EXPECT_TRUE(std::filesystem::exists(UserFile(szKept))) << szKept;
+}
+#endif
+
 // A bad endless= is said and ignored; the title comes up as ever.
 TEST_F(Endless, ABadSeedWordIsSaidAndTheTitleComes)
 {
@@ -360,6 +631,7 @@ TEST_F(Endless, TheFileOfFurthestLevelsIsReadWrittenAndKeptAsideWhenBroken)
         {"negative", "-12 3\n", {}, true},
         {"seed too large", "1000000000 3\n", {}, true},
         {"binary", std::string("12 3\n\0\x01\x02", 8), {{12, 3}}, true},
+        {"a zero byte after the level", std::string("17 4\0junk\n", 10), {}, true},
     };
     for (const SCase& s : asCases)
     {
@@ -380,6 +652,8 @@ TEST_F(Endless, TheFileOfFurthestLevelsIsReadWrittenAndKeptAsideWhenBroken)
         std::string sLog = cLog.Take();
         EXPECT_EQ(std::filesystem::exists(UserFile("endless.txt.bad")), s.bBad);
         EXPECT_EQ(sLog.find("endless.txt") != std::string::npos, s.bBad) << sLog;
+        // Each line set aside is named.
+        EXPECT_EQ(sLog.find("endless.txt, line ") != std::string::npos, s.bBad) << sLog;
         for (const auto& r : s.aExpected)
             EXPECT_EQ(Endless_RetFurthest(r.first), r.second);
     }

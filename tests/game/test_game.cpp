@@ -459,3 +459,25 @@ TEST_F(Flow, ClosingTheWindowInEachStateFreesIt)
         EXPECT_EQ(pcManager->miNumTexts, 0) << iState;
     }
 }
+
+extern IKivFont* gpcIntroFont;
+
+// Screens entered again and again make no new fonts: one a height, kept.
+TEST(Fonts, OneIsMadeForEachHeightAndKept)
+{
+    GameHarness cGame;
+    const int iFonts = gpcSystem->mpcRenderManager->miNumFonts;
+    IKivFont* pcIntro = nullptr;
+    for (int i = 0; i < 50; ++i)
+    {
+        GameState_Change(EGS_LevelIntro);
+        cGame.Step();
+        if (!pcIntro)
+            pcIntro = gpcIntroFont;
+        EXPECT_EQ(gpcIntroFont, pcIntro);
+        GameState_Change(EGS_FrontEnd);
+        cGame.Step();
+    }
+    EXPECT_LE(gpcSystem->mpcRenderManager->miNumFonts, iFonts + 1);
+    EXPECT_EQ(gpcSystem->CreateFont(33), gpcSystem->CreateFont(33));
+}

@@ -344,14 +344,22 @@ TEST(HostileFiles, AFolderOfOwnLevelsIsNoDataFolder)
     std::string sDir = MakeTempDir();
     ASSERT_TRUE(std::filesystem::create_directory(sDir + "/Levels"));
     std::ofstream(sDir + "/Levels/MyLevel.txt") << "# mine\n";
-    std::string sOutput;
-    // An unknown video driver: the game has chosen its data when it ends for want of a window.
-    EXPECT_EQ(RunGameIn(sDir, "none", "verbose", sOutput), 1) << sOutput;
     const std::string sHere = std::filesystem::canonical(sDir).string();
-    EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (no Levels/Level000.txt)"),
-              std::string::npos)
-        << sOutput;
-    EXPECT_NE(sOutput.find("[System] Data folder: " + sDataDir), std::string::npos) << sOutput;
+    // Levels alone, then a level 0, pictures and sounds of the author's own: still not the game's.
+    for (const char* szWhy : {"no Levels/Level000.txt", "no Fonts/LiberationSans-Bold.ttf"})
+    {
+        SCOPED_TRACE(szWhy);
+        std::string sOutput;
+        // An unknown video driver: the game has chosen its data when it ends for want of a window.
+        EXPECT_EQ(RunGameIn(sDir, "none", "verbose", sOutput), 1) << sOutput;
+        EXPECT_NE(sOutput.find("[System] Not a data folder: " + sHere + " (" + szWhy + ")"),
+                  std::string::npos)
+            << sOutput;
+        EXPECT_NE(sOutput.find("[System] Data folder: " + sDataDir), std::string::npos) << sOutput;
+        std::ofstream(sDir + "/Levels/Level000.txt") << "# mine\n";
+        std::filesystem::create_directory(sDir + "/Gfx");
+        std::filesystem::create_directory(sDir + "/Audio");
+    }
     std::filesystem::remove_all(sDir);
 }
 
@@ -368,6 +376,7 @@ TEST(HostileLevel, ReportsReachStandardError)
     std::filesystem::copy_file(SourcePath("Levels/Level000.txt"), sDir + "/Levels/Level000.txt");
     ASSERT_TRUE(LinkFolder(SourcePath("Gfx"), sDir + "/Gfx"));
     ASSERT_TRUE(LinkFolder(SourcePath("Audio"), sDir + "/Audio"));
+    ASSERT_TRUE(LinkFolder(SourcePath("Fonts"), sDir + "/Fonts"));
     std::string sOutput;
     EXPECT_EQ(RunGameIn(sDir, "dummy", "", sOutput), 3) << sOutput;
     EXPECT_NE(sOutput.find("[System] Assertion failed: Failed to open script file for level (fhScript != 0, "

@@ -7,6 +7,9 @@
 #include "ingame.h"
 #include "pausescreen.h"
 #include "progress.h"
+#include "records.h"
+#include "endless.h"
+#include "kivplayer.h"
 
 #include <cstring>
 #include <filesystem>
@@ -149,4 +152,108 @@ TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)
         EXPECT_FALSE(gbSingleLevel);
         EXPECT_EQ(giSavedLevel, -1) << "a chosen level is not progress";
     }
+}
+
+// Two games at once on one player's folder: each save adds to what the file holds now, so neither
+// game's attempts, progress or endless levels are lost to the other's.
+TEST_F(Player, TwoGamesAtOnceLoseNothing)
+{
+    std::filesystem::create_directories(UserFile(""));
+    Write(UserFile("progress.txt"), "level = 3\n");
+    Write(UserFile("records.txt"), "completions = 0\nlevel001 = 5 2 10.00\n");
+    Write(UserFile("endless.txt"), "40 2\n");
+    GameHarness cGame;
+    // The other game, since this one read the files: further, more attempts, other seeds.
+    Write(UserFile("progress.txt"), "level = 12\n");
+    Write(UserFile("records.txt"), "completions = 1\nlevel001 = 8 3 20.00\nlevel002 = 1 0 3.00\n");
+    Write(UserFile("endless.txt"), "40 5\n41 1\n");
+    giLevel = 4;
+    GameState_Change(EGS_LevelIntro);
+    cGame.Step();
+    Records_AttemptEnded(1, 100, false);
+    Records_AttemptEnded(2, 50, true);
+    Endless_Reached(42, 2);
+    Endless_Reached(40, 3);
+    EXPECT_EQ(Read(UserFile("progress.txt")), "# The furthest level reached\nlevel = 12\n");
+    EXPECT_EQ(Read(UserFile("records.txt")).substr(Read(UserFile("records.txt")).find('\n') + 1),
+              "completions = 1\nlevel001 = 9 3 20.00\nlevel002 = 2 1 45.00\n");
+    EXPECT_EQ(Read(UserFile("endless.txt")).substr(Read(UserFile("endless.txt")).find('\n') + 1),
+              "41 1\n40 5\n42 2\n");
+    EXPECT_EQ(Records_RetLevel(1)->iAttempts, 9);
+
+    // Counts stop where the reader stops: the file written is read back whole.
+    Write(UserFile("records.txt"), "completions = 999999999\nlevel001 = 999999999 999999998 1.00\n");
+    Records_Init();
+    Records_AttemptEnded(1, 0, true);
+    Records_GameCompleted();
+    EXPECT_EQ(Read(UserFile("records.txt")).substr(Read(UserFile("records.txt")).find('\n') + 1),
+              "completions = 999999999\nlevel001 = 999999999 999999999 45.00\n");
+    Records_Init();
+    EXPECT_FALSE(std::filesystem::exists(UserFile("records.txt.bad")));
+    EXPECT_EQ(Records_RetLevel(1)->iWins, 999999999);
+
+    // A file kept aside at start: what was taken of it is saved anew with the next attempt.
+    Write(UserFile("records.txt"), "level005 = 4 1 2.00\nlevel006 = lots\n");
+    Records_Init();
+    Records_AttemptEnded(5, 200, false);
+    EXPECT_EQ(Read(UserFile("records.txt")).substr(Read(UserFile("records.txt")).find('\n') + 1),
+              "completions = 0\nlevel005 = 5 1 4.00\n");
+}
+
+// A second file kept aside never replaces the first; a file that cannot be kept aside is never
+// written; a settings file linked elsewhere stays a link.
+TEST_F(Player, FilesKeptAsideAreNumberedAndNeverOverwritten)
+{
+    std::filesystem::create_directories(UserFile(""));
+    for (const char* szText : {"first\n", "second\n", "third\n"})
+    {
+        Write(UserFile("progress.txt"), szText);
+        GameHarness cGame;
+    }
+    EXPECT_EQ(Read(UserFile("progress.txt.bad")), "first\n");
+    EXPECT_EQ(Read(UserFile("progress.txt.bad2")), "second\n");
+    EXPECT_EQ(Read(UserFile("progress.txt.bad3")), "third\n");
+
+    // settings.txt.bad a folder, and so is every number after it: settings.txt stays as it is.
+    std::filesystem::create_directory(UserFile("settings.txt.bad"));
+    for (int i = 2; i <= kiKivMaxAside; ++i)
+        std::filesystem::create_directory(UserFile(("settings.txt.bad" + std::to_string(i)).c_str()));
+    Write(UserFile("settings.txt"), "scale = two\n");
+    {
+        LogCapture cLog;
+        KivLoadSettings();
+        SKivSettings sSettings;
+        sSettings.bMuted = true;
+        EXPECT_FALSE(KivSaveSettings(sSettings));
+        EXPECT_NE(cLog.Take().find("the game will not write it"), std::string::npos);
+    }
+    EXPECT_EQ(Read(UserFile("settings.txt")), "scale = two\n");
+    std::filesystem::remove(UserFile("settings.txt.bad99"));
+    KivLoadSettings();
+    EXPECT_EQ(Read(UserFile("settings.txt.bad99")), "scale = two\n");
+
+#ifndef _WIN32
+    // Linked into another folder: the link stays, its target is written.
+    const std::string sElsewhere = MakeTempDir() + "/settings.txt";
+    Write(sElsewhere, "mute = 0\n");
+    std::filesystem::remove(UserFile("settings.txt"));
+    std::filesystem::create_symlink(sElsewhere, UserFile("settings.txt"));
+    SKivSettings sSettings;
+    sSettings.bMuted = true;
+    ASSERT_TRUE(KivSaveSettings(sSettings));
+    EXPECT_TRUE(std::filesystem::is_symlink(UserFile("settings.txt")));
+    EXPECT_NE(Read(sElsewhere).find("mute = 1"), std::string::npos);
+#endif
+
+    // Two directions on one key: the file goes aside and the defaults steer.
+    std::filesystem::remove(UserFile("settings.txt"));
+    Write(UserFile("settings.txt"), "left = K\nright = K\n");
+    for (int i = 2; i <= kiKivMaxAside; ++i)
+        std::filesystem::remove(UserFile(("settings.txt.bad" + std::to_string(i)).c_str()));
+    sSettings = KivLoadSettings();
+    EXPECT_EQ(std::string(sSettings.acSteerKeys, 4), "ADWS");
+    EXPECT_EQ(Read(UserFile("settings.txt.bad2")), "left = K\nright = K\n");
+    // Swapped is no duplicate.
+    Write(UserFile("settings.txt"), "left = D\nright = A\n");
+    EXPECT_EQ(std::string(KivLoadSettings().acSteerKeys, 4), "DAWS");
 }

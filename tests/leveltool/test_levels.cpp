@@ -371,6 +371,20 @@ TEST(Witness, ReadsWhatIsWrittenAndRejectsNonsense)
         WriteScript(sDir, "bad.txt", szBad);
         EXPECT_FALSE(zublevel::ReadWitness(sDir + "/bad.txt", aiRead, sError)) << szBad;
     }
+    // Too long is said as too long, whether in one line or in all.
+    for (const char* szLong : {"4000 L\n4000 R\n", "99999999999 L\n"})
+    {
+        WriteScript(sDir, "long.txt", szLong);
+        EXPECT_FALSE(zublevel::ReadWitness(sDir + "/long.txt", aiRead, sError));
+        EXPECT_NE(sError.find("steps in all"), std::string::npos) << sError;
+    }
+    // A level of a long name: what the tool writes, the game reads; so does a long comment of anyone's.
+    const std::string sLong(300, 'x');
+    ASSERT_TRUE(zublevel::WriteWitness(sDir + "/named.txt", aiArrows, sLong + ".txt"));
+    EXPECT_TRUE(zublevel::ReadWitness(sDir + "/named.txt", aiRead, sError)) << sError;
+    WriteScript(sDir, "comment.txt", "# " + sLong + "\n2 L\n# " + sLong);
+    EXPECT_TRUE(zublevel::ReadWitness(sDir + "/comment.txt", aiRead, sError)) << sError;
+    EXPECT_EQ(aiRead.size(), 2u);
     std::filesystem::remove_all(sDir);
 }
 
@@ -418,6 +432,10 @@ TEST(LevelTool, OutputThatCannotBeWrittenIsTheToolsFailure)
     EXPECT_EQ(RunTool({"--quiet", "--plot", sNowhere + "/ring.png", sLevel}, sOutput), 3) << sOutput;
     EXPECT_EQ(RunTool({"--quiet", "--witness-out", sNowhere + "/ring.witness", sLevel}, sOutput), 3)
         << sOutput;
+    // Said as not written, and never as written after that.
+    EXPECT_EQ(RunTool({"--witness-out", sNowhere + "/ring.witness", sLevel}, sOutput), 3) << sOutput;
+    EXPECT_NE(sOutput.find("cannot write the witness"), std::string::npos) << sOutput;
+    EXPECT_EQ(sOutput.find("written to"), std::string::npos) << sOutput;
 #ifndef _WIN32
     // A full disk under standard output.
     EXPECT_EQ(

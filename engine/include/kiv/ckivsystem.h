@@ -122,8 +122,8 @@ class CKivSystem
     void DestroyLine(IKivLineRef pcLine);
     /// A font of the engine's bold face whose lines are @p iHeight pixels tall, ascent and descent
     /// (1 to 1000; any other draws nothing). Its file is the TrueType face in the data folder's Fonts/
-    /// folder; without it texts draw nothing. Each call makes a new font, kept until the system goes,
-    /// so make fonts once; fonts of one height share their glyphs. Never null.
+    /// folder; without it texts draw nothing. One font is made for each height and kept until the
+    /// system goes: a second call with the same height returns the same font. Never null.
     IKivFont* CreateFont(int iHeight);
     /// A new text with the defaults IKivText lists, in no tree.
     IKivTextRef CreateText();
@@ -151,6 +151,9 @@ class CKivSystem
     void EnablePlayerControls(IKivRenderObjectRef pcPauseIndicator);
     /// Turns them off again (before the indicator goes), ending a pause.
     void DisablePlayerControls();
+    /// Whether Escape pauses (the default); a screen that takes Escape as "back" turns it off while it
+    /// shows, and reads the key as any other.
+    void SetEscapePauses(bool bPauses);
     /// Whether the player has paused the game with P or Escape.
     bool RetIsPausedByPlayer() const { return mbPausedByPlayer; }
     /// Pauses as P does, or ends the pause: for a game that comes back to its pause screen.

@@ -20,10 +20,19 @@ const char* KivRetIconBitmap();
 /// a file about to be written (bForWriting). Empty without KivSetApplication(), and when no folder
 /// can be had (no HOME, say: logged once).
 std::string KivRetUserFilePath(const char* szName, bool bForWriting = false);
-/// The whole text to a temporary file beside the path, then renamed over it: either the old file or
-/// the new one, never half of one. False, leaving the old file, when it could not be written or the
-/// path is empty.
-bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText);
+/// The most KivWriteFileAtomically() writes at once.
+const size_t kiKivMaxWriteBytes = 64u * 1024 * 1024;
+/// The one way anything is written: the whole text to a temporary file beside the path, made
+/// exclusively and never through a link, then renamed over the path: either the old file or the new
+/// one, never half of one, and a link or FIFO that stood there is replaced, not followed. With
+/// @p bThroughLink (a player's own file), a path that is a link to a regular file stays a link and its
+/// target is replaced so. False, leaving the old file, when it could not be written, the path is
+/// empty, the text is over kiKivMaxWriteBytes, or the file could not be kept aside (KivKeepAside()).
+bool KivWriteFileAtomically(const std::string& sPath, const std::string& sText, bool bThroughLink = false);
+/// Removes from the folder the temporaries KivWriteFileAtomically() left behind when a process was
+/// ended in the middle of a write ("NAME.txt.XXXXXX"), those at least @p iMinAgeSeconds old: a younger
+/// one may be another game's write under way. Returns how many went.
+int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds);
 /// Anything of that name: a file, a folder or something else. False for an empty path.
 bool KivRetPathExists(const std::string& sPath);
 /// A small text file whole; false when missing, unreadable, not a regular file or over iMaxBytes.
@@ -67,8 +76,14 @@ int KivReadNameValueLines(const std::string& sText, const char* szFile,
                           bool (*pfnLine)(const std::string& sName, const std::string& sValue,
                                           void* pContext),
                           void* pContext);
-/// A player's file the game could not read is never overwritten: it is renamed to PATH.bad (replacing
-/// an older one), and one log line says why and where it went. False when it could not be moved.
+/// The most files kept aside under one name: PATH.bad, PATH.bad2 ... PATH.bad99.
+const int kiKivMaxAside = 99;
+/// A player's file the game could not read is never overwritten: it is renamed to PATH.bad, or to
+/// PATH.bad2 and on when that is taken (an older one is never replaced), and one log line says why
+/// and where it went. False when it could not be moved: the path is then held, and
+/// KivWriteFileAtomically() refuses it until a later keeping aside succeeds.
 bool KivKeepAside(const std::string& sPath, const char* szWhy);
+/// Whether the path is held: a file there could not be kept aside, so it is never written.
+bool KivRetIsHeld(const std::string& sPath);
 
 #endif
