@@ -140,7 +140,7 @@ int Generate(const std::vector<std::string>& asArguments)
     if (GenFamilyIndex(sFamily) < 0)
         return Refuse(sFamily.empty() ? "--family is missing"
                                       : "unknown family '" + sFamily +
-                                            "' (rings, spirals, curtains, wipers, bursts, finales)");
+                                            "' (rings, spirals, curtains, wipers, bursts, finales, gates)");
     // A plain decimal: digits, and at most one point between digits.
     bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
                     sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
