@@ -280,16 +280,63 @@ std::string Finales(SScript& s, SRandom& r, int x)
     return "a steady ring, then a late clock joins in";
 }
 
+// Rows of still guns along the foot and the head firing walls across the field on a beat; one group of them
+// is silent on each beat, and the silent group moves along the row and back: walk the gap.
+std::string Gates(SScript& s, SRandom& r, int x)
+{
+    const int kiGroups = 5, kiPerGroup = 4, kiGuns = kiGroups * kiPerGroup;
+    // Two neighbouring groups are silent on each beat, the pair moving one group a beat along the row
+    // and back: 0 1 2 3 2 1.
+    const int kiBeats = 6;
+    const int kaiGap[kiBeats] = {0, 1, 2, 3, 2, 1};
+    // One beat lasts iBeat hundredths of a second; the beats are one turn of each group's clock.
+    int iBeat = Jitter(r, Lerp(320, 110, x), 4, 60);
+    int iSpeed = (62832 + kiBeats / 2 * iBeat) / (kiBeats * iBeat); // 2 pi / the turn, in hundredths
+    bool bReverse = r.Sign() < 0;
+    for (int g = 0; g < kiGroups; ++g)
+    {
+        std::string sPattern;
+        const int iGroup = bReverse ? kiGroups - 1 - g : g;
+        for (int k = 0; k < kiBeats; ++k)
+            sPattern += kaiGap[k] == iGroup || kaiGap[k] + 1 == iGroup ? '0' : '1';
+        std::string sClock = "beat" + std::to_string(g);
+        s.Timer(sClock.c_str(), {20 + 110 * g, 600}, iSpeed, sPattern);
+        for (int i = 0; i < kiPerGroup; ++i)
+        {
+            int iGun = g * kiPerGroup + i;
+            std::string sName = "g" + std::to_string(iGun);
+            const int iX = 12 + (456 * iGun + (kiGuns - 1) / 2) / (kiGuns - 1);
+            s.Turret(sName, {iX, 630}, 0, 1);
+            s.Link(sClock, sName);
+            // The same wall from the head, its barrel up leaving at once: no edge to flee to.
+            std::string sHead = "h" + std::to_string(iGun);
+            s.Turret(sHead, {iX, 90}, 0, 2);
+            s.Link(sClock, sHead);
+        }
+    }
+    // Fiercer: a turning gun above on the same beat, rings to dodge while walking the gap.
+    if (x >= 500)
+    {
+        int n = Lerp(2, 10, x);
+        int w = Turning(r, Jitter(r, 50, 5, 20));
+        s.Timer("ring", kcTopLeft, iSpeed * kiBeats, "1");
+        s.Turret("sprinkler", PlaceTurret(r, s, 250), w, n);
+        s.Link("ring", "sprinkler");
+    }
+    return "walls of fire from the foot and the head on a beat; walk the gap along the row";
+}
+
 typedef std::string (*FFamily)(SScript&, SRandom&, int);
-const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales};
+const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales, Gates};
 
 // The difficulty a family reaches, in hundredths, at intensities 0, 500, ... kiMostIntensity: measured
 // over a few seeds, only to choose which intensity to try next.
 const int kiTableStep = 500;
 const int kiTablePoints = kiMostIntensity / kiTableStep + 1;
 const int kaaiTable[kiGenFamilies][kiTablePoints] = {
-    {15, 157, 360, 600, 900},  {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
-    {140, 270, 650, 900, 950}, {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
+    {15, 157, 360, 600, 900},   {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
+    {140, 270, 650, 900, 950},  {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
+    {200, 400, 600, 800, 1000},
 };
 
 int TableAt(const int* aiTable, int x)
@@ -355,7 +402,7 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
         sWhy = !bFamily || rsWords.sFamily.empty()
                    ? "--family is missing"
                    : "unknown family '" + rsWords.sFamily +
-                         "' (rings, spirals, curtains, wipers, bursts, finales)";
+                         "' (rings, spirals, curtains, wipers, bursts, finales, gates)";
         return 2;
     }
     // A plain decimal: digits, and at most one point between digits.

@@ -20,8 +20,9 @@
 namespace zublevel
 {
 // The families, as the shipped levels' first comment lines describe them.
-const char* const kaszGenFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales"};
-const int kiGenFamilies = 6;
+const char* const kaszGenFamilies[] = {"rings",  "spirals", "curtains", "wipers",
+                                       "bursts", "finales", "gates"};
+const int kiGenFamilies = 7;
 // The difficulty a request may ask for.
 const double kdGenMaxDifficulty = 30.0;
 // Candidates proven at most before the generator gives up.

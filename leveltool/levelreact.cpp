@@ -24,6 +24,7 @@ const double kdNoise = 1.0;     // each coordinate seen off by up to this, evenl
 const int kiTrackBack = 6;      // the earlier of the two looks at a bullet, steps before the later
 const double kdCare = 50.0;     // bullets farther than this do not matter
 const double kdEdgeBias = 20.0; // an edge counts as a bullet this much farther than it is
+const double kdThreat = 20.0;   // the nearest-only player counts a bullet this close as coming at it
 
 // Our own seeded mix (a 64-bit finaliser): the same numbers on every system and compiler.
 uint64_t Mix(uint64_t z)
@@ -72,7 +73,7 @@ const SReactStyle kasPanel[kiPanelSize] = {
     {"quick", 8, 5, 15, ERP_None, 0.0, false},
     {"slow", 16, 8, 35, ERP_Start, 0.01, false},
     {"drifter", 10, 6, 25, ERP_None, 0.0, false},
-    {"nearest", 12, 5, 20, ERP_None, 0.0, true},
+    {"nearest", 12, 5, 25, ERP_Middle, 0.02, true},
 };
 
 std::vector<int32_t> TrackBullets(const SRecording& sRec)
@@ -156,7 +157,8 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
             }
             if (rsStyle.bNearestOnly && asSeen.size() > 1)
             {
-                // The one it minds: the bullet that will come nearest the ship, should it stay put.
+                // The one it minds: the bullet that will come within reach of the ship soonest, should it
+                // stay put; among those that never do, the one that will come nearest.
                 auto Nearest = [&](const SSeen& b)
                 {
                     double dLeast = 1e30;
@@ -164,7 +166,10 @@ SReactRun PlayReacting(const SRecording& sRec, const std::vector<int32_t>& aiTra
                     {
                         const double dT = static_cast<double>(t - 1 + h - s);
                         double dx = b.x + b.vx * dT - fX, dy = b.y + b.vy * dT - fY;
-                        dLeast = std::min(dLeast, dx * dx + dy * dy);
+                        double d2 = dx * dx + dy * dy;
+                        if (d2 < kdThreat * kdThreat)
+                            return static_cast<double>(h) - 1e6;
+                        dLeast = std::min(dLeast, d2);
                     }
                     return dLeast;
                 };
@@ -243,8 +248,8 @@ std::string RetHitPlace(float fX, float fY)
 {
     // A corner: within 80 units of two edges; an edge: within 24 of one; the start: within 40 of it.
     const float kfCorner = 80.0f, kfEdge = 24.0f, kfStart = 40.0f;
-    const bool bLeft = fX < kfShipMinX + kfCorner, bRight = fX > kfShipMaxX - kfCorner;
-    const bool bTop = fY < kfShipMinY + kfCorner, bBottom = fY > kfShipMaxY - kfCorner;
+    const bool bLeft = fX<kfShipMinX + kfCorner, bRight = fX> kfShipMaxX - kfCorner;
+    const bool bTop = fY<kfShipMinY + kfCorner, bBottom = fY> kfShipMaxY - kfCorner;
     if ((bLeft || bRight) && (bTop || bBottom))
         return std::string("the ") + (bTop ? "top-" : "bottom-") + (bLeft ? "left" : "right") + " corner";
     if (fX < kfShipMinX + kfEdge)
@@ -297,7 +302,8 @@ SReaction MeasureReaction(const SRecording& sRec, int iDelaySteps)
             while (j < asHits.size() && asHits[j].first == asHits[i].first)
                 ++j;
             const int iHits = static_cast<int>(j - i);
-            if (!asHits[i].first.empty() && iHits >= kiTrapHits && 2 * iHits > static_cast<int>(asHits.size()))
+            if (!asHits[i].first.empty() && iHits >= kiTrapHits &&
+                2 * iHits > static_cast<int>(asHits.size()))
             {
                 STrap sTrap;
                 sTrap.sPlayer = sStyle.szName;

@@ -3,9 +3,12 @@
 """The shipped levels as a ramp: every level sound, none a near-copy of another, and the order rising
 on the proof's difficulty and on what the reacting player fails.
 
-usage: ramp_check.py ZUB_LEVEL LEVELS_DIR [JSON_FILE]
+usage: ramp_check.py [--panel] ZUB_LEVEL LEVELS_DIR [JSON_FILE]
 
-With JSON_FILE the tool's output is read from it instead of running the tool (about a minute).
+With JSON_FILE the tool's output is read from it instead of running the tool (about a minute). With
+--panel the ramp is also held by the whole panel of reacting players: no player falls too far from one
+level to the next, the panel's mean falls gently and stays down, no level has a trap, and the late
+levels differ in their skeletons.
 """
 import glob
 import json
@@ -23,6 +26,55 @@ MAX_RISE = 0.15
 MAX_FALL = 0.25
 MIN_LAST = 0.05
 SLACK = 1e-9
+# The panel's ramp: each player's pass rate, and the panel's mean, from one level to the next.
+PANEL_MAX_FALL = 0.3
+MEAN_MAX_FALL = 0.2
+MEAN_MAX_RISE_LOW = 0.1  # once the mean is below MEAN_LOW
+MEAN_LOW = 0.9
+# From this level on no two levels share a skeleton more alike than this: new ideas, not new numbers.
+LATE_FROM = 20
+MAX_LATE_SKELETON = 0.8
+
+
+def skeleton_similarity(a, b):
+    """As the tool works it out: shared words (each as often as both have it) over all words."""
+    shared = sum(min(a.count(w), b.count(w)) for w in set(a))
+    every = len(a) + len(b) - shared
+    return shared / every if every else 1.0
+
+
+def panel_faults(levels):
+    """The ways the levels fail the panel's ramp."""
+    faults = []
+    for level in levels:
+        for trap in level.get("traps") or []:
+            faults.append("%s: a trap for %s in %s (%d of %d hits)" %
+                          (os.path.basename(level["file"]), trap["player"], trap["place"], trap["hits"], trap["of"]))
+    if any(level.get("panel") is None for level in levels):
+        return faults
+    if levels and max(levels[-1]["panel"].values()) <= 0.0:
+        faults.append("%s: the last level is passed by no player" % os.path.basename(levels[-1]["file"]))
+    for before, after in zip(levels, levels[1:]):
+        name = os.path.basename(after["file"])
+        for player, rate in after["panel"].items():
+            if before["panel"][player] - rate > PANEL_MAX_FALL + SLACK:
+                faults.append("%s: %s's pass rate falls from %.2f to %.2f" %
+                              (name, player, before["panel"][player], rate))
+        change = after["panel_mean"] - before["panel_mean"]
+        if -change > MEAN_MAX_FALL + SLACK:
+            faults.append("%s: the panel's mean falls from %.3f to %.3f" % (name, before["panel_mean"],
+                                                                          after["panel_mean"]))
+        if before["panel_mean"] < MEAN_LOW - SLACK and change > MEAN_MAX_RISE_LOW + SLACK:
+            faults.append("%s: the panel's mean rises from %.3f to %.3f" % (name, before["panel_mean"],
+                                                                          after["panel_mean"]))
+    late = levels[LATE_FROM:]
+    for i, a in enumerate(late):
+        for b in late[i + 1:]:
+            similarity = skeleton_similarity(a["skeleton"], b["skeleton"])
+            if similarity > MAX_LATE_SKELETON + SLACK:
+                faults.append("%s: skeleton like %s's (%.3f)" % (os.path.basename(b["file"]),
+                                                                 os.path.basename(a["file"]), similarity))
+    return faults
 
 
 def ramp_faults(levels):
@@ -99,6 +151,46 @@ def self_test():
         (good, {"L9_script_similarity": 1.0}, "script like"),
     ]
     failed = 0
+
+    def panel_ramp(means, **changed):
+        """Five players with the same rate, or as changed ("L3_quick": 0.2); skeletons all their own."""
+        levels = []
+        for i, mean in enumerate(means):
+            panel = {p: mean for p in ("steady", "quick", "slow", "drifter", "nearest")}
+            levels.append({"file": "Level%03d.txt" % i, "panel": panel, "panel_mean": mean, "traps": [],
+                           "skeleton": ["turret/%d" % i, "timer/10"]})
+        for key, value in changed.items():
+            index, field = key.split("_", 1)
+            level = levels[int(index[1:])]
+            if field in level["panel"]:
+                level["panel"][field] = value
+            else:
+                level[field] = value
+        return levels
+
+    smooth = [1.0] * 12 + [0.9, 0.8, 0.7, 0.6, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25, 0.2, 0.15, 0.1]
+    trap = {"player": "quick", "place": "the bottom-left corner", "hits": 9, "of": 12}
+    panel_cases = [
+        (smooth, {}, None),
+        (smooth, {"L14_quick": 0.35}, "quick's pass rate falls from 0.80 to 0.35"),
+        (smooth, {"L14_quick": 0.5}, None),  # a fall of 0.3 is allowed
+        (smooth[:15] + [0.45] + smooth[16:], {}, "mean falls from 0.700 to 0.450"),
+        (smooth[:18] + [0.6] + smooth[19:], {}, "mean rises from 0.450 to 0.600"),
+        ([1.0, 0.95, 1.0, 0.92, 1.0], {}, None),  # above 0.9 the mean may come back
+        (smooth[:-1] + [0.0], {"L24_panel_mean": 0.0}, "passed by no player"),
+        (smooth[:-1] + [0.0], {"L24_drifter": 0.05}, None),
+        (smooth, {"L5_traps": [trap]}, "a trap for quick"),
+        (smooth, {"L21_skeleton": ["turret/99", "timer/10"]}, None),
+        (smooth, {"L21_skeleton": ["turret/24", "timer/10", "fan"], "L24_skeleton": ["turret/24", "timer/10",
+                                                                                 "fan"]}, "skeleton like"),
+        (smooth, {"L5_skeleton": ["turret/24", "timer/10"]}, None),  # early levels may share one
+    ]
+    for means, changed, expected in panel_cases:
+        faults = panel_faults(panel_ramp(means, **changed))
+        ok = not faults if expected is None else any(expected in f for f in faults)
+        if not ok:
+            failed += 1
+            print("self test: expected %s, got %s" % (expected or "no fault", faults))
     for reactions, changed, expected in cases:
         faults = ramp_faults(ramp(reactions, **changed))
         ok = not faults if expected is None else any(expected in f for f in faults)
@@ -109,17 +201,21 @@ def self_test():
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        print("usage: ramp_check.py ZUB_LEVEL LEVELS_DIR [JSON_FILE]", file=sys.stderr)
+    args = sys.argv[1:]
+    panel = args[:1] == ["--panel"]
+    if panel:
+        args = args[1:]
+    if len(args) not in (2, 3):
+        print("usage: ramp_check.py [--panel] ZUB_LEVEL LEVELS_DIR [JSON_FILE]", file=sys.stderr)
         return 2
     if not self_test():
         return 1
-    files = sorted(glob.glob(os.path.join(sys.argv[2], "Level[0-9][0-9][0-9].txt")))
-    if len(sys.argv) == 4:
-        with open(sys.argv[3]) as f:
+    files = sorted(glob.glob(os.path.join(args[1], "Level[0-9][0-9][0-9].txt")))
+    if len(args) == 3:
+        with open(args[2]) as f:
             text = f.read()
     else:
-        run = subprocess.run([sys.argv[1], "--json"] + files, stdout=subprocess.PIPE, universal_newlines=True)
+        run = subprocess.run([args[0], "--json"] + files, stdout=subprocess.PIPE, universal_newlines=True)
         if run.returncode not in (0, 1):
             print("zub-level failed with status %d" % run.returncode, file=sys.stderr)
             return 1
@@ -134,6 +230,12 @@ def main():
                level["closest"] or 0.0, os.path.basename(level["script_nearest"]), level["script_similarity"],
                os.path.basename(level["nearest"]), level["similarity"]))
     faults = ramp_faults(levels)
+    if panel:
+        for level in levels:
+            print("%s  panel %s  mean %.3f  skeleton %-13s %.3f" %
+                  (os.path.basename(level["file"]), " ".join("%s %.2f" % kv for kv in level["panel"].items()),
+                   level["panel_mean"], os.path.basename(level["skeleton_nearest"]), level["skeleton_similarity"]))
+        faults += panel_faults(levels)
     for fault in faults:
         print("ramp: " + fault, file=sys.stderr)
     return 1 if faults else 0

@@ -34,7 +34,7 @@ int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
 } // namespace
 
 // One modest level of each family: proven as asked, and the game plays its witness to "WIN!" while a
-// ship that only moves before play does not last.
+// ship that only moves before play does not last. Gates start higher than the others.
 class GeneratedLevel : public testing::TestWithParam<const char*>
 {
 };
@@ -45,7 +45,8 @@ TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
     const std::string sDir = MakeTempDir();
     zublevel::SGenRequest sRequest;
     sRequest.sFamily = sFamily;
-    sRequest.dDifficulty = 2.0;
+    const bool bHigher = sFamily == "gates";
+    sRequest.dDifficulty = bHigher ? 3.5 : 2.0;
     sRequest.iSeed = 5;
     sRequest.sScratchPath = sDir + "/candidate.txt";
     zublevel::SGenerated sGen;
@@ -59,10 +60,13 @@ TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
     EXPECT_TRUE(r.bSurvivable);
     EXPECT_TRUE(r.bHuman);
     EXPECT_FALSE(r.bParkable);
-    EXPECT_NEAR(r.dDifficulty, 2.0, 1.0);
+    EXPECT_NEAR(r.dDifficulty, sRequest.dDifficulty, 1.0);
     EXPECT_GE(sGen.iCandidates, 1);
     EXPECT_LE(sGen.iCandidates, zublevel::kiGenMaxCandidates);
-    EXPECT_EQ(sGen.sScript.rfind("# Generated: " + sFamily + ", difficulty 2.0, seed 5", 0), 0u)
+    EXPECT_EQ(sGen.sScript.rfind("# Generated: " + sFamily +
+                                     (bHigher ? ", difficulty 3.5" : ", difficulty 2.0") + ", seed 5",
+                                 0),
+              0u)
         << sGen.sScript;
 
     const std::string sLevel = sDir + "/level.txt";
