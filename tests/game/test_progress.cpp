@@ -250,8 +250,8 @@ TEST_F(Player, FilesKeptAsideAreNumberedAndNeverOverwritten)
     Write(UserFile("settings.txt"), "left = K\nright = K\n");
     for (int i = 2; i <= kiKivMaxAside; ++i)
         std::filesystem::remove(UserFile(("settings.txt.bad" + std::to_string(i)).c_str()));
-    sSettings = KivLoadSettings();
-    EXPECT_EQ(std::string(sSettings.acSteerKeys, 4), "ADWS");
+    SKivSettings sDuplicate = KivLoadSettings();
+    EXPECT_EQ(std::string(sDuplicate.acSteerKeys, 4), "ADWS");
     EXPECT_EQ(Read(UserFile("settings.txt.bad2")), "left = K\nright = K\n");
     // Swapped is no duplicate.
     Write(UserFile("settings.txt"), "left = D\nright = A\n");
