@@ -588,6 +588,7 @@ WEB_ICON_SIZES = (192, 512)
 
 
 def write_web_icons(out):
+    os.makedirs(out, exist_ok=True)
     master = icon_master(1536)
     for n in WEB_ICON_SIZES:
         path = os.path.join(out, "zub-%d.png" % n)

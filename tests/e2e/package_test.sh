@@ -54,6 +54,10 @@ lintian --fail-on error "$deb" || fail "lintian reports errors"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# The face comes with the package's dependency, fonts-liberation2: it stands where the package's link
+# points, as an installed dependency would.
+mkdir -p "$root/usr/share/fonts/truetype/liberation2"
+cp Fonts/LiberationSans-Bold.ttf "$root/usr/share/fonts/truetype/liberation2/"
 desktop-file-validate "$root/usr/share/applications/org.zubgame.zub.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.zubgame.zub.metainfo.xml" || fail "appstreamcli validate"
 for size in 16 24 32 48 64 128 256; do
