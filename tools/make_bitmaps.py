@@ -572,15 +572,20 @@ def save_png(px, path):
                 + chunk(b"IEND", b""))
 
 
-def write_icons(out):
+def write_icon_set(out, master_size, sizes):
+    """The icon at each size as zub-N.png in out, each an exact fraction of one master."""
     os.makedirs(out, exist_ok=True)
-    # Every size is an exact fraction of one master drawn at 768 (a multiple of 16, 24, 32, 48, 64,
-    # 128 and 256), so small sizes are true averages, not resampled guesses.
-    master = icon_master(768)
-    for n in ICON_SIZES:
+    master = icon_master(master_size)
+    for n in sizes:
         path = os.path.join(out, "zub-%d.png" % n)
         save_png(downsample(master, n), path)
         print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
+
+
+def write_icons(out):
+    # 768 is a multiple of 16, 24, 32, 48, 64, 128 and 256, so small sizes are true averages, not
+    # resampled guesses.
+    write_icon_set(out, 768, ICON_SIZES)
 
 
 # The page's icons as an installed web app wants them: 192 and 512, exact fractions of a 1536 master.
@@ -588,12 +593,7 @@ WEB_ICON_SIZES = (192, 512)
 
 
 def write_web_icons(out):
-    os.makedirs(out, exist_ok=True)
-    master = icon_master(1536)
-    for n in WEB_ICON_SIZES:
-        path = os.path.join(out, "zub-%d.png" % n)
-        save_png(downsample(master, n), path)
-        print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path), n, n, os.path.getsize(path)))
+    write_icon_set(out, 1536, WEB_ICON_SIZES)
 
 
 def window_icon(master, n=64):

@@ -185,14 +185,9 @@ def self_test():
                                                                                  "fan"]}, "skeleton like"),
         (smooth, {"L5_skeleton": ["turret/24", "timer/10"]}, None),  # early levels may share one
     ]
-    for means, changed, expected in panel_cases:
-        faults = panel_faults(panel_ramp(means, **changed))
-        ok = not faults if expected is None else any(expected in f for f in faults)
-        if not ok:
-            failed += 1
-            print("self test: expected %s, got %s" % (expected or "no fault", faults))
-    for reactions, changed, expected in cases:
-        faults = ramp_faults(ramp(reactions, **changed))
+    runs = [(panel_faults(panel_ramp(m, **c)), e) for m, c, e in panel_cases]
+    runs += [(ramp_faults(ramp(r, **c)), e) for r, c, e in cases]
+    for faults, expected in runs:
         ok = not faults if expected is None else any(expected in f for f in faults)
         if not ok:
             failed += 1

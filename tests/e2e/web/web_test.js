@@ -73,12 +73,9 @@ function watch(page, errors, outside, origin) {
     page.on('request', r => { if (!r.url().startsWith(origin + '/') && !r.url().startsWith('data:')) outside.push(r.url()); });
 }
 
-async function scripted(browser, origin) {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-    const page = await context.newPage();
-    const errors = [], outside = [];
-    watch(page, errors, outside, origin);
-    // Time moves only when the test says: 20 ms at a time, the game's step.
+// Time moves only when the test says: 20 ms at a time, the game's step. started() waits, moving the
+// clock on, until the game has drawn a few frames; false when it never does.
+async function drivenClock(page) {
     await page.clock.install({ time: 0 });
     await page.clock.pauseAt(1000);
     const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
@@ -92,6 +89,15 @@ async function scripted(browser, origin) {
         }
         return false;
     };
+    return { frames, started };
+}
+
+async function scripted(browser, origin) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const page = await context.newPage();
+    const errors = [], outside = [];
+    watch(page, errors, outside, origin);
+    const { frames, started } = await drivenClock(page);
     const grab = () => page.evaluate(() => {
         const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data;
         let s = '';
@@ -240,15 +246,9 @@ async function gamepad(browser, origin) {
         navigator.getGamepads = () => [pad, null, null, null];
     });
     const page = await context.newPage();
-    await page.clock.install({ time: 0 });
-    await page.clock.pauseAt(1000);
-    const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
+    const { frames, started } = await drivenClock(page);
     await page.goto(origin + '/');
-    for (let i = 0; i < 3000; i++) {
-        if (await page.evaluate(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 2)) break;
-        await page.clock.runFor(20);
-        await new Promise(r => setTimeout(r, 5));
-    }
+    await started();
     await page.focus('#canvas');
     await frames(200);
     await page.evaluate(() => {
@@ -278,15 +278,9 @@ async function phone(browser, origin) {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', e => errors.push(String(e)));
-    await page.clock.install({ time: 0 });
-    await page.clock.pauseAt(1000);
-    const frames = async n => { for (let i = 0; i < n; i++) await page.clock.runFor(20); };
+    const { frames, started } = await drivenClock(page);
     await page.goto(origin + '/');
-    for (let i = 0; i < 3000; i++) {
-        if (await page.evaluate(() => typeof Module !== 'undefined' && Module.kivFrames && Module.kivFrames.count > 2)) break;
-        await page.clock.runFor(20);
-        await new Promise(r => setTimeout(r, 5));
-    }
+    await started();
     await frames(200);
     const grab = () => page.evaluate(() => Array.from(document.getElementById('canvas').getContext('2d').getImageData(0, 0, 480, 640).data));
     const picture = async name => { if (pictures) await page.screenshot({ path: path.join(pictures, `phone-${name}.png`) }); };
