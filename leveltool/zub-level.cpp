@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -160,8 +159,7 @@ int Generate(const std::vector<std::string>& asArguments)
         fprintf(stderr, "zub-level: generate: %s\n", sError.c_str());
         return Finish(sError.compare(0, 12, "cannot write") == 0 ? kiToolFailed : 1);
     }
-    std::error_code cError;
-    std::filesystem::create_directories(std::filesystem::u8path(sWitnessDir), cError);
+    KivMakeFolders(sWitnessDir);
     // The witness first, then the level: a level in its place says both are whole.
     const bool bWitness = WriteWitness(sWitness, sGen.aiWitness, sName);
     const bool bWritten = bWitness && KivWriteFileAtomically(sPath, sGen.sScript);

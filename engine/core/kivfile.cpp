@@ -73,6 +73,24 @@ bool KivMakeFolders(const std::string& sPath)
     return !sPath.empty() && kivplat::MakeFolders(sPath.c_str());
 }
 
+int KivMakeFolderExclusively(const std::string& sPath)
+{
+    return sPath.empty() ? -1 : kivplat::MakeFolderExclusively(sPath);
+}
+
+std::vector<SKivFolderEntry> KivListFolder(const std::string& sFolder)
+{
+    std::vector<SKivFolderEntry> asEntries;
+    for (const kivplat::FolderEntry& s : kivplat::ListFolder(sFolder))
+        asEntries.push_back({s.sName, s.bFolder, s.bRegularFile, s.bLink, s.dAgeSeconds});
+    return asEntries;
+}
+
+void KivRemoveTree(const std::string& sPath)
+{
+    kivplat::RemoveTree(sPath);
+}
+
 bool KivMoveFile(const std::string& sFrom, const std::string& sTo)
 {
     return kivplat::MoveFileReplacing(sFrom.c_str(), sTo.c_str());

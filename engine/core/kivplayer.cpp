@@ -5,10 +5,8 @@
 #include "platform/kivplatform.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -91,23 +89,13 @@ static bool IsTemporaryName(const std::string& sName)
 int KivPruneTemporaries(const std::string& sFolder, int iMinAgeSeconds)
 {
     int iRemoved = 0;
-    std::error_code cError;
-    std::filesystem::directory_iterator it(std::filesystem::u8path(sFolder), cError), itEnd;
-    for (; !cError && it != itEnd; it.increment(cError))
-    {
-        const std::filesystem::path& cPath = it->path();
-        std::error_code cEntry;
-        if (!it->is_regular_file(cEntry) || it->is_symlink(cEntry) ||
-            !IsTemporaryName(cPath.filename().u8string()))
-            continue;
+    const std::string sIn =
+        sFolder.empty() || sFolder.back() == '/' || sFolder.back() == '\\' ? sFolder : sFolder + "/";
+    for (const kivplat::FolderEntry& s : kivplat::ListFolder(sFolder))
         // One younger may be another game's save under way.
-        auto cTime = std::filesystem::last_write_time(cPath, cEntry);
-        if (cEntry ||
-            std::filesystem::file_time_type::clock::now() - cTime < std::chrono::seconds(iMinAgeSeconds))
-            continue;
-        if (std::filesystem::remove(cPath, cEntry))
+        if (s.bRegularFile && IsTemporaryName(s.sName) && s.dAgeSeconds >= iMinAgeSeconds &&
+            kivplat::RemovePath(sIn + s.sName))
             ++iRemoved;
-    }
     return iRemoved;
 }
 

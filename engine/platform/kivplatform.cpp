@@ -3,8 +3,10 @@
 #include "kivplatform.h"
 #include "kivplatform_common.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 namespace kivplat
 {
@@ -89,5 +91,52 @@ bool MappedFile::Open(const char* szFile, long iMaxBytes)
     if (miSize == 0)
         mpiBytes = &kiNothing;
     return true;
+}
+} // namespace kivplat
+
+namespace kivplat
+{
+// The folders' walks are the standard library's on every system: it takes UTF-8 paths as u8path.
+int MakeFolderExclusively(const std::string& sPath)
+{
+    std::error_code cError;
+    if (std::filesystem::create_directory(std::filesystem::u8path(sPath), cError))
+        return 1;
+    return cError ? -1 : 0;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& sFolder)
+{
+    std::vector<FolderEntry> asEntries;
+    std::error_code cError;
+    std::filesystem::directory_iterator it(std::filesystem::u8path(sFolder), cError), itEnd;
+    for (; !cError && it != itEnd; it.increment(cError))
+    {
+        std::error_code cEntry;
+        FolderEntry s;
+        s.sName = it->path().filename().u8string();
+        s.bLink = it->is_symlink(cEntry);
+        s.bFolder = !s.bLink && it->is_directory(cEntry);
+        s.bRegularFile = !s.bLink && it->is_regular_file(cEntry);
+        auto cTime = std::filesystem::last_write_time(it->path(), cEntry);
+        s.dAgeSeconds = cEntry ? 0.0
+                               : std::chrono::duration<double>(std::filesystem::file_time_type::clock::now() - cTime)
+                                     .count();
+        asEntries.push_back(s);
+    }
+    return asEntries;
+}
+
+void RemoveTree(const std::string& sPath)
+{
+    std::error_code cError;
+    if (!sPath.empty())
+        std::filesystem::remove_all(std::filesystem::u8path(sPath), cError);
+}
+
+bool RemovePath(const std::string& sPath)
+{
+    std::error_code cError;
+    return std::filesystem::remove(std::filesystem::u8path(sPath), cError);
 }
 } // namespace kivplat

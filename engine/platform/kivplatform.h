@@ -211,6 +211,21 @@ size_t RetFileNameStart(const std::string& sPath);
 
 // Makes the folder and every missing folder on the way to it; true when it stands as a folder.
 bool MakeFolders(const char* szPath);
+// Makes one folder, only when nothing has its name yet: 1 made, 0 something there already, -1 failed.
+int MakeFolderExclusively(const std::string& sPath);
+// A folder's entries: the name, what it is (a link is not followed) and the seconds since it was last
+// written. Empty when the folder cannot be read.
+struct FolderEntry
+{
+    std::string sName;
+    bool bFolder, bRegularFile, bLink;
+    double dAgeSeconds;
+};
+std::vector<FolderEntry> ListFolder(const std::string& sFolder);
+// Removes a file, or a folder and everything in it; links are removed, never followed.
+void RemoveTree(const std::string& sPath);
+// Removes one file (or empty folder); true when it went.
+bool RemovePath(const std::string& sPath);
 // The name of an executable program file: ".exe" added on Windows.
 std::string ProgramFileName(const char* szName);
 // Starts the program at szProgram with asArguments as its words after its own name, passed as they

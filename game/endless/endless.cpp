@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <system_error>
 
@@ -77,11 +76,6 @@ std::string LevelName(int iLevel)
 // Folders and files of the endless folder older than this are no generation under way.
 const int kiStaleSeconds = 10 * 60;
 
-std::filesystem::path Path(const std::string& s)
-{
-    return std::filesystem::u8path(s);
-}
-
 // endless/SEED/ in the player's folder, made with bMake; empty when there is none.
 std::string RunFolder(bool bMake)
 {
@@ -105,10 +99,10 @@ std::string MakeGenerationFolder(const std::string& sRun)
         char szName[40];
         snprintf(szName, sizeof(szName), "make.%08llx/",
                  static_cast<unsigned long long>(iName & 0xFFFFFFFFull));
-        std::error_code cError;
-        if (std::filesystem::create_directory(Path(sRun + szName), cError))
+        int iMade = KivMakeFolderExclusively(sRun + szName);
+        if (iMade > 0)
             return sRun + szName;
-        if (cError)
+        if (iMade < 0)
             return std::string();
     }
     return std::string();
@@ -116,18 +110,8 @@ std::string MakeGenerationFolder(const std::string& sRun)
 
 void RemoveAll(const std::string& sPath)
 {
-    // remove_all unlinks links, never what they point at.
-    std::error_code cError;
     if (!sPath.empty())
-        std::filesystem::remove_all(Path(sPath), cError);
-}
-
-bool IsStale(const std::filesystem::path& cPath)
-{
-    std::error_code cError;
-    auto cTime = std::filesystem::last_write_time(cPath, cError);
-    return !cError &&
-           std::filesystem::file_time_type::clock::now() - cTime > std::chrono::seconds(kiStaleSeconds);
+        KivRemoveTree(sPath);
 }
 
 // A level the game can play: a regular file it reads whole (the reader's cap) with no report and at
@@ -307,32 +291,21 @@ void PruneFolder()
     const std::string sEndless = KivRetUserFilePath("endless/");
     if (sEndless.empty())
         return;
-    std::error_code cError;
-    std::filesystem::directory_iterator it(Path(sEndless), cError), itEnd;
-    for (; !cError && it != itEnd; it.increment(cError))
+    for (const SKivFolderEntry& sSeed : KivListFolder(sEndless))
     {
-        std::error_code cEntry;
-        const std::string sName = it->path().filename().u8string();
         int iSeed = 0;
-        if (!it->is_directory(cEntry) || it->is_symlink(cEntry) ||
-            !KivParseNumber(sName.c_str(), 0, kiEndlessMaxSeed, iSeed))
+        if (!sSeed.bFolder || !KivParseNumber(sSeed.sName.c_str(), 0, kiEndlessMaxSeed, iSeed))
             continue;
-        const std::string sRun = sEndless + sName + "/";
-        if (Endless_RetFurthest(iSeed) == 0 && IsStale(it->path()))
+        const std::string sRun = sEndless + sSeed.sName + "/";
+        if (Endless_RetFurthest(iSeed) == 0 && sSeed.dAgeSeconds > kiStaleSeconds)
         {
             RemoveAll(sRun);
             continue;
         }
-        std::filesystem::directory_iterator itRun(Path(sRun), cEntry);
-        std::vector<std::filesystem::path> acGone;
-        for (; !cEntry && itRun != itEnd; itRun.increment(cEntry))
-        {
-            const std::string sEntry = itRun->path().filename().u8string();
-            if ((sEntry == "part" || sEntry.compare(0, 5, "make.") == 0) && IsStale(itRun->path()))
-                acGone.push_back(itRun->path());
-        }
-        for (const std::filesystem::path& c : acGone)
-            RemoveAll(c.u8string());
+        for (const SKivFolderEntry& sEntry : KivListFolder(sRun))
+            if ((sEntry.sName == "part" || sEntry.sName.compare(0, 5, "make.") == 0) &&
+                sEntry.dAgeSeconds > kiStaleSeconds)
+                RemoveAll(sRun + sEntry.sName);
         KivPruneTemporaries(sRun, kiStaleSeconds);
         KivPruneTemporaries(sRun + "witness/", kiStaleSeconds);
     }

@@ -48,5 +48,21 @@ bool KivMakeFolders(const std::string& sPath);
 /// Renames a file, replacing whatever has the new name; both paths should be in one folder tree of one
 /// disk. False when it could not be moved.
 bool KivMoveFile(const std::string& sFrom, const std::string& sTo);
+/// Makes one folder (UTF-8 path), only when nothing has its name yet: 1 made, 0 something stands there
+/// already, -1 it could not be made.
+int KivMakeFolderExclusively(const std::string& sPath);
+/// One entry of a folder (KivListFolder()).
+struct SKivFolderEntry
+{
+    std::string sName;  ///< The entry's name, UTF-8.
+    bool bFolder;       ///< A folder (a link to one is a link).
+    bool bRegularFile;  ///< A regular file (a link to one is a link).
+    bool bLink;         ///< A symbolic link, not followed.
+    double dAgeSeconds; ///< Seconds since it was last written.
+};
+/// A folder's entries; empty when it cannot be read.
+std::vector<SKivFolderEntry> KivListFolder(const std::string& sFolder);
+/// Removes a file, or a folder and everything in it; links are removed, never followed.
+void KivRemoveTree(const std::string& sPath);
 
 #endif
