@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: Zlib
 // The level generator: see levelgen.h.
 #include "levelgen.h"
+#include "levelprove_internal.h"
+#include "gameobject_reverse.h"
+#include "gameobject_turret.h"
+#include "ingame.h"
+#include "link.h"
+#include <kiv/kivcommandline.h>
 #include <kiv/kivfile.h>
 #include <kiv/kivplayer.h>
 
@@ -142,7 +148,9 @@ int TimerSpeed(int i)
 // Rings from a turning turret on a steady clock, and from a second on the same clock.
 std::string Rings(SScript& s, SRandom& r, int x)
 {
-    int iClock = Jitter(r, Lerp(140, 420, x), 8, 100);
+    // A volley lies on its turret for about a sixth of a second: a clock quicker than about 4 would bury
+    // the turret for more than the checker allows. Past that, more barrels and more turning.
+    int iClock = std::min(390, Jitter(r, Lerp(140, 420, x), 8, 100));
     int n1 = Barrels(Jitter(r, Lerp(8, 30, x), 1, 4));
     int w1 = Turning(r, Jitter(r, Lerp(25, 70, x), 4, 5));
     s.Timer("clock", kcTopLeft, iClock, "10");
@@ -162,7 +170,8 @@ std::string Spirals(SScript& s, SRandom& r, int x)
 {
     int iClock = TimerSpeed(Jitter(r, Lerp(1400, 2000, x), 50, 1000));
     int w = Turning(r, Jitter(r, Lerp(100, 170, x), 8, 60));
-    int b = Lerp(3, 7, x);
+    // Volleys a tenth of a second apart lie on the turret together: more than 4 barrels would bury it.
+    int b = std::min(4, Lerp(3, 7, x));
     s.Timer("clock", kcTopLeft, iClock, "111");
     s.Turret("spin", PlaceTurret(r, s), w, b);
     s.Link("clock", "spin");
@@ -181,6 +190,14 @@ std::string Spirals(SScript& s, SRandom& r, int x)
         if (bFlip)
             s.Link("back", "low");
     }
+    // Fiercer still: a third spinner, turning with the first.
+    if (x >= 1000)
+    {
+        s.Turret("high", PlaceTurret(r, s), w, b);
+        s.Link("clock", "high");
+        if (bFlip)
+            s.Link("back", "high");
+    }
     return std::string("arms drawn by a quick clock") + (bFlip ? ", turned back now and then" : "");
 }
 
@@ -188,8 +205,9 @@ std::string Spirals(SScript& s, SRandom& r, int x)
 std::string Curtains(SScript& s, SRandom& r, int x)
 {
     int iSide = r.Range(0, 3); // 0 the foot, 1 the head, 2 the left edge, 3 the right edge
-    // More guns than 8 would stand in each other's fire: past that, more barrels and a quicker clock.
-    int n = std::min(8, Lerp(5, 8, x));
+    // More guns than 7 would stand in each other's fire, and eight shots at once pass the mix's
+    // headroom: past that, more barrels and a quicker clock.
+    int n = std::min(7, Lerp(5, 8, x));
     int iClock = Jitter(r, Lerp(240, 440, x), 10, 150);
     int iSwing = Jitter(r, Lerp(140, 240, x), 8, 80);
     int w = Jitter(r, Lerp(75, 120, x), 4, 40);
@@ -264,14 +282,16 @@ std::string Bursts(SScript& s, SRandom& r, int x)
 // A steady ring, then a slow clock whose firing blips come late joins in for the second half.
 std::string Finales(SScript& s, SRandom& r, int x)
 {
-    int iClock = Jitter(r, Lerp(180, 400, x), 8, 100);
+    // As rings: a quicker clock would bury the turrets.
+    int iClock = std::min(390, Jitter(r, Lerp(180, 400, x), 8, 100));
     int w = Turning(r, Jitter(r, Lerp(30, 65, x), 4, 10));
     s.Timer("clock", kcTopLeft, iClock, "10");
     int n = Barrels(Jitter(r, Lerp(10, 26, x), 1, 4));
     s.Turret("base", PlaceTurret(r, s), w, n);
     s.Link("clock", "base");
     // One turn of the late clock lasts the level: 40 blips of about 1.1 s, the last iLate of them firing.
-    int iLate = std::min(36, Jitter(r, Lerp(10, 26, x), 1, 4));
+    // A blip each 1.1 s buries the late turret for a share of its blips; past 28 of 40 for too long.
+    int iLate = std::min(28, Jitter(r, Lerp(10, 26, x), 1, 4));
     s.Line("timer late 460 100 0.1396 " + std::string(40 - iLate, '0') + std::string(iLate, '1'));
     s.asObjects.push_back(kcTopRight);
     int n2 = Barrels(Jitter(r, Lerp(16, 40, x), 1, 6));
@@ -326,8 +346,41 @@ std::string Gates(SScript& s, SRandom& r, int x)
     return "walls of fire from the foot and the head on a beat; walk the gap along the row";
 }
 
+// Guns along the left and the right edge firing across the field at each other, the two sides on
+// alternate beats of one clock; each side's barrels sweep a fan into the field and back, the two fans
+// turning against each other, so the crossings move.
+std::string Crossfire(SScript& s, SRandom& r, int x)
+{
+    // More guns a side would sound too many shots at once: past that, more barrels and a quicker clock.
+    int n = std::min(5, Lerp(3, 5, x));
+    int b = std::min(6, Lerp(1, 3, x));
+    int iClock = TimerSpeed(Jitter(r, Lerp(300, 620, x), 12, 150));
+    // One reverse a turn of the swing: the fan turns for one turn of it, then back.
+    int iSwing = Jitter(r, Lerp(120, 200, x), 8, 60);
+    // Nine tenths of a half turn a sweep: from straight up to nearly straight down.
+    int w = std::max(5, iSwing * 45 / 100);
+    s.Timer("left", kcTopLeft, iClock, "10");
+    s.Timer("right", kcTopRight, iClock, "01");
+    s.Timer("swing", kcBottomLeft, iSwing, "01");
+    s.Reverse("sway", {kcBottomLeft.x, kcBottomLeft.y - 60});
+    s.Link("swing", "sway");
+    // The right column sits half a gap lower than the left: the lines cross between the guns.
+    const int iGap = 300 / (n - 1);
+    for (int i = 0; i < n; ++i)
+    {
+        std::string sLeft = "l" + std::to_string(i), sRight = "r" + std::to_string(i);
+        s.Turret(sLeft, {20, 170 + iGap * i}, w, b);
+        s.Link("left", sLeft);
+        s.Link("sway", sLeft);
+        s.Turret(sRight, {460, 170 + iGap / 2 + iGap * i}, -w, b);
+        s.Link("right", sRight);
+        s.Link("sway", sRight);
+    }
+    return "guns on both edges firing across each other on alternate beats";
+}
+
 typedef std::string (*FFamily)(SScript&, SRandom&, int);
-const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales, Gates};
+const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales, Gates, Crossfire};
 
 // The difficulty a family reaches, in hundredths, at intensities 0, 500, ... kiMostIntensity: measured
 // over a few seeds, only to choose which intensity to try next.
@@ -336,7 +389,7 @@ const int kiTablePoints = kiMostIntensity / kiTableStep + 1;
 const int kaaiTable[kiGenFamilies][kiTablePoints] = {
     {15, 157, 360, 600, 900},   {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
     {140, 270, 650, 900, 950},  {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
-    {200, 400, 600, 800, 1000},
+    {200, 400, 600, 800, 1000}, {100, 300, 500, 700, 900},
 };
 
 int TableAt(const int* aiTable, int x)
@@ -367,7 +420,166 @@ bool WriteText(const std::string& sPath, const std::string& sText)
 {
     return KivWriteFileAtomically(sPath, sText);
 }
+
+// The samples of one of the game's sounds, 16-bit mono as the sound tool makes them; empty when the
+// file is not one.
+std::vector<int> ReadSamples(const std::string& sPath)
+{
+    std::vector<int> ai;
+    std::string s;
+    if (!KivReadSmallFile(sPath, s, 16u << 20) || s.size() < 12 || s.compare(0, 4, "RIFF") != 0 ||
+        s.compare(8, 4, "WAVE") != 0)
+        return ai;
+    auto U16 = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8); };
+    auto U32 = [&](size_t i) { return U16(i) | U16(i + 2) << 16; };
+    bool bFormat = false;
+    for (size_t i = 12; i + 8 <= s.size();)
+    {
+        const size_t iSize = U32(i + 4), iBody = i + 8;
+        if (iSize > s.size() - iBody)
+            break;
+        if (s.compare(i, 4, "fmt ") == 0 && iSize >= 16)
+            bFormat = U16(iBody) == 1 && U16(iBody + 2) == 1 && U16(iBody + 14) == 16;
+        else if (s.compare(i, 4, "data") == 0 && bFormat)
+        {
+            for (size_t j = 0; j + 1 < iSize; j += 2)
+                ai.push_back(static_cast<int16_t>(U16(iBody + j)));
+            return ai;
+        }
+        i = iBody + iSize + (iSize & 1);
+    }
+    return ai;
+}
+
+int Peak(const std::vector<int>& ai)
+{
+    int iPeak = 0;
+    for (int i : ai)
+        iPeak = std::max(iPeak, std::abs(i));
+    return iPeak;
+}
+
+// The sounds of the mix, read once.
+struct SMixSounds
+{
+    std::vector<int> aiFire, aiReverse;
+    int iVoice = 0;
+    std::string sError;
+};
+
+const SMixSounds& MixSounds()
+{
+    static SMixSounds s;
+    static bool bRead = false;
+    if (bRead)
+        return s;
+    bRead = true;
+    s.aiFire = ReadSamples(KivRetDataPath("Audio/Fire.wav"));
+    s.aiReverse = ReadSamples(KivRetDataPath("Audio/Reverse.wav"));
+    if (s.aiFire.empty() || s.aiReverse.empty())
+        s.sError = "Audio/Fire.wav or Audio/Reverse.wav cannot be read as a 16-bit mono sound";
+    // A voice may fall on any moment of play: the title's and the levels' own.
+    for (const char* sz : {"Audio/AndIllKillAnyone.WAV", "Audio/Fight.WAV", "Audio/TimerFinished.wav",
+                           "Audio/IsThatYourBest.WAV", "Audio/YourSkillsAreSuperior.wav",
+                           "Audio/EvenIfYouWentAndPracticed.wav", "Audio/ThePowerOfTheChampion.wav"})
+    {
+        std::vector<int> ai = ReadSamples(KivRetDataPath(sz));
+        if (ai.empty() && s.sError.empty())
+            s.sError = std::string(sz) + " cannot be read as a 16-bit mono sound";
+        s.iVoice = std::max(s.iVoice, Peak(ai));
+    }
+    return s;
+}
+
+// The bullets' shapes of the shipped levels (Levels/Level000.txt on, as the game finds them), made
+// once; sNote says so when there are none.
+struct SShipped
+{
+    std::vector<std::string> asNames;
+    std::vector<std::vector<double>> aadShapes;
+    std::string sNote;
+};
+
+const SShipped& ShippedShapes(CHeadlessGame& cGame)
+{
+    static SShipped s;
+    static bool bRead = false;
+    if (bRead)
+        return s;
+    bRead = true;
+    SRecording sRec;
+    for (int i = 0; i < 1000; ++i)
+    {
+        char szName[32];
+        snprintf(szName, sizeof(szName), "Levels/Level%03d.txt", i);
+        const std::string sPath = KivRetDataPath(szName);
+        if (!KivRetPathExists(sPath))
+            break;
+        cGame.Record(sPath, sRec, [](int) { return true; });
+        if (sRec.iSteps == 0)
+            continue;
+        s.asNames.push_back(szName);
+        s.aadShapes.push_back(MeasureBullets(sRec).adShape);
+    }
+    if (s.asNames.empty())
+        s.sNote = "no shipped levels (Levels/Level000.txt on) were found to keep apart from";
+    return s;
+}
 } // namespace
+
+int LoudestMoment(CHeadlessGame& cGame, const std::string& sPath, std::string& sError)
+{
+    const SMixSounds& sSounds = MixSounds();
+    if (!sSounds.sError.empty())
+    {
+        sError = sSounds.sError;
+        return -1;
+    }
+    // The plays of each sound at each step, from the game's own messages: every trigger waiting after a
+    // step reaches the objects its sender is linked to, and a turret it reaches fires with a shot's
+    // sound, a reverse object with its own. An object reached twice in a step sounds once.
+    const int kiSamplesPerStep = 441; // 22050 a second, 50 steps
+    std::vector<std::pair<int, int>> aiPlays; // shots and reverses, for each step
+    std::vector<const CGameObject*> apcReached;
+    SRecording sRec;
+    cGame.Record(sPath, sRec,
+                 [&](int)
+                 {
+                     int iShots = 0, iReverses = 0;
+                     apcReached.clear();
+                     for (int i = 0; gpcLevel && i < CLevel::iNumMessagesInQueue; ++i)
+                     {
+                         if (CLevel::sMessageQueue[i].iMessage != MESSAGE_TRIGGER)
+                             continue;
+                         for (SLinkNode* ps = gpcLevel->mpsLinks; ps; ps = ps->psNext)
+                         {
+                             const CGameObject* pcTo = ps->pcLink->mpcTo;
+                             if (ps->pcLink->RetFrom() != CLevel::sMessageQueue[i].pcSender ||
+                                 std::find(apcReached.begin(), apcReached.end(), pcTo) != apcReached.end())
+                                 continue;
+                             apcReached.push_back(pcTo);
+                             iShots += dynamic_cast<const CGameObject_Turret*>(pcTo) != nullptr;
+                             iReverses += dynamic_cast<const CGameObject_Reverse*>(pcTo) != nullptr;
+                         }
+                     }
+                     aiPlays.push_back({iShots, iReverses});
+                     return true;
+                 });
+    std::vector<int> aiMix((aiPlays.size() + 1) * kiSamplesPerStep + sSounds.aiFire.size() +
+                               sSounds.aiReverse.size(),
+                           0);
+    for (size_t t = 0; t < aiPlays.size(); ++t)
+    {
+        const size_t iAt = t * kiSamplesPerStep;
+        if (aiPlays[t].first)
+            for (size_t i = 0; i < sSounds.aiFire.size(); ++i)
+                aiMix[iAt + i] += aiPlays[t].first * sSounds.aiFire[i];
+        if (aiPlays[t].second)
+            for (size_t i = 0; i < sSounds.aiReverse.size(); ++i)
+                aiMix[iAt + i] += aiPlays[t].second * sSounds.aiReverse[i];
+    }
+    return Peak(aiMix) + sSounds.iVoice;
+}
 
 int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
                       std::string& sWhy)
@@ -391,6 +603,29 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
             sSeed = asWords[++i];
         else if (s == "--out" && bHasValue)
             rsWords.sOut = asWords[++i];
+        else if (s == "--apart" && bHasValue && !asWords[i + 1].empty())
+            rsWords.asApart.push_back(asWords[++i]);
+        else if (s == "--panel-mean" && bHasValue)
+        {
+            // Two shares from 0 to 1, the first not above the second: "0.4-0.65".
+            const std::string& sWindow = asWords[++i];
+            const size_t iDash = sWindow.find('-');
+            auto Share = [](const std::string& sShare, double& d)
+            {
+                bool bOk = !sShare.empty() && sShare.size() <= 6 &&
+                           sShare.find_first_not_of("0123456789.") == std::string::npos &&
+                           std::count(sShare.begin(), sShare.end(), '.') <= 1 && sShare.front() != '.' &&
+                           sShare.back() != '.';
+                d = bOk ? strtod(sShare.c_str(), nullptr) : -1.0;
+                return d >= 0.0 && d <= 1.0;
+            };
+            if (iDash == std::string::npos || !Share(sWindow.substr(0, iDash), rsWords.dPanelLow) ||
+                !Share(sWindow.substr(iDash + 1), rsWords.dPanelHigh) || rsWords.dPanelLow > rsWords.dPanelHigh)
+            {
+                sWhy = "--panel-mean takes two shares from 0 to 1, the lower first: LOW-HIGH";
+                return 2;
+            }
+        }
         else
         {
             sWhy = "unknown or incomplete argument " + s;
@@ -402,7 +637,7 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
         sWhy = !bFamily || rsWords.sFamily.empty()
                    ? "--family is missing"
                    : "unknown family '" + rsWords.sFamily +
-                         "' (rings, spirals, curtains, wipers, bursts, finales, gates)";
+                         "' (rings, spirals, curtains, wipers, bursts, finales, gates, crossfire)";
         return 2;
     }
     // A plain decimal: digits, and at most one point between digits.
@@ -497,7 +732,9 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     const int iWant = Hundredths(sRequest.dDifficulty);
     // Close enough to stop looking; close enough to give out.
     const int iStop = std::max(30, iWant / 8);
-    const int iAccept = std::max(100, iWant / 4);
+    // Asked for a panel's mean as well, the level is held to that, and to the difficulty more loosely.
+    const bool bWindow = sRequest.dPanelLow > 0.0 || sRequest.dPanelHigh < 1.0;
+    const int iAccept = bWindow ? std::max(150, iWant / 3) : std::max(100, iWant / 4);
 
     char szHead[160];
     snprintf(szHead, sizeof(szHead), "# Generated: %s, difficulty %.1f, seed %llu", kaszGenFamilies[iFamily],
@@ -520,8 +757,27 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     sOpt.bQuiet = true;
     sOpt.bStoredWitness = false;
     sOpt.bReaction = false; // information only: measured once, for the level given out
-    SRecording sRec, sBestRec;
+    SRecording sRec;
     sOpt.pcRecording = &sRec;
+    // The shapes to keep apart from: the shipped levels', then the other levels asked for.
+    const SShipped& sShipped = ShippedShapes(cGame);
+    std::vector<std::vector<double>> aadApart = sShipped.aadShapes;
+    std::vector<std::string> asApartNames = sShipped.asNames;
+    if (!sShipped.sNote.empty())
+        sOut.asNotes.push_back(sShipped.sNote);
+    for (const std::string& sPath : sRequest.asApart)
+    {
+        cGame.Record(sPath, sRec, [](int) { return true; });
+        if (sRec.iSteps == 0)
+        {
+            sError = "cannot play " + sPath + " to keep apart from it";
+            return false;
+        }
+        aadApart.push_back(MeasureBullets(sRec).adShape);
+        asApartNames.push_back(sPath.substr(sPath.find_last_of("/\\") + 1));
+    }
+    bool bMix = true;
+    int iProblemsInARow = 0;
     for (int c = 0; c < sRequest.iMaxCandidates; ++c)
     {
         // Each candidate's layout from the seed and its number alone.
@@ -540,9 +796,17 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         sRec = SRecording();
         SResult r = cProver.CheckOne(cGame, sRequest.sScratchPath, sRequest.sScratchPath, sOpt);
         const int iGot = Hundredths(r.dDifficulty);
+        if (r.iProblems == 0)
+            iProblemsInARow = 0;
         int iNext = -1; // the table's guess, from where this candidate stands against it
         if (r.iProblems > 0)
+        {
+            // Another layout first (fire on the start, say); a second problem at once says the intensity
+            // itself is past what the checker takes (turrets buried under their own volleys).
             sLastWhy = "the checker found a problem";
+            if (++iProblemsInARow >= 2)
+                iHi = x, iHiReached = -1, iProblemsInARow = 0;
+        }
         else if (!r.bSurvivable || !r.bHuman)
         {
             sLastWhy = r.bSurvivable ? "survivable by a machine only" : "not proven survivable";
@@ -562,10 +826,67 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
             bool bCrowded = false;
             for (const SPoint& p : sScript.asTurrets)
                 bCrowded = bCrowded || TurretCrowding(sRec, aiTrack, p.x, p.y) > kdGenMaxCrowding;
+            // Alike to a shipped level or another kept apart: another layout, the same intensity.
+            std::string sAlike;
+            double dAlike = 0.0;
+            for (size_t i = 0; i < aadApart.size(); ++i)
+            {
+                double d = Similarity(r.sFigures.adShape, aadApart[i]);
+                if (d > dAlike)
+                    dAlike = d, sAlike = asApartNames[i];
+            }
+            std::string sMixError;
+            int iLoudest = 0;
+            if (!bCrowded && dAlike <= kdGenMostAlike && bMix)
+            {
+                iLoudest = LoudestMoment(cGame, sRequest.sScratchPath, sMixError);
+                if (iLoudest < 0)
+                {
+                    sOut.asNotes.push_back("the mix was not weighed: " + sMixError);
+                    bMix = false;
+                    iLoudest = 0;
+                }
+            }
+            // The panel's best player must pass now and then; measured last, it takes longest.
+            double dBest = 1.0;
+            SReaction sReaction;
+            if (!bCrowded && dAlike <= kdGenMostAlike && iLoudest < kiGenMixFullScale)
+            {
+                sReaction = MeasureReaction(sRec);
+                dBest = *std::max_element(sReaction.adPassRate, sReaction.adPassRate + kiPanelSize);
+            }
             if (bCrowded)
             {
                 sLastWhy = "a turret stood among other bullets";
                 iHi = x, iHiReached = -1;
+            }
+            else if (dAlike > kdGenMostAlike)
+            {
+                char sz[160];
+                snprintf(sz, sizeof(sz), "its bullets were %.3f alike to %s", dAlike, sAlike.c_str());
+                sLastWhy = sz;
+            }
+            else if (iLoudest >= kiGenMixFullScale)
+            {
+                sLastWhy = "its loudest moment reached " + std::to_string(iLoudest) + " of " +
+                           std::to_string(kiGenMixFullScale);
+                iHi = x, iHiReached = -1;
+            }
+            else if (dBest < kdGenPanelFloor || sReaction.dMean < sRequest.dPanelLow)
+            {
+                char sz[160];
+                snprintf(sz, sizeof(sz), "the panel's best player passed %.2f of its runs, the panel %.2f",
+                         dBest, sReaction.dMean);
+                sLastWhy = sz;
+                iHi = x, iHiReached = -1;
+            }
+            else if (sReaction.dMean > sRequest.dPanelHigh)
+            {
+                char sz[160];
+                snprintf(sz, sizeof(sz), "the panel passed %.2f of its runs", sReaction.dMean);
+                sLastWhy = sz;
+                iLo = x, iLoReached = -1;
+                iNext = x + kiFull / 10;
             }
             else
             {
@@ -576,7 +897,13 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
                     sOut.sScript = sText;
                     sOut.aiWitness = r.aiWitness;
                     sOut.sProof = r;
-                    std::swap(sBestRec, sRec);
+                    sOut.sProof.bReaction = true;
+                    sOut.sProof.dReaction = sReaction.adPassRate[0];
+                    sOut.sProof.sReaction = sReaction;
+                    sOut.sProof.dClosest = sReaction.dClosest;
+                    sOut.iLoudest = iLoudest;
+                    sOut.sAlike = sAlike;
+                    sOut.dAlike = dAlike;
                 }
                 if (iGap <= iStop)
                     break;
@@ -620,11 +947,6 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         sError = sz;
         return false;
     }
-    SReaction sReaction = MeasureReaction(sBestRec);
-    sOut.sProof.bReaction = true;
-    sOut.sProof.dReaction = sReaction.adPassRate[0];
-    sOut.sProof.sReaction = sReaction;
-    sOut.sProof.dClosest = sReaction.dClosest;
     sOut.sProof.sName.clear(); // the scratch file, gone
     return true;
 }

@@ -20,9 +20,9 @@
 namespace zublevel
 {
 // The families, as the shipped levels' first comment lines describe them.
-const char* const kaszGenFamilies[] = {"rings",  "spirals", "curtains", "wipers",
-                                       "bursts", "finales", "gates"};
-const int kiGenFamilies = 7;
+const char* const kaszGenFamilies[] = {"rings",   "spirals", "curtains", "wipers",
+                                       "bursts",  "finales", "gates",    "crossfire"};
+const int kiGenFamilies = 8;
 // The difficulty a request may ask for.
 const double kdGenMaxDifficulty = 30.0;
 // Candidates proven at most before the generator gives up.
@@ -37,7 +37,21 @@ struct SGenRequest
     // nothing else in its folder is read.
     std::string sScratchPath;
     int iMaxCandidates = kiGenMaxCandidates;
+    // Other levels the one given out must not be alike to (the earlier levels of an endless run, say),
+    // besides the shipped ones.
+    std::vector<std::string> asApart;
+    // The panel's mean pass rate the level must have, when asked for (an endless run's climb).
+    double dPanelLow = 0.0, dPanelHigh = 1.0;
 };
+
+// What the generator refuses besides a level it cannot prove: a level whose panel's best player
+// survives fewer of its runs than kdGenPanelFloor; one whose loudest moment in the mix (every shot
+// and reverse at the step it sounds, over the loudest voice) reaches kiGenMixFullScale; one whose
+// bullets are more alike than kdGenMostAlike (the tool's similarity) to a shipped level or to a
+// level of SGenRequest::asApart.
+const double kdGenPanelFloor = 0.2;
+const int kiGenMixFullScale = 32767;
+const double kdGenMostAlike = 0.9;
 
 // The words of "zub-level generate", read.
 struct SGenWords
@@ -48,6 +62,8 @@ struct SGenWords
     std::string sOut;
     bool bQuiet = false;
     bool bJson = false;
+    std::vector<std::string> asApart; // --apart FILE, each time it is given
+    double dPanelLow = 0.0, dPanelHigh = 1.0; // --panel-mean LOW-HIGH
 };
 // Reads the generator's words from asWords[iFirst] on: 0 when they ask for a level, else the tool's
 // exit status for words it refuses (2), with why in sWhy.
@@ -60,7 +76,16 @@ struct SGenerated
     std::vector<uint8_t> aiWitness; // a human witness: arrows that change at most every 5 steps
     SResult sProof;                 // the proof's figures of the level given out
     int iCandidates = 0;            // candidates proven, the one given out among them
+    int iLoudest = 0;               // its loudest moment in the mix, of kiGenMixFullScale
+    std::string sAlike;             // the shipped or other level most alike to it, and how much
+    double dAlike = 0.0;
+    std::vector<std::string> asNotes; // what the generator could not weigh (no shipped levels found, say)
 };
+
+// The loudest moment of a level in the mix: the shots and reverses counted at each step of sPath's
+// play, each sound's samples laid from its step on, their sum's peak plus the loudest voice's. -1 with
+// sError when the sounds cannot be read.
+int LoudestMoment(CHeadlessGame& cGame, const std::string& sPath, std::string& sError);
 
 // False with the reason in sError for a request it cannot take (unknown family, difficulty out of
 // range, no scratch path) or when no candidate within the count was proven as asked; sOut then

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <system_error>
 
@@ -22,13 +23,26 @@ int giEndlessSeed = 0;
 
 namespace
 {
-const char* const kaszFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales"};
-const int kiFamilies = 6;
-// The highest difficulty, in tenths, at which each family's requests were made for every seed tried
-// (rings, spirals and finales mostly fail at 4, curtains at 7); past it the family stays there. The
-// run's curve itself stops at kiTopTenths.
-const int kaiFamilyTopTenths[kiFamilies] = {35, 35, 60, 95, 95, 35};
-const int kiTopTenths = 95;
+const char* const kaszFamilies[] = {"rings",  "spirals", "curtains", "wipers",
+                                    "bursts", "finales", "gates",    "crossfire"};
+const int kiFamilies = 8;
+// What each family reaches, in tenths: the lowest and highest difficulty at which the tool made its
+// requests for every seed tried (scripts/endless_climb.py reach). A family is asked only within it: past
+// its top it is rested, and the run goes on with the families that reach further.
+struct SReach
+{
+    int iLow, iTop;
+};
+const SReach kasReach[kiFamilies] = {{10, 60}, {20, 60}, {10, 40}, {10, 90}, {10, 50}, {10, 60}, {20, 50}, {20, 50}};
+// The run's curve: from 1, up kiStepHundredths a level, to kiTopTenths, which two families at least reach.
+const int kiStartTenths = 10;
+const int kiStepHundredths = 20;
+const int kiTopTenths = 70;
+// The panel's mean the run asks for, in hundredths: the curve's difficulty tells the tool where to
+// start, the panel's mean is what the run climbs by. Families differ at one difficulty, layouts too.
+const int kiPanelStart = 95, kiPanelStep = 2, kiPanelBottom = 37;
+// On a third try and after, the level is asked this much lower (within the family's reach).
+const int kiTryEaseTenths = 5;
 
 const char kszRecordsFile[] = "endless.txt";
 // Seeds kept in endless.txt; the oldest go first.
@@ -189,7 +203,12 @@ void StartTool(int iLevel, int iTry)
         return;
     }
     SEndlessRequest sRequest = Endless_Request(giEndlessSeed, iLevel, iTry);
-    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, gsToolFolder + LevelName(iLevel)),
+    // The run's levels before this one: its bullets are kept from being like theirs.
+    std::vector<std::string> asApart;
+    for (int i = 1; i < iLevel; ++i)
+        if (LevelStands(sFolder, i))
+            asApart.push_back(sFolder + LevelName(i));
+    if (!gcTool.Start(sTool, Endless_ToolArguments(sRequest, gsToolFolder + LevelName(iLevel), asApart),
                       gsToolFolder + "output.txt", kiToolMaxFileBytes))
     {
         Fail(iLevel, "Levels cannot be made here", gcTool.RetError());
@@ -202,9 +221,9 @@ void StartTool(int iLevel, int iTry)
     giToolSteps = 0;
     gmKnown[iLevel].eState = EEL_Making;
     SetLogChannel("Game");
-    LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, generator seed %llu", iLevel,
-               giEndlessSeed, sRequest.szFamily, sRequest.iTenths / 10, sRequest.iTenths % 10,
-               static_cast<unsigned long long>(sRequest.iSeed));
+    LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, panel %d to %d%%, generator seed %llu",
+               iLevel, giEndlessSeed, sRequest.szFamily, sRequest.iTenths / 10, sRequest.iTenths % 10,
+               sRequest.iPanelLow, sRequest.iPanelHigh, static_cast<unsigned long long>(sRequest.iSeed));
 }
 
 // The tool has ended: its level moves into place, or another seed is tried, or the level fails.
@@ -347,26 +366,89 @@ void SaveRecords()
 }
 } // namespace
 
+int Endless_CurveTenths(int iLevel)
+{
+    // Integer tenths: the same words on every system.
+    const long iHundredths = kiStartTenths * 10L + static_cast<long>(kiStepHundredths) * (std::max(iLevel, 1) - 1);
+    return static_cast<int>(std::min<long>(iHundredths / 10, kiTopTenths));
+}
+
+int Endless_PanelHundredths(int iLevel)
+{
+    return std::max(kiPanelBottom, kiPanelStart - kiPanelStep * (std::max(iLevel, 1) - 1));
+}
+
+bool Endless_FamilyReaches(int iFamily, int iTenths)
+{
+    return iFamily >= 0 && iFamily < kiFamilies && iTenths >= kasReach[iFamily].iLow &&
+           iTenths <= kasReach[iFamily].iTop;
+}
+
+int Endless_FamilyIndex(const char* szFamily)
+{
+    for (int i = 0; i < kiFamilies; ++i)
+        if (strcmp(szFamily, kaszFamilies[i]) == 0)
+            return i;
+    return -1;
+}
+
+// The family of a level: the families take turns, each passing its turn to the next that reaches the
+// curve at that level. Once the curve stops rising the turns repeat among the same families: the walk
+// goes no further than one round past there.
+static int FamilyOf(int iLevel)
+{
+    int iLast = kiFamilies - 1, iLevelAt = 1;
+    int iFlat = 1;
+    while (Endless_CurveTenths(iFlat) < kiTopTenths)
+        ++iFlat;
+    int iAble = 0;
+    for (int f = 0; f < kiFamilies; ++f)
+        iAble += Endless_FamilyReaches(f, kiTopTenths);
+    if (iLevel > iFlat && iAble > 0)
+        iLevel = iFlat + (iLevel - iFlat) % iAble;
+    for (; iLevelAt <= iLevel; ++iLevelAt)
+        for (int k = 1; k <= kiFamilies; ++k)
+            if (Endless_FamilyReaches((iLast + k) % kiFamilies, Endless_CurveTenths(iLevelAt)))
+            {
+                iLast = (iLast + k) % kiFamilies;
+                break;
+            }
+    return iLast;
+}
+
 SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry)
 {
     SEndlessRequest s;
-    const int iFamily = (iLevel - 1) % kiFamilies;
+    const int iFamily = FamilyOf(iLevel);
     s.szFamily = kaszFamilies[iFamily];
-    // Integer tenths: the same words on every system.
-    const int iCurve = std::min(10 + 5 * (iLevel - 1), kiTopTenths);
-    s.iTenths = std::min(iCurve, kaiFamilyTopTenths[iFamily]);
+    s.iTenths = Endless_CurveTenths(iLevel);
+    if (iTry >= 2)
+        s.iTenths = std::max(kasReach[iFamily].iLow, s.iTenths - kiTryEaseTenths);
     s.iSeed = Mix(Mix(static_cast<uint64_t>(iRunSeed)) + (static_cast<uint64_t>(iLevel) << 8) +
                   static_cast<uint64_t>(iTry));
+    const int iPanel = Endless_PanelHundredths(iLevel);
+    s.iPanelLow = std::max(0, iPanel - kiEndlessPanelSpread);
+    s.iPanelHigh = std::min(100, iPanel + kiEndlessPanelSpread);
     return s;
 }
 
-std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, const std::string& sOut)
+std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, const std::string& sOut,
+                                               const std::vector<std::string>& asApart)
 {
-    char szDifficulty[16], szSeed[32];
+    char szDifficulty[16], szSeed[32], szPanel[32];
     snprintf(szDifficulty, sizeof(szDifficulty), "%d.%d", sRequest.iTenths / 10, sRequest.iTenths % 10);
+    snprintf(szPanel, sizeof(szPanel), "%d.%02d-%d.%02d", sRequest.iPanelLow / 100, sRequest.iPanelLow % 100,
+             sRequest.iPanelHigh / 100, sRequest.iPanelHigh % 100);
     snprintf(szSeed, sizeof(szSeed), "%llu", static_cast<unsigned long long>(sRequest.iSeed));
-    return {"generate", "--family", sRequest.szFamily, "--difficulty", szDifficulty, "--seed", szSeed,
-            "--out", sOut};
+    std::vector<std::string> asWords = {"generate",   "--family", sRequest.szFamily, "--difficulty",
+                                        szDifficulty, "--seed",   szSeed,            "--panel-mean",
+                                        szPanel,      "--out",    sOut};
+    for (const std::string& sApart : asApart)
+    {
+        asWords.push_back("--apart");
+        asWords.push_back(sApart);
+    }
+    return asWords;
 }
 
 bool Endless_Init(bool bOtherChosen)

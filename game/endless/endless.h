@@ -28,12 +28,26 @@ struct SEndlessRequest
     const char* szFamily;
     int iTenths;    // the difficulty, in tenths
     uint64_t iSeed; // the generator's seed
+    // The panel's mean pass rate asked for, in hundredths: the run climbs by it, whatever the family.
+    int iPanelLow, iPanelHigh;
 };
-// The request for a level (from 1) of the run with that seed, at its iTry-th try (from 0): the
-// families in turn, the difficulty 1 rising by 0.5 a level up to what each family reaches.
+// The request for a level (from 1) of the run with that seed, at its iTry-th try (from 0), a function
+// of those three alone: the difficulty follows the run's curve, and the families take turns, a family
+// passing its turn while the curve is past what it reaches (rested, never asked at its top again and
+// again). From the third try the level is asked a little easier.
 SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry);
-// The level tool's words for a request writing to sOut.
-std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, const std::string& sOut);
+// The run's difficulty at a level, in tenths: from 1.0, up 0.2 a level, to a top.
+int Endless_CurveTenths(int iLevel);
+// The panel's mean pass rate the run asks for at a level, in hundredths: from 0.95 down 0.02 a level
+// to a bottom; a level is asked within kiEndlessPanelSpread of it.
+int Endless_PanelHundredths(int iLevel);
+const int kiEndlessPanelSpread = 12;
+// The index of a family of the run (-1 for none), and whether it reaches a difficulty in tenths.
+int Endless_FamilyIndex(const char* szFamily);
+bool Endless_FamilyReaches(int iFamily, int iTenths);
+// The level tool's words for a request writing to sOut, its bullets kept apart from asApart's levels.
+std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, const std::string& sOut,
+                                               const std::vector<std::string>& asApart = {});
 
 // Reads endless.txt and the command word endless=SEED; true when a run is to start at once (a run
 // was chosen and neither level= nor replay= was).

@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* piData, size_t iSize)
     asGame.insert(asGame.begin(), "zub-level");
     if (zublevel::ReadGenerateWords(asGame, 2, sWords, sWhy) != 0 || sWords.sFamily != sRequest.szFamily ||
         sWords.iSeed != sRequest.iSeed ||
-        static_cast<int>(sWords.dDifficulty * 10.0 + 0.5) != sRequest.iTenths)
+        static_cast<int>(sWords.dDifficulty * 10.0 + 0.5) != sRequest.iTenths ||
+        static_cast<int>(sWords.dPanelLow * 100.0 + 0.5) != sRequest.iPanelLow ||
+        static_cast<int>(sWords.dPanelHigh * 100.0 + 0.5) != sRequest.iPanelHigh)
         abort();
     return 0;
 }

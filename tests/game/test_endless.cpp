@@ -26,6 +26,7 @@
 #endif
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -250,6 +251,59 @@ TEST(Process, ChildrenEndWithTheirParentAndTheirFilesAreBounded)
     }
 }
 #endif
+
+// ---- What a run asks for --------------------------------------------------------------------------
+
+// A run climbs: the difficulty never falls and the panel's mean asked for never rises, by no more than
+// 0.3 from one level's window to the next; a family is never asked past what it reaches (it is rested,
+// its turn passing to the next), no family comes twice in a row, and every family takes turns early.
+// Far levels take the same turns; a request depends on the run's seed, the level and the try alone.
+TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
+{
+    SEndlessRequest sBefore = Endless_Request(12345, 1, 0);
+    std::vector<bool> abSeen(8, false);
+    for (int iLevel = 1; iLevel <= 400; ++iLevel)
+    {
+        SCOPED_TRACE("level " + std::to_string(iLevel));
+        const SEndlessRequest s = Endless_Request(12345, iLevel, 0);
+        const int iFamily = Endless_FamilyIndex(s.szFamily);
+        ASSERT_GE(iFamily, 0);
+        EXPECT_TRUE(Endless_FamilyReaches(iFamily, s.iTenths)) << s.szFamily << " " << s.iTenths;
+        EXPECT_LE(s.iPanelLow, s.iPanelHigh);
+        if (iLevel <= 30)
+            abSeen[static_cast<size_t>(iFamily)] = true;
+        if (iLevel > 1)
+        {
+            EXPECT_STRNE(s.szFamily, sBefore.szFamily);
+            EXPECT_GE(s.iTenths, sBefore.iTenths);
+            EXPECT_LE(s.iPanelHigh, sBefore.iPanelHigh);
+            EXPECT_LE(sBefore.iPanelHigh - s.iPanelLow, 30);
+        }
+        sBefore = s;
+    }
+    EXPECT_EQ(std::count(abSeen.begin(), abSeen.end(), true), 8);
+    // The turns far on, where the curve is flat, are the walk's own.
+    EXPECT_STREQ(Endless_Request(1, 999999, 0).szFamily, Endless_Request(1, 999999, 0).szFamily);
+    EXPECT_EQ(Endless_Request(7, 40, 1).iSeed, Endless_Request(7, 40, 1).iSeed);
+    EXPECT_NE(Endless_Request(7, 40, 1).iSeed, Endless_Request(7, 40, 0).iSeed);
+    EXPECT_NE(Endless_Request(7, 40, 0).iSeed, Endless_Request(8, 40, 0).iSeed);
+    // A third try asks a little easier, never below the family's reach.
+    const SEndlessRequest sThird = Endless_Request(7, 40, 2);
+    EXPECT_LT(sThird.iTenths, Endless_Request(7, 40, 0).iTenths);
+    EXPECT_TRUE(Endless_FamilyReaches(Endless_FamilyIndex(sThird.szFamily), sThird.iTenths));
+
+    const std::vector<std::string> asWords =
+        Endless_ToolArguments(Endless_Request(12345, 30, 0), "Level030.txt", {"a/Level001.txt", "a/Level002.txt"});
+    const std::string sJoined = [&]
+    {
+        std::string s;
+        for (const std::string& sWord : asWords)
+            s += sWord + " ";
+        return s;
+    }();
+    EXPECT_NE(sJoined.find(" --panel-mean 0."), std::string::npos) << sJoined;
+    EXPECT_NE(sJoined.find(" --apart a/Level001.txt --apart a/Level002.txt "), std::string::npos) << sJoined;
+}
 
 // ---- Endless runs in the game --------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // The level generator: every family gives a level the game itself plays to "WIN!" with the witness
-// given out, the same request gives the same bytes, and requests it cannot take are refused.
+// given out, the same request gives the same bytes, requests it cannot take are refused, and levels too
+// hard for the panel, too loud for the mix or too like another are never given out.
 #include "kivtest.h"
 
 #include "levelgen.h"
@@ -98,9 +99,10 @@ TEST(GenerateCommand, GivesTheSameBytesTwiceAndTheToolAgrees)
     EXPECT_EQ(sLevel, ReadAll(sDir + "/b.txt"));
     // What every system makes of this request, whatever its compiler: a change to the generator that
     // changes it must say so here.
+    // Its first candidate's bullets were 0.91 alike to a shipped level's: this is the second.
     EXPECT_EQ(sLevel, "# Generated: bursts, difficulty 1.0, seed 2: many barrels on a slow clock\n"
-                      "timer slow 20 100 1.35 1\n"
-                      "turret burst 270 250 -0.13 32\n"
+                      "timer slow 20 100 1.30 1\n"
+                      "turret burst 80 490 -0.14 35\n"
                       "link slow burst\n");
     ASSERT_TRUE(std::filesystem::exists(sDir + "/witness/a.txt"));
     // The witness names its level's file; past that line the arrows are the same.
@@ -181,5 +183,119 @@ TEST(GenerateLevel, SaysWhyItGaveNoLevel)
     sRequest.dDifficulty = -0.5;
     EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
     EXPECT_EQ(sGen.iCandidates, 0);
+    std::filesystem::remove_all(sDir);
+}
+
+// The mix counts the shots that sound in one step: seven guns on one clock stay below full scale, an
+// eighth passes it (the curtains' cap), and a level with no gun has only the voice over it.
+TEST(GenerateLevel, TheMixAddsTheShotsThatSoundTogether)
+{
+    const std::string sDir = MakeTempDir();
+    zublevel::CHeadlessGame cGame;
+    int aiLoudest[3] = {};
+    const int aiGuns[3] = {0, 7, 8};
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string sLevel = "timer clock 20 100 3.00 10\n";
+        for (int g = 0; g < aiGuns[i]; ++g)
+            sLevel += "turret g" + std::to_string(g) + " " + std::to_string(40 + 57 * g) + " 620 1.00 3\nlink clock g" +
+                      std::to_string(g) + "\n";
+        if (aiGuns[i] == 0)
+            sLevel += "reverse idle 240 300\n";
+        const std::string sPath = sDir + "/guns" + std::to_string(aiGuns[i]) + ".txt";
+        std::ofstream(sPath, std::ios::binary) << sLevel;
+        std::string sError;
+        aiLoudest[i] = zublevel::LoudestMoment(cGame, sPath, sError);
+        ASSERT_GT(aiLoudest[i], 0) << sError;
+    }
+    EXPECT_LT(aiLoudest[0], aiLoudest[1]);
+    EXPECT_LT(aiLoudest[1], zublevel::kiGenMixFullScale);
+    EXPECT_GE(aiLoudest[2], zublevel::kiGenMixFullScale);
+    std::filesystem::remove_all(sDir);
+}
+
+// Past what the panel can pass no level is given out, however near the difficulty asked: the reason
+// names the panel. A window on the panel's mean is kept too.
+TEST(GenerateLevel, RefusesWhatThePanelCannotPass)
+{
+    const std::string sDir = MakeTempDir();
+    zublevel::CHeadlessGame cGame;
+    zublevel::SGenRequest sRequest;
+    sRequest.sFamily = "curtains";
+    sRequest.dDifficulty = 7.0;
+    sRequest.iSeed = 3;
+    sRequest.sScratchPath = sDir + "/candidate.txt";
+    sRequest.iMaxCandidates = 2;
+    zublevel::SGenerated sGen;
+    std::string sError;
+    EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
+    EXPECT_NE(sError.find("the panel's best player passed"), std::string::npos) << sError;
+
+    sRequest.sFamily = "rings";
+    sRequest.dDifficulty = 2.0;
+    sRequest.dPanelLow = 0.3;
+    sRequest.dPanelHigh = 0.6;
+    sRequest.iMaxCandidates = 8;
+    if (zublevel::GenerateLevel(cGame, sRequest, sGen, sError))
+    {
+        EXPECT_GE(sGen.sProof.sReaction.dMean, 0.3);
+        EXPECT_LE(sGen.sProof.sReaction.dMean, 0.6);
+    }
+    else
+        EXPECT_NE(sError.find("panel"), std::string::npos) << sError;
+    std::filesystem::remove_all(sDir);
+}
+
+// A level asked to stay apart from another is not given out like it: the same request with its own
+// level to keep apart from gives another, and names the level most alike.
+TEST(GenerateLevel, KeepsApartFromTheLevelsItIsGiven)
+{
+    const std::string sDir = MakeTempDir();
+    zublevel::CHeadlessGame cGame;
+    zublevel::SGenRequest sRequest;
+    sRequest.sFamily = "bursts";
+    sRequest.dDifficulty = 1.0;
+    sRequest.iSeed = 2;
+    sRequest.sScratchPath = sDir + "/candidate.txt";
+    zublevel::SGenerated sFirst, sSecond;
+    std::string sError;
+    ASSERT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sFirst, sError)) << sError;
+    EXPECT_LE(sFirst.dAlike, zublevel::kdGenMostAlike);
+    EXPECT_EQ(sFirst.sAlike.rfind("Levels/Level", 0), 0u) << sFirst.sAlike;
+    const std::string sLevel = sDir + "/first.txt";
+    std::ofstream(sLevel, std::ios::binary) << sFirst.sScript;
+    sRequest.asApart = {sLevel};
+    ASSERT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sSecond, sError)) << sError;
+    EXPECT_NE(sSecond.sScript, sFirst.sScript);
+    EXPECT_LE(sSecond.dAlike, zublevel::kdGenMostAlike);
+    EXPECT_GT(sSecond.iCandidates, sFirst.iCandidates);
+    sRequest.asApart = {sDir + "/missing.txt"};
+    EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sSecond, sError));
+    EXPECT_NE(sError.find("missing.txt"), std::string::npos) << sError;
+    std::filesystem::remove_all(sDir);
+}
+
+// Requests at the top of what a family is said to reach are made, for seeds the reach was not measured
+// with: the three families that once failed there.
+TEST(GenerateLevel, MakesRequestsAtTheTopOfAFamilysReach)
+{
+    const std::string sDir = MakeTempDir();
+    zublevel::CHeadlessGame cGame;
+    const struct
+    {
+        const char* szFamily;
+        double dTop;
+    } asCases[] = {{"rings", 9.0}, {"spirals", 6.0}, {"finales", 6.0}};
+    for (const auto& c : asCases)
+    {
+        zublevel::SGenRequest sRequest;
+        sRequest.sFamily = c.szFamily;
+        sRequest.dDifficulty = c.dTop;
+        sRequest.iSeed = 11;
+        sRequest.sScratchPath = sDir + "/candidate.txt";
+        zublevel::SGenerated sGen;
+        std::string sError;
+        EXPECT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError)) << c.szFamily << ": " << sError;
+    }
     std::filesystem::remove_all(sDir);
 }
