@@ -767,8 +767,10 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
         sOut.asNotes.push_back(sShipped.sNote);
     for (const std::string& sPath : sRequest.asApart)
     {
-        cGame.Record(sPath, sRec, [](int) { return true; });
-        if (sRec.iSteps == 0)
+        const SLevelScript sApart = ParseLevelScript(sPath.c_str());
+        if (sApart.eOpen == ELO_Opened)
+            cGame.Record(sPath, sApart, sRec, [](int) { return true; });
+        if (sApart.eOpen != ELO_Opened || sRec.iSteps == 0)
         {
             sError = "cannot play " + sPath + " to keep apart from it";
             return false;
@@ -872,7 +874,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
                            std::to_string(kiGenMixFullScale);
                 iHi = x, iHiReached = -1;
             }
-            else if (dBest < kdGenPanelFloor || sReaction.dMean < sRequest.dPanelLow)
+            else if (dBest < sRequest.dPanelFloor || sReaction.dMean < sRequest.dPanelLow)
             {
                 char sz[160];
                 snprintf(sz, sizeof(sz), "the panel's best player passed %.2f of its runs, the panel %.2f",

@@ -42,14 +42,15 @@ struct SGenRequest
     std::vector<std::string> asApart;
     // The panel's mean pass rate the level must have, when asked for (an endless run's climb).
     double dPanelLow = 0.0, dPanelHigh = 1.0;
+    // The least share of its runs the panel's best player must pass.
+    double dPanelFloor = 0.2;
 };
 
 // What the generator refuses besides a level it cannot prove: a level whose panel's best player
-// survives fewer of its runs than kdGenPanelFloor; one whose loudest moment in the mix (every shot
+// survives fewer of its runs than SGenRequest::dPanelFloor; one whose loudest moment in the mix (every shot
 // and reverse at the step it sounds, over the loudest voice) reaches kiGenMixFullScale; one whose
 // bullets are more alike than kdGenMostAlike (the tool's similarity) to a shipped level or to a
 // level of SGenRequest::asApart.
-const double kdGenPanelFloor = 0.2;
 const int kiGenMixFullScale = 32767;
 const double kdGenMostAlike = 0.9;
 

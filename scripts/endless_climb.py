@@ -6,8 +6,10 @@
                                          asks for them: family, difficulty asked and reached, each panel
                                          player's pass rate, the mean, the largest similarity to an
                                          earlier level of the run, and the CPU seconds of each
-  endless_climb.py reach [SEEDS]         each family asked for difficulties 1 to 9 with seeds 1 to SEEDS
-                                         (3): which requests were made, and the panel's mean for each
+  endless_climb.py reach [SEEDS [FAMILY...]]
+                                         each family (or those named) asked for difficulties 1 to 9 with
+                                         seeds 1 to SEEDS (3): the difficulty each request reached and
+                                         the panel's mean, or "fail"
 
 The requests are worked out here as game/endless/endless.cpp works them out (Endless_Request); the
 endless tests pin the first of them. Levels are made one at a time, in a folder of their own under
@@ -137,10 +139,10 @@ def climb(run_seed, levels):
           (min(times), statistics.median(times), max(times)))
 
 
-def reach(seeds):
+def reach(seeds, families):
     folder = tempfile.mkdtemp(prefix="endless_reach.")
     out = os.path.join(folder, "level.txt")
-    for family in FAMILIES:
+    for family in families or FAMILIES:
         for tenths in range(10, 100, 10):
             cells = []
             for seed in range(1, seeds + 1):
@@ -154,6 +156,6 @@ if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "climb":
         climb(int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 30)
     elif len(sys.argv) >= 2 and sys.argv[1] == "reach":
-        reach(int(sys.argv[2]) if len(sys.argv) > 2 else 3)
+        reach(int(sys.argv[2]) if len(sys.argv) > 2 else 3, sys.argv[3:])
     else:
         sys.exit(__doc__)

@@ -186,9 +186,9 @@ TEST(GenerateLevel, SaysWhyItGaveNoLevel)
     std::filesystem::remove_all(sDir);
 }
 
-// The mix counts the shots that sound in one step: seven guns on one clock stay below full scale, an
-// eighth passes it (the curtains' cap), and a level with no gun has only the voice over it.
-TEST(GenerateLevel, TheMixAddsTheShotsThatSoundTogether)
+// The mix adds the sounds that play together: the voice alone, seven guns and a reverse on one clock
+// below full scale, an eighth gun past it (where curtains once went).
+TEST(GenerateLevel, TheMixAddsTheSoundsThatPlayTogether)
 {
     const std::string sDir = MakeTempDir();
     zublevel::CHeadlessGame cGame;
@@ -200,8 +200,8 @@ TEST(GenerateLevel, TheMixAddsTheShotsThatSoundTogether)
         for (int g = 0; g < aiGuns[i]; ++g)
             sLevel += "turret g" + std::to_string(g) + " " + std::to_string(40 + 57 * g) + " 620 1.00 3\nlink clock g" +
                       std::to_string(g) + "\n";
-        if (aiGuns[i] == 0)
-            sLevel += "reverse idle 240 300\n";
+        if (aiGuns[i] > 0)
+            sLevel += "reverse sway 240 300\nlink clock sway\n";
         const std::string sPath = sDir + "/guns" + std::to_string(aiGuns[i]) + ".txt";
         std::ofstream(sPath, std::ios::binary) << sLevel;
         std::string sError;
@@ -214,35 +214,33 @@ TEST(GenerateLevel, TheMixAddsTheShotsThatSoundTogether)
     std::filesystem::remove_all(sDir);
 }
 
-// Past what the panel can pass no level is given out, however near the difficulty asked: the reason
-// names the panel. A window on the panel's mean is kept too.
+// A candidate the panel's best player passes too little of is refused like one not proven, whatever its
+// difficulty, and the reason names the panel; a window on the panel's mean is kept.
 TEST(GenerateLevel, RefusesWhatThePanelCannotPass)
 {
     const std::string sDir = MakeTempDir();
     zublevel::CHeadlessGame cGame;
     zublevel::SGenRequest sRequest;
-    sRequest.sFamily = "curtains";
-    sRequest.dDifficulty = 7.0;
-    sRequest.iSeed = 3;
+    sRequest.sFamily = "rings";
+    sRequest.dDifficulty = 1.0;
+    sRequest.iSeed = 1;
     sRequest.sScratchPath = sDir + "/candidate.txt";
-    sRequest.iMaxCandidates = 2;
+    sRequest.iMaxCandidates = 1;
+    sRequest.dPanelFloor = 1.01;
     zublevel::SGenerated sGen;
     std::string sError;
     EXPECT_FALSE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError));
     EXPECT_NE(sError.find("the panel's best player passed"), std::string::npos) << sError;
 
-    sRequest.sFamily = "rings";
-    sRequest.dDifficulty = 2.0;
+    sRequest.sFamily = "curtains";
+    sRequest.dDifficulty = 3.0;
+    sRequest.dPanelFloor = 0.2;
     sRequest.dPanelLow = 0.3;
     sRequest.dPanelHigh = 0.6;
-    sRequest.iMaxCandidates = 8;
-    if (zublevel::GenerateLevel(cGame, sRequest, sGen, sError))
-    {
-        EXPECT_GE(sGen.sProof.sReaction.dMean, 0.3);
-        EXPECT_LE(sGen.sProof.sReaction.dMean, 0.6);
-    }
-    else
-        EXPECT_NE(sError.find("panel"), std::string::npos) << sError;
+    sRequest.iMaxCandidates = zublevel::kiGenMaxCandidates;
+    ASSERT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError)) << sError;
+    EXPECT_GE(sGen.sProof.sReaction.dMean, 0.3);
+    EXPECT_LE(sGen.sProof.sReaction.dMean, 0.6);
     std::filesystem::remove_all(sDir);
 }
 
