@@ -300,8 +300,8 @@ std::string Finales(SScript& s, SRandom& r, int x)
     return "a steady ring, then a late clock joins in";
 }
 
-// Rows of still guns along the foot and the head firing walls across the field on a beat; one group of them
-// is silent on each beat, and the silent group moves along the row and back: walk the gap.
+// Rows of still guns along the foot and the head firing walls across the field on a beat; two groups of
+// them are silent on each beat, and the silent pair moves along the row and back: walk the gap.
 std::string Gates(SScript& s, SRandom& r, int x)
 {
     const int kiGroups = 5, kiPerGroup = 4, kiGuns = kiGroups * kiPerGroup;
@@ -313,12 +313,17 @@ std::string Gates(SScript& s, SRandom& r, int x)
     int iBeat = Jitter(r, Lerp(320, 110, x), 4, 60);
     int iSpeed = (62832 + kiBeats / 2 * iBeat) / (kiBeats * iBeat); // 2 pi / the turn, in hundredths
     bool bReverse = r.Sign() < 0;
+    // Each beat is cut in kiSlots: group g fires in its slot g, the sprinkler in the last, so that no
+    // more than one group's eight guns sound at once (more would pass the mix's headroom); the wall
+    // comes as a quick staircase along the row.
+    const int kiSlots = kiGroups + 1;
     for (int g = 0; g < kiGroups; ++g)
     {
         std::string sPattern;
         const int iGroup = bReverse ? kiGroups - 1 - g : g;
         for (int k = 0; k < kiBeats; ++k)
-            sPattern += kaiGap[k] == iGroup || kaiGap[k] + 1 == iGroup ? '0' : '1';
+            for (int iSlot = 0; iSlot < kiSlots; ++iSlot)
+                sPattern += iSlot == g && kaiGap[k] != iGroup && kaiGap[k] + 1 != iGroup ? '1' : '0';
         std::string sClock = "beat" + std::to_string(g);
         s.Timer(sClock.c_str(), {20 + 110 * g, 600}, iSpeed, sPattern);
         for (int i = 0; i < kiPerGroup; ++i)
@@ -339,7 +344,7 @@ std::string Gates(SScript& s, SRandom& r, int x)
     {
         int n = Lerp(2, 10, x);
         int w = Turning(r, Jitter(r, 50, 5, 20));
-        s.Timer("ring", kcTopLeft, iSpeed * kiBeats, "1");
+        s.Timer("ring", kcTopLeft, iSpeed * kiBeats, std::string(kiSlots - 1, '0') + "1");
         s.Turret("sprinkler", PlaceTurret(r, s, 250), w, n);
         s.Link("ring", "sprinkler");
     }
@@ -389,7 +394,7 @@ const int kiTablePoints = kiMostIntensity / kiTableStep + 1;
 const int kaaiTable[kiGenFamilies][kiTablePoints] = {
     {15, 157, 360, 600, 900},   {175, 690, 1030, 1230, 1420}, {85, 200, 350, 510, 710},
     {140, 270, 650, 900, 950},  {60, 290, 500, 670, 760},     {65, 210, 420, 630, 830},
-    {200, 400, 600, 800, 1000}, {100, 300, 500, 700, 900},
+    {200, 400, 600, 800, 1000}, {50, 93, 231, 380, 600},
 };
 
 int TableAt(const int* aiTable, int x)

@@ -23,18 +23,20 @@ int giEndlessSeed = 0;
 
 namespace
 {
-const char* const kaszFamilies[] = {"rings",  "spirals", "curtains", "wipers",
-                                    "bursts", "finales", "gates",    "crossfire"};
-const int kiFamilies = 8;
+// Gates are left out: every gates level the tool makes leaves the panel's mean below 0.25, under
+// what a run asks for.
+const char* const kaszFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales", "crossfire"};
+const int kiFamilies = 7;
 // What each family reaches, in tenths: the lowest and highest difficulty at which the tool made its
-// requests for every seed tried (scripts/endless_climb.py reach). A family is asked only within it: past
-// its top it is rested, and the run goes on with the families that reach further.
+// requests for every seed tried (seeds 1 to 3, difficulties 1 to 9: scripts/endless_climb.py reach). A
+// family is asked only within it: past its top it is rested, and the run goes on with the families
+// that reach further.
 struct SReach
 {
     int iLow, iTop;
 };
-const SReach kasReach[kiFamilies] = {{10, 60}, {20, 60}, {10, 40}, {10, 90}, {10, 50}, {10, 60}, {20, 50}, {20, 50}};
-// The run's curve: from 1, up kiStepHundredths a level, to kiTopTenths, which two families at least reach.
+const SReach kasReach[kiFamilies] = {{10, 90}, {10, 70}, {10, 40}, {10, 70}, {10, 50}, {10, 50}, {10, 70}};
+// The run's curve: from 1, up kiStepHundredths a level, to kiTopTenths, which four families reach.
 const int kiStartTenths = 10;
 const int kiStepHundredths = 20;
 const int kiTopTenths = 70;

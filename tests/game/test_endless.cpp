@@ -261,7 +261,7 @@ TEST(Process, ChildrenEndWithTheirParentAndTheirFilesAreBounded)
 TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
 {
     SEndlessRequest sBefore = Endless_Request(12345, 1, 0);
-    std::vector<bool> abSeen(8, false);
+    std::vector<bool> abSeen(7, false);
     for (int iLevel = 1; iLevel <= 400; ++iLevel)
     {
         SCOPED_TRACE("level " + std::to_string(iLevel));
@@ -281,7 +281,7 @@ TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
         }
         sBefore = s;
     }
-    EXPECT_EQ(std::count(abSeen.begin(), abSeen.end(), true), 8);
+    EXPECT_EQ(std::count(abSeen.begin(), abSeen.end(), true), 7);
     // The turns far on, where the curve is flat, are the walk's own.
     EXPECT_STREQ(Endless_Request(1, 999999, 0).szFamily, Endless_Request(1, 999999, 0).szFamily);
     EXPECT_EQ(Endless_Request(7, 40, 1).iSeed, Endless_Request(7, 40, 1).iSeed);
@@ -425,11 +425,12 @@ TEST_F(Endless, FirstThreeLevelsOfASeedAreMadeAndTheirWitnessesWin)
     }
     EXPECT_EQ(cReports.Count(), 0) << cReports.Reports()[0];
 
-    // The bytes every system must make for these requests: rings 1.0, spirals 1.5, curtains 2.0.
-    const uint64_t kaiLevelHashes[3] = {11282023787957169196ull, 10420597298647443102ull,
-                                        2621820048499589947ull};
-    const uint64_t kaiWitnessHashes[3] = {2114249494727798708ull, 4424584102599027060ull,
-                                          1174339771407495765ull};
+    // The bytes every system must make for these requests: rings 1.0, spirals 1.2, curtains 1.4, each
+    // kept apart from the levels before it.
+    const uint64_t kaiLevelHashes[3] = {11282023787957169196ull, 3750317662943944189ull,
+                                        16038436508947703312ull};
+    const uint64_t kaiWitnessHashes[3] = {2114249494727798708ull, 1459578266575976763ull,
+                                          1020599675485594270ull};
     const std::string sRun = UserFile("endless/12345/");
     for (int i = 0; i < 3; ++i)
     {
