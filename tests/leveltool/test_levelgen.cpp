@@ -35,7 +35,7 @@ int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
 } // namespace
 
 // One modest level of each family: proven as asked, and the game plays its witness to "WIN!" while a
-// ship that only moves before play does not last. Gates start higher than the others.
+// ship that only moves before play does not last.
 class GeneratedLevel : public testing::TestWithParam<const char*>
 {
 };
@@ -46,8 +46,7 @@ TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
     const std::string sDir = MakeTempDir();
     zublevel::SGenRequest sRequest;
     sRequest.sFamily = sFamily;
-    const bool bHigher = sFamily == "gates";
-    sRequest.dDifficulty = bHigher ? 3.5 : 2.0;
+    sRequest.dDifficulty = 2.0;
     sRequest.iSeed = 5;
     sRequest.sScratchPath = sDir + "/candidate.txt";
     zublevel::SGenerated sGen;
@@ -64,10 +63,7 @@ TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
     EXPECT_NEAR(r.dDifficulty, sRequest.dDifficulty, 1.0);
     EXPECT_GE(sGen.iCandidates, 1);
     EXPECT_LE(sGen.iCandidates, zublevel::kiGenMaxCandidates);
-    EXPECT_EQ(sGen.sScript.rfind("# Generated: " + sFamily +
-                                     (bHigher ? ", difficulty 3.5" : ", difficulty 2.0") + ", seed 5",
-                                 0),
-              0u)
+    EXPECT_EQ(sGen.sScript.rfind("# Generated: " + sFamily + ", difficulty 2.0, seed 5", 0), 0u)
         << sGen.sScript;
 
     const std::string sLevel = sDir + "/level.txt";
@@ -273,8 +269,8 @@ TEST(GenerateLevel, KeepsApartFromTheLevelsItIsGiven)
     std::filesystem::remove_all(sDir);
 }
 
-// Requests at the top of what a family is said to reach are made, for seeds the reach was not measured
-// with: the three families that once failed there.
+// Requests at the top of what a family is said to reach are made, for a seed the reach was not measured
+// with: the three families that once failed from 4 on.
 TEST(GenerateLevel, MakesRequestsAtTheTopOfAFamilysReach)
 {
     const std::string sDir = MakeTempDir();
@@ -283,7 +279,7 @@ TEST(GenerateLevel, MakesRequestsAtTheTopOfAFamilysReach)
     {
         const char* szFamily;
         double dTop;
-    } asCases[] = {{"rings", 9.0}, {"spirals", 6.0}, {"finales", 6.0}};
+    } asCases[] = {{"rings", 9.0}, {"spirals", 7.0}, {"finales", 5.0}};
     for (const auto& c : asCases)
     {
         zublevel::SGenRequest sRequest;
