@@ -362,22 +362,30 @@ std::string Crossfire(SScript& s, SRandom& r, int x)
     int iClock = TimerSpeed(Jitter(r, Lerp(300, 620, x), 12, 150));
     // One reverse a turn of the swing: the fan turns for one turn of it, then back.
     int iSwing = Jitter(r, Lerp(120, 200, x), 8, 60);
-    // Nine tenths of a half turn a sweep: from straight up to nearly straight down.
-    int w = std::max(5, iSwing * 45 / 100);
+    // From a bit over half to nine tenths of a half turn a sweep: from straight up to nearly straight
+    // down at the widest.
+    int iFan = r.Range(28, 45);
+    int w = std::max(5, iSwing * iFan / 100);
+    // The columns stand along a stretch of the edges, high or low, and either side the lower: layouts
+    // whose bullets fly in other places.
+    int iSpan = r.Range(18, 36) * 10;
+    int iTop = r.Range(15, 53 - iSpan / 10) * 10;
+    int iLower = r.Sign();
     s.Timer("left", kcTopLeft, iClock, "10");
     s.Timer("right", kcTopRight, iClock, "01");
     s.Timer("swing", kcBottomLeft, iSwing, "01");
     s.Reverse("sway", {kcBottomLeft.x, kcBottomLeft.y - 60});
     s.Link("swing", "sway");
-    // The right column sits half a gap lower than the left: the lines cross between the guns.
-    const int iGap = 300 / (n - 1);
+    // One column sits half a gap lower than the other: the lines cross between the guns.
+    const int iGap = (iSpan - 30) / (n - 1);
+    const int iLeftTop = iTop + (iLower < 0 ? 30 : 0), iRightTop = iTop + (iLower < 0 ? 0 : 30);
     for (int i = 0; i < n; ++i)
     {
         std::string sLeft = "l" + std::to_string(i), sRight = "r" + std::to_string(i);
-        s.Turret(sLeft, {20, 170 + iGap * i}, w, b);
+        s.Turret(sLeft, {20, iLeftTop + iGap * i}, w, b);
         s.Link("left", sLeft);
         s.Link("sway", sLeft);
-        s.Turret(sRight, {460, 170 + iGap / 2 + iGap * i}, -w, b);
+        s.Turret(sRight, {460, iRightTop + iGap * i}, -w, b);
         s.Link("right", sRight);
         s.Link("sway", sRight);
     }
@@ -835,12 +843,14 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
                 bCrowded = bCrowded || TurretCrowding(sRec, aiTrack, p.x, p.y) > kdGenMaxCrowding;
             // Alike to a shipped level or another kept apart: another layout, the same intensity.
             std::string sAlike;
-            double dAlike = 0.0;
+            double dAlike = 0.0, dApartAlike = 0.0;
             for (size_t i = 0; i < aadApart.size(); ++i)
             {
                 double d = Similarity(r.sFigures.adShape, aadApart[i]);
                 if (d > dAlike)
                     dAlike = d, sAlike = asApartNames[i];
+                if (i >= sShipped.aadShapes.size())
+                    dApartAlike = std::max(dApartAlike, d);
             }
             std::string sMixError;
             int iLoudest = 0;
@@ -911,6 +921,7 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
                     sOut.iLoudest = iLoudest;
                     sOut.sAlike = sAlike;
                     sOut.dAlike = dAlike;
+                    sOut.dApartAlike = dApartAlike;
                 }
                 if (iGap <= iStop)
                     break;

@@ -80,6 +80,7 @@ struct SGenerated
     int iLoudest = 0;               // its loudest moment in the mix, of kiGenMixFullScale
     std::string sAlike;             // the shipped or other level most alike to it, and how much
     double dAlike = 0.0;
+    double dApartAlike = 0.0;       // how alike it is to the most alike level of SGenRequest::asApart
     std::vector<std::string> asNotes; // what the generator could not weigh (no shipped levels found, say)
 };
 

@@ -180,7 +180,7 @@ int Generate(const std::vector<std::string>& asArguments)
         printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
                "\"reaction\": %s, \"closest\": %s, %s, \"family\": \"%s\", \"asked\": %.2f, \"seed\": %llu, "
-               "\"candidates\": %d, \"loudest\": %d, \"alike\": %s, \"alike_to\": %s, \"witness\": %s}\n",
+               "\"candidates\": %d, \"loudest\": %d, \"alike\": %s, \"alike_to\": %s, \"apart_alike\": %s, \"witness\": %s}\n",
                JsonString(sOut).c_str(), r.iProblems, r.sVerdict.c_str(), r.bHuman ? "true" : "false",
                r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, dSeconds,
                Figure("%.2f", r.bReaction, r.dReaction).c_str(),
@@ -188,7 +188,8 @@ int Generate(const std::vector<std::string>& asArguments)
                sFamily.c_str(),
                dDifficulty, iSeed, sGen.iCandidates, sGen.iLoudest,
                Figure("%.3f", !sGen.sAlike.empty(), sGen.dAlike).c_str(),
-               sGen.sAlike.empty() ? "null" : JsonString(sGen.sAlike).c_str(), JsonString(sWitness).c_str());
+               sGen.sAlike.empty() ? "null" : JsonString(sGen.sAlike).c_str(),
+               Figure("%.3f", !sWords.asApart.empty(), sGen.dApartAlike).c_str(), JsonString(sWitness).c_str());
     else if (!bQuiet)
         printf(
             "%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; panel "

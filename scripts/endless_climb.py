@@ -95,6 +95,9 @@ def requests(run_seed, level, attempt):
     family = family_of(level)
     tenths = curve_tenths(level)
     if attempt >= 2:
+        for _ in range(2):
+            family = next(f % len(FAMILIES) for f in range(family + 1, family + len(FAMILIES) + 1)
+                          if reaches(f % len(FAMILIES), tenths))
         tenths = max(REACH[family][0], tenths - VALUE["kiTryEaseTenths"])
     seed = mix((mix(run_seed) + (level << 8) + attempt) & MASK)
     panel = panel_hundredths(level)
@@ -106,7 +109,7 @@ def climb(run_seed, levels):
     folder = tempfile.mkdtemp(prefix="endless_climb.")
     made, shapes = [], []
     means, times = [], []
-    print("level family     asked reached  steady quick slow drifter nearest  mean   alike  cpu s")
+    print("level family     asked reached  steady quick slow drifter nearest  mean   alike  seconds")
     for level in range(1, levels + 1):
         out = os.path.join(folder, "Level%03d.txt" % level)
         for attempt in range(4):
@@ -119,12 +122,8 @@ def climb(run_seed, levels):
         if not result:
             print("level %d: no level in 4 tries" % level)
             continue
-        # The largest similarity to an earlier level of the run, as the tool measures it.
-        alike = 0.0
-        if made:
-            check = subprocess.run([TOOL, "--json", out] + made, capture_output=True, text=True)
-            first = json.loads(check.stdout.splitlines()[0])
-            alike = first["similarity"] or 0.0
+        # The largest similarity to an earlier level of the run, as the tool measured it.
+        alike = result["apart_alike"] or 0.0
         panel = result["panel"]
         means.append(result["panel_mean"])
         print("%5d %-9s %5.1f %7.2f  %6.2f %5.2f %4.2f %7.2f %7.2f  %5.3f  %5.3f  %5.1f" %

@@ -418,14 +418,29 @@ static int FamilyOf(int iLevel)
     return iLast;
 }
 
+// The family after iFamily in the turns that reaches iTenths.
+static int NextAble(int iFamily, int iTenths)
+{
+    for (int k = 1; k <= kiFamilies; ++k)
+        if (Endless_FamilyReaches((iFamily + k) % kiFamilies, iTenths))
+            return (iFamily + k) % kiFamilies;
+    return iFamily;
+}
+
 SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry)
 {
     SEndlessRequest s;
-    const int iFamily = FamilyOf(iLevel);
-    s.szFamily = kaszFamilies[iFamily];
+    int iFamily = FamilyOf(iLevel);
     s.iTenths = Endless_CurveTenths(iLevel);
+    // Two tries without a level: the family may have no layout left unlike the run's earlier levels.
+    // The last tries go to the family two turns on (the next level's is the one after), a little
+    // easier.
     if (iTry >= 2)
+    {
+        iFamily = NextAble(NextAble(iFamily, s.iTenths), s.iTenths);
         s.iTenths = std::max(kasReach[iFamily].iLow, s.iTenths - kiTryEaseTenths);
+    }
+    s.szFamily = kaszFamilies[iFamily];
     s.iSeed = Mix(Mix(static_cast<uint64_t>(iRunSeed)) + (static_cast<uint64_t>(iLevel) << 8) +
                   static_cast<uint64_t>(iTry));
     const int iPanel = Endless_PanelHundredths(iLevel);

@@ -287,9 +287,11 @@ TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
     EXPECT_EQ(Endless_Request(7, 40, 1).iSeed, Endless_Request(7, 40, 1).iSeed);
     EXPECT_NE(Endless_Request(7, 40, 1).iSeed, Endless_Request(7, 40, 0).iSeed);
     EXPECT_NE(Endless_Request(7, 40, 0).iSeed, Endless_Request(8, 40, 0).iSeed);
-    // A third try asks a little easier, never below the family's reach.
+    // A third try goes to another family, a little easier, never below that family's reach.
     const SEndlessRequest sThird = Endless_Request(7, 40, 2);
     EXPECT_LT(sThird.iTenths, Endless_Request(7, 40, 0).iTenths);
+    EXPECT_STRNE(sThird.szFamily, Endless_Request(7, 40, 0).szFamily);
+    EXPECT_STRNE(sThird.szFamily, Endless_Request(7, 41, 0).szFamily);
     EXPECT_TRUE(Endless_FamilyReaches(Endless_FamilyIndex(sThird.szFamily), sThird.iTenths));
 
     const std::vector<std::string> asWords =
