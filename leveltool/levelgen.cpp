@@ -393,7 +393,8 @@ std::string Crossfire(SScript& s, SRandom& r, int x)
 }
 
 typedef std::string (*FFamily)(SScript&, SRandom&, int);
-const FFamily kafFamilies[kiGenFamilies] = {Rings, Spirals, Curtains, Wipers, Bursts, Finales, Gates, Crossfire};
+const FFamily kafFamilies[kiGenFamilies] = {Rings,  Spirals, Curtains, Wipers,
+                                            Bursts, Finales, Gates,    Crossfire};
 
 // The difficulty a family reaches, in hundredths, at intensities 0, 500, ... kiMostIntensity: measured
 // over a few seeds, only to choose which intensity to try next.
@@ -443,7 +444,8 @@ std::vector<int> ReadSamples(const std::string& sPath)
     if (!KivReadSmallFile(sPath, s, 16u << 20) || s.size() < 12 || s.compare(0, 4, "RIFF") != 0 ||
         s.compare(8, 4, "WAVE") != 0)
         return ai;
-    auto U16 = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8); };
+    auto U16 = [&](size_t i)
+    { return static_cast<unsigned>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8); };
     auto U32 = [&](size_t i) { return U16(i) | U16(i + 2) << 16; };
     bool bFormat = false;
     for (size_t i = 12; i + 8 <= s.size();)
@@ -551,7 +553,7 @@ int LoudestMoment(CHeadlessGame& cGame, const std::string& sPath, std::string& s
     // The plays of each sound at each step, from the game's own messages: every trigger waiting after a
     // step reaches the objects its sender is linked to, and a turret it reaches fires with a shot's
     // sound, a reverse object with its own. An object reached twice in a step sounds once.
-    const int kiSamplesPerStep = 441; // 22050 a second, 50 steps
+    const int kiSamplesPerStep = 441;         // 22050 a second, 50 steps
     std::vector<std::pair<int, int>> aiPlays; // shots and reverses, for each step
     std::vector<const CGameObject*> apcReached;
     SRecording sRec;
@@ -578,9 +580,8 @@ int LoudestMoment(CHeadlessGame& cGame, const std::string& sPath, std::string& s
                      aiPlays.push_back({iShots, iReverses});
                      return true;
                  });
-    std::vector<int> aiMix((aiPlays.size() + 1) * kiSamplesPerStep + sSounds.aiFire.size() +
-                               sSounds.aiReverse.size(),
-                           0);
+    std::vector<int> aiMix(
+        (aiPlays.size() + 1) * kiSamplesPerStep + sSounds.aiFire.size() + sSounds.aiReverse.size(), 0);
     for (size_t t = 0; t < aiPlays.size(); ++t)
     {
         const size_t iAt = t * kiSamplesPerStep;
@@ -633,7 +634,8 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
                 return d >= 0.0 && d <= 1.0;
             };
             if (iDash == std::string::npos || !Share(sWindow.substr(0, iDash), rsWords.dPanelLow) ||
-                !Share(sWindow.substr(iDash + 1), rsWords.dPanelHigh) || rsWords.dPanelLow > rsWords.dPanelHigh)
+                !Share(sWindow.substr(iDash + 1), rsWords.dPanelHigh) ||
+                rsWords.dPanelLow > rsWords.dPanelHigh)
             {
                 sWhy = "--panel-mean takes two shares from 0 to 1, the lower first: LOW-HIGH";
                 return 2;

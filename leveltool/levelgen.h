@@ -20,8 +20,8 @@
 namespace zublevel
 {
 // The families, as the shipped levels' first comment lines describe them.
-const char* const kaszGenFamilies[] = {"rings",   "spirals", "curtains", "wipers",
-                                       "bursts",  "finales", "gates",    "crossfire"};
+const char* const kaszGenFamilies[] = {"rings",  "spirals", "curtains", "wipers",
+                                       "bursts", "finales", "gates",    "crossfire"};
 const int kiGenFamilies = 8;
 // The difficulty a request may ask for.
 const double kdGenMaxDifficulty = 30.0;
@@ -63,7 +63,7 @@ struct SGenWords
     std::string sOut;
     bool bQuiet = false;
     bool bJson = false;
-    std::vector<std::string> asApart; // --apart FILE, each time it is given
+    std::vector<std::string> asApart;         // --apart FILE, each time it is given
     double dPanelLow = 0.0, dPanelHigh = 1.0; // --panel-mean LOW-HIGH
 };
 // Reads the generator's words from asWords[iFirst] on: 0 when they ask for a level, else the tool's
@@ -80,7 +80,7 @@ struct SGenerated
     int iLoudest = 0;               // its loudest moment in the mix, of kiGenMixFullScale
     std::string sAlike;             // the shipped or other level most alike to it, and how much
     double dAlike = 0.0;
-    double dApartAlike = 0.0;       // how alike it is to the most alike level of SGenRequest::asApart
+    double dApartAlike = 0.0;         // how alike it is to the most alike level of SGenRequest::asApart
     std::vector<std::string> asNotes; // what the generator could not weigh (no shipped levels found, say)
 };
 

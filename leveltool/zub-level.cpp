@@ -180,24 +180,24 @@ int Generate(const std::vector<std::string>& asArguments)
         printf("{\"file\": %s, \"problems\": %d, \"verdict\": \"%s\", \"human\": %s, \"parkable\": %s, "
                "\"difficulty\": %.2f, \"coverage\": %.3f, \"peak_bullets\": %d, \"seconds\": %.3f, "
                "\"reaction\": %s, \"closest\": %s, %s, \"family\": \"%s\", \"asked\": %.2f, \"seed\": %llu, "
-               "\"candidates\": %d, \"loudest\": %d, \"alike\": %s, \"alike_to\": %s, \"apart_alike\": %s, \"witness\": %s}\n",
+               "\"candidates\": %d, \"loudest\": %d, \"alike\": %s, \"alike_to\": %s, \"apart_alike\": %s, "
+               "\"witness\": %s}\n",
                JsonString(sOut).c_str(), r.iProblems, r.sVerdict.c_str(), r.bHuman ? "true" : "false",
                r.bParkable ? "true" : "false", r.dDifficulty, r.sFigures.dCoverage, r.iPeak, dSeconds,
                Figure("%.2f", r.bReaction, r.dReaction).c_str(),
                Figure("%.1f", r.bReaction && r.dClosest < 1e8, r.dClosest).c_str(), PanelJson(r).c_str(),
-               sFamily.c_str(),
-               dDifficulty, iSeed, sGen.iCandidates, sGen.iLoudest,
+               sFamily.c_str(), dDifficulty, iSeed, sGen.iCandidates, sGen.iLoudest,
                Figure("%.3f", !sGen.sAlike.empty(), sGen.dAlike).c_str(),
                sGen.sAlike.empty() ? "null" : JsonString(sGen.sAlike).c_str(),
-               Figure("%.3f", !sWords.asApart.empty(), sGen.dApartAlike).c_str(), JsonString(sWitness).c_str());
+               Figure("%.3f", !sWords.asApart.empty(), sGen.dApartAlike).c_str(),
+               JsonString(sWitness).c_str());
     else if (!bQuiet)
-        printf(
-            "%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; panel "
-            "%.2f to %.2f; loudest %d of 32767; most alike %s (%.2f); witness %s\n",
-            sOut.c_str(), sFamily.c_str(), r.dDifficulty, dDifficulty, iSeed, sGen.iCandidates,
-            sGen.iCandidates == 1 ? "" : "s", dSeconds, r.sReaction.dMin,
-            *std::max_element(r.sReaction.adPassRate, r.sReaction.adPassRate + kiPanelSize), sGen.iLoudest,
-            sGen.sAlike.empty() ? "none" : sGen.sAlike.c_str(), sGen.dAlike, sWitness.c_str());
+        printf("%s: %s, difficulty %.2f (asked %.2f), seed %llu, %d candidate%s tried, %.2f s of CPU; panel "
+               "%.2f to %.2f; loudest %d of 32767; most alike %s (%.2f); witness %s\n",
+               sOut.c_str(), sFamily.c_str(), r.dDifficulty, dDifficulty, iSeed, sGen.iCandidates,
+               sGen.iCandidates == 1 ? "" : "s", dSeconds, r.sReaction.dMin,
+               *std::max_element(r.sReaction.adPassRate, r.sReaction.adPassRate + kiPanelSize), sGen.iLoudest,
+               sGen.sAlike.empty() ? "none" : sGen.sAlike.c_str(), sGen.dAlike, sWitness.c_str());
     return Finish(0);
 }
 

@@ -25,7 +25,8 @@ namespace
 {
 // Gates are left out: every gates level the tool makes leaves the panel's mean below 0.25, under
 // what a run asks for.
-const char* const kaszFamilies[] = {"rings", "spirals", "curtains", "wipers", "bursts", "finales", "crossfire"};
+const char* const kaszFamilies[] = {"rings",  "spirals", "curtains", "wipers",
+                                    "bursts", "finales", "crossfire"};
 const int kiFamilies = 7;
 // What each family reaches, in tenths: the lowest and highest difficulty at which the tool made its
 // requests for every seed tried (seeds 1 to 3, difficulties 1 to 9: scripts/endless_climb.py reach). A
@@ -223,9 +224,10 @@ void StartTool(int iLevel, int iTry)
     giToolSteps = 0;
     gmKnown[iLevel].eState = EEL_Making;
     SetLogChannel("Game");
-    LogVerbose("Making endless level %d of seed %d: %s, difficulty %d.%d, panel %d to %d%%, generator seed %llu",
-               iLevel, giEndlessSeed, sRequest.szFamily, sRequest.iTenths / 10, sRequest.iTenths % 10,
-               sRequest.iPanelLow, sRequest.iPanelHigh, static_cast<unsigned long long>(sRequest.iSeed));
+    LogVerbose(
+        "Making endless level %d of seed %d: %s, difficulty %d.%d, panel %d to %d%%, generator seed %llu",
+        iLevel, giEndlessSeed, sRequest.szFamily, sRequest.iTenths / 10, sRequest.iTenths % 10,
+        sRequest.iPanelLow, sRequest.iPanelHigh, static_cast<unsigned long long>(sRequest.iSeed));
 }
 
 // The tool has ended: its level moves into place, or another seed is tried, or the level fails.
@@ -371,7 +373,8 @@ void SaveRecords()
 int Endless_CurveTenths(int iLevel)
 {
     // Integer tenths: the same words on every system.
-    const long iHundredths = kiStartTenths * 10L + static_cast<long>(kiStepHundredths) * (std::max(iLevel, 1) - 1);
+    const long iHundredths =
+        kiStartTenths * 10L + static_cast<long>(kiStepHundredths) * (std::max(iLevel, 1) - 1);
     return static_cast<int>(std::min<long>(iHundredths / 10, kiTopTenths));
 }
 
@@ -457,9 +460,9 @@ std::vector<std::string> Endless_ToolArguments(const SEndlessRequest& sRequest, 
     snprintf(szPanel, sizeof(szPanel), "%d.%02d-%d.%02d", sRequest.iPanelLow / 100, sRequest.iPanelLow % 100,
              sRequest.iPanelHigh / 100, sRequest.iPanelHigh % 100);
     snprintf(szSeed, sizeof(szSeed), "%llu", static_cast<unsigned long long>(sRequest.iSeed));
-    std::vector<std::string> asWords = {"generate",   "--family", sRequest.szFamily, "--difficulty",
-                                        szDifficulty, "--seed",   szSeed,            "--panel-mean",
-                                        szPanel,      "--out",    sOut};
+    std::vector<std::string> asWords = {
+        "generate", "--family",     sRequest.szFamily, "--difficulty", szDifficulty, "--seed",
+        szSeed,     "--panel-mean", szPanel,           "--out",        sOut};
     for (const std::string& sApart : asApart)
     {
         asWords.push_back("--apart");

@@ -294,8 +294,8 @@ TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
     EXPECT_STRNE(sThird.szFamily, Endless_Request(7, 41, 0).szFamily);
     EXPECT_TRUE(Endless_FamilyReaches(Endless_FamilyIndex(sThird.szFamily), sThird.iTenths));
 
-    const std::vector<std::string> asWords =
-        Endless_ToolArguments(Endless_Request(12345, 30, 0), "Level030.txt", {"a/Level001.txt", "a/Level002.txt"});
+    const std::vector<std::string> asWords = Endless_ToolArguments(
+        Endless_Request(12345, 30, 0), "Level030.txt", {"a/Level001.txt", "a/Level002.txt"});
     const std::string sJoined = [&]
     {
         std::string s;

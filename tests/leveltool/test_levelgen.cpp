@@ -194,8 +194,8 @@ TEST(GenerateLevel, TheMixAddsTheSoundsThatPlayTogether)
     {
         std::string sLevel = "timer clock 20 100 3.00 10\n";
         for (int g = 0; g < aiGuns[i]; ++g)
-            sLevel += "turret g" + std::to_string(g) + " " + std::to_string(40 + 57 * g) + " 620 1.00 3\nlink clock g" +
-                      std::to_string(g) + "\n";
+            sLevel += "turret g" + std::to_string(g) + " " + std::to_string(40 + 57 * g) +
+                      " 620 1.00 3\nlink clock g" + std::to_string(g) + "\n";
         if (aiGuns[i] > 0)
             sLevel += "reverse sway 240 300\nlink clock sway\n";
         const std::string sPath = sDir + "/guns" + std::to_string(aiGuns[i]) + ".txt";
