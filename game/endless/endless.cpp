@@ -23,8 +23,8 @@ int giEndlessSeed = 0;
 
 namespace
 {
-// Gates are left out: every gates level the tool makes leaves the panel's mean below 0.25, under
-// what a run asks for.
+// Gates are left out: every gates level the tool made with seeds 1 to 3 left the panel's mean below
+// 0.25, under what a run asks for.
 const char* const kaszFamilies[] = {"rings",  "spirals", "curtains", "wipers",
                                     "bursts", "finales", "crossfire"};
 const int kiFamilies = 7;
