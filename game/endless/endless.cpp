@@ -436,8 +436,7 @@ SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry)
     int iFamily = FamilyOf(iLevel);
     s.iTenths = Endless_CurveTenths(iLevel);
     // Two tries without a level: the family may have no layout left unlike the run's earlier levels.
-    // The last tries go to the family two turns on (the next level's is the one after), a little
-    // easier.
+    // The last tries go to the family two turns on (one turn on is the next level's), a little easier.
     if (iTry >= 2)
     {
         iFamily = NextAble(NextAble(iFamily, s.iTenths), s.iTenths);
