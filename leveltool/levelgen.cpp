@@ -747,9 +747,10 @@ bool GenerateLevel(CHeadlessGame& cGame, const SGenRequest& sRequest, SGenerated
     const int iWant = Hundredths(sRequest.dDifficulty);
     // Close enough to stop looking; close enough to give out.
     const int iStop = std::max(30, iWant / 8);
-    // Asked for a panel's mean as well, the level is held to that, and to the difficulty more loosely.
+    // Asked for a panel's mean as well, the level is held to that, and to the difficulty more loosely:
+    // families differ in how hard one difficulty is for the panel.
     const bool bWindow = sRequest.dPanelLow > 0.0 || sRequest.dPanelHigh < 1.0;
-    const int iAccept = bWindow ? std::max(150, iWant / 3) : std::max(100, iWant / 4);
+    const int iAccept = bWindow ? std::max(150, iWant / 2) : std::max(100, iWant / 4);
 
     char szHead[160];
     snprintf(szHead, sizeof(szHead), "# Generated: %s, difficulty %.1f, seed %llu", kaszGenFamilies[iFamily],

@@ -95,10 +95,10 @@ def requests(run_seed, level, attempt):
     family = family_of(level)
     tenths = curve_tenths(level)
     if attempt >= 2:
-        for _ in range(2):
+        for _ in range(attempt):
             family = next(f % len(FAMILIES) for f in range(family + 1, family + len(FAMILIES) + 1)
                           if reaches(f % len(FAMILIES), tenths))
-        tenths = max(REACH[family][0], tenths - VALUE["kiTryEaseTenths"])
+        tenths = max(REACH[family][0], tenths - VALUE["kiTryEaseTenths"] * (attempt - 1))
     seed = mix((mix(run_seed) + (level << 8) + attempt) & MASK)
     panel = panel_hundredths(level)
     spread = VALUE["kiEndlessPanelSpread"]

@@ -44,7 +44,8 @@ const int kiTopTenths = 70;
 // The panel's mean the run asks for, in hundredths: the curve's difficulty tells the tool where to
 // start, the panel's mean is what the run climbs by. Families differ at one difficulty, layouts too.
 const int kiPanelStart = 95, kiPanelStep = 2, kiPanelBottom = 37;
-// On a third try and after, the level is asked this much lower (within the family's reach).
+// On a third try the level is asked this much lower, on a fourth twice as much (within the family's
+// reach).
 const int kiTryEaseTenths = 5;
 
 const char kszRecordsFile[] = "endless.txt";
@@ -436,11 +437,13 @@ SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry)
     int iFamily = FamilyOf(iLevel);
     s.iTenths = Endless_CurveTenths(iLevel);
     // Two tries without a level: the family may have no layout left unlike the run's earlier levels.
-    // The last tries go to the family two turns on (one turn on is the next level's), a little easier.
+    // The third try goes to the family two turns on (one turn on is the next level's), the fourth to
+    // the one three turns on, each a little easier.
     if (iTry >= 2)
     {
-        iFamily = NextAble(NextAble(iFamily, s.iTenths), s.iTenths);
-        s.iTenths = std::max(kasReach[iFamily].iLow, s.iTenths - kiTryEaseTenths);
+        for (int iTurn = 0; iTurn < iTry; ++iTurn)
+            iFamily = NextAble(iFamily, s.iTenths);
+        s.iTenths = std::max(kasReach[iFamily].iLow, s.iTenths - kiTryEaseTenths * (iTry - 1));
     }
     s.szFamily = kaszFamilies[iFamily];
     s.iSeed = Mix(Mix(static_cast<uint64_t>(iRunSeed)) + (static_cast<uint64_t>(iLevel) << 8) +

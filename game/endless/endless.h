@@ -34,7 +34,7 @@ struct SEndlessRequest
 // The request for a level (from 1) of the run with that seed, at its iTry-th try (from 0), a function
 // of those three alone: the difficulty follows the run's curve, and the families take turns, a family
 // passing its turn while the curve is past what it reaches (rested, never asked at its top again and
-// again). From the third try the level goes to the family two turns on, a little easier.
+// again). The third and fourth tries go to the families two and three turns on, a little easier.
 SEndlessRequest Endless_Request(int iRunSeed, int iLevel, int iTry);
 // The run's difficulty at a level, in tenths: from 1.0, up 0.2 a level, to a top.
 int Endless_CurveTenths(int iLevel);

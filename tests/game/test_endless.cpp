@@ -292,6 +292,10 @@ TEST(EndlessRequest, ClimbsAndRestsAFamilyPastItsReach)
     EXPECT_LT(sThird.iTenths, Endless_Request(7, 40, 0).iTenths);
     EXPECT_STRNE(sThird.szFamily, Endless_Request(7, 40, 0).szFamily);
     EXPECT_STRNE(sThird.szFamily, Endless_Request(7, 41, 0).szFamily);
+    const SEndlessRequest sFourth = Endless_Request(7, 40, 3);
+    EXPECT_STRNE(sFourth.szFamily, sThird.szFamily);
+    EXPECT_LT(sFourth.iTenths, sThird.iTenths);
+    EXPECT_TRUE(Endless_FamilyReaches(Endless_FamilyIndex(sFourth.szFamily), sFourth.iTenths));
     EXPECT_TRUE(Endless_FamilyReaches(Endless_FamilyIndex(sThird.szFamily), sThird.iTenths));
 
     const std::vector<std::string> asWords = Endless_ToolArguments(
