@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const double dSeconds = argc > 1 ? atof(argv[1]) : 600.0;
     const long iSamples = argc > 2 ? atol(argv[2]) : 20;
-    const std::string sLevel = std::string("level=") + (argc > 3 ? argv[3] : "34");
+    const std::string sLevel = std::string("level=") + (argc > 3 ? argv[3] : "33");
     if (!(dSeconds > 0.0) || iSamples < 1)
         return 2;
     // A player's folder of its own: the records are written after every attempt.
