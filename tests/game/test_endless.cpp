@@ -434,9 +434,9 @@ TEST_F(Endless, FirstThreeLevelsOfASeedAreMadeAndTheirWitnessesWin)
     // The bytes every system must make for these requests: rings 1.0, spirals 1.2, curtains 1.4, each
     // kept apart from the levels before it.
     const uint64_t kaiLevelHashes[3] = {11282023787957169196ull, 3750317662943944189ull,
-                                        16038436508947703312ull};
+                                        6981088122869242647ull};
     const uint64_t kaiWitnessHashes[3] = {2114249494727798708ull, 1459578266575976763ull,
-                                          1020599675485594270ull};
+                                          14779333405888935634ull};
     const std::string sRun = UserFile("endless/12345/");
     for (int i = 0; i < 3; ++i)
     {

@@ -153,7 +153,7 @@ TEST_F(Player, ThePauseScreenNamesTheLevelAndQQuits)
     giLevel = 3;
     GameState_Change(EGS_LevelIntro);
     PlayFromIntro(cGame);
-    EXPECT_STREQ(gpcPauseLevelText->RetText(), "LEVEL 003  Two Rings");
+    EXPECT_STREQ(gpcPauseLevelText->RetText(), "LEVEL 003  Joining In");
     cGame.Key(SDLK_q, true);
     cGame.Key(SDLK_q, false);
     EXPECT_FALSE(gpcSystem->RetShouldQuit());

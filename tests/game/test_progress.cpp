@@ -130,7 +130,7 @@ TEST_F(Player, LevelWordPlaysOneLevelThenTheTitle)
         const char* szPaused;
     } asCases[] = {{"level=1", 1, "001", "LEVEL 001"},
                    {"level=Levels/Level002.txt", 2, "002", "LEVEL 002"},
-                   {"level=" + sOwn, 0, "My Ring", "My Ring  Two Rings"}};
+                   {"level=" + sOwn, 0, "My Ring", "My Ring  Joining In"}};
     for (const auto& c : asCases)
     {
         const char* aszWords[] = {"zub", c.sWord.c_str()};

@@ -95,10 +95,10 @@ TEST(GenerateCommand, GivesTheSameBytesTwiceAndTheToolAgrees)
     EXPECT_EQ(sLevel, ReadAll(sDir + "/b.txt"));
     // What every system makes of this request, whatever its compiler: a change to the generator that
     // changes it must say so here.
-    // Its first candidate's bullets were 0.91 alike to a shipped level's: this is the second.
+    // The generator keeps apart from the shipped levels, so a change to them may change it too.
     EXPECT_EQ(sLevel, "# Generated: bursts, difficulty 1.0, seed 2: many barrels on a slow clock\n"
-                      "timer slow 20 100 1.30 1\n"
-                      "turret burst 80 490 -0.14 35\n"
+                      "timer slow 20 100 1.35 1\n"
+                      "turret burst 270 250 -0.13 32\n"
                       "link slow burst\n");
     ASSERT_TRUE(std::filesystem::exists(sDir + "/witness/a.txt"));
     // The witness names its level's file; past that line the arrows are the same.
