@@ -28,10 +28,11 @@ unset SDL_VIDEODRIVER
 export XDG_DATA_HOME="$out/userdata"
 rm -rf "$XDG_DATA_HOME"
 export SDL_AUDIODRIVER=dummy
-# The game's window, once it shows (empty after ten seconds).
+# The game's window, once it shows (empty after thirty seconds: a cold start on a busy machine, with
+# the cross builds' libraries being made beside the tests, has taken over ten).
 find_window() {
     local w=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         w=$(xdotool search --name '^KIV Engine - ZUB$' 2> /dev/null | head -n 1)
         [ -n "$w" ] && break
         sleep 0.1
@@ -77,7 +78,7 @@ grep -qx "\[System\] Kiv engine freed successfully" "$out/zub.log" || fail "no e
 (cd "$(dirname "$zub")" && exec "$zub" scale=16) 2> "$out/zub16.log" &
 pid=$!
 wid=$(find_window)
-[ -n "$wid" ] || fail "scale=16: no window"
+[ -n "$wid" ] || fail "scale=16: no window: $(cat "$out/zub16.log")"
 sleep 0.5
 info=$(xwininfo -id "$wid")
 echo "$info" | grep -q "Width: 960" || fail "scale=16: client width is not 960: $info"
