@@ -109,7 +109,7 @@ set(CPACK_DEBIAN_ZUB_PACKAGE_SECTION games)
 set(CPACK_COMPONENT_ZUB_DESCRIPTION "small 2D arcade game of dodging bullets
 ZUB is a small 2D arcade game of dodging. You steer a ship with the arrow
 keys and survive 45 seconds of bullets fired by scripted turrets, through
-thirty-five levels. Timers fire the turrets they are linked to and reverse
+thirty-four levels. Timers fire the turrets they are linked to and reverse
 objects flip their turning. Every level is a plain text script; the level
 tool zub-level checks a level and proves it survivable.")
 # The texts' face, linked from the data folder (ZUB_FONT_LINK).
