@@ -595,6 +595,19 @@ int LoudestMoment(CHeadlessGame& cGame, const std::string& sPath, std::string& s
     return Peak(aiMix) + sSounds.iVoice;
 }
 
+namespace
+{
+// A plain decimal of at most iMaxLength characters (digits, and at most one point between digits), or
+// -1 when the word is not one.
+double PlainDecimal(const std::string& s, size_t iMaxLength)
+{
+    const bool bDecimal = !s.empty() && s.size() <= iMaxLength &&
+                          s.find_first_not_of("0123456789.") == std::string::npos &&
+                          std::count(s.begin(), s.end(), '.') <= 1 && s.front() != '.' && s.back() != '.';
+    return bDecimal ? strtod(s.c_str(), nullptr) : -1.0;
+}
+} // namespace
+
 int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SGenWords& rsWords,
                       std::string& sWhy)
 {
@@ -626,11 +639,7 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
             const size_t iDash = sWindow.find('-');
             auto Share = [](const std::string& sShare, double& d)
             {
-                bool bOk = !sShare.empty() && sShare.size() <= 6 &&
-                           sShare.find_first_not_of("0123456789.") == std::string::npos &&
-                           std::count(sShare.begin(), sShare.end(), '.') <= 1 && sShare.front() != '.' &&
-                           sShare.back() != '.';
-                d = bOk ? strtod(sShare.c_str(), nullptr) : -1.0;
+                d = PlainDecimal(sShare, 6);
                 return d >= 0.0 && d <= 1.0;
             };
             if (iDash == std::string::npos || !Share(sWindow.substr(0, iDash), rsWords.dPanelLow) ||
@@ -655,12 +664,7 @@ int ReadGenerateWords(const std::vector<std::string>& asWords, size_t iFirst, SG
                          "' (rings, spirals, curtains, wipers, bursts, finales, gates, crossfire)";
         return 2;
     }
-    // A plain decimal: digits, and at most one point between digits.
-    bool bDecimal = !sDifficulty.empty() && sDifficulty.size() <= 12 &&
-                    sDifficulty.find_first_not_of("0123456789.") == std::string::npos &&
-                    std::count(sDifficulty.begin(), sDifficulty.end(), '.') <= 1 &&
-                    sDifficulty.front() != '.' && sDifficulty.back() != '.';
-    rsWords.dDifficulty = bDecimal ? strtod(sDifficulty.c_str(), nullptr) : -1.0;
+    rsWords.dDifficulty = PlainDecimal(sDifficulty, 12);
     if (!(rsWords.dDifficulty >= 0.0 && rsWords.dDifficulty <= kdGenMaxDifficulty))
     {
         sWhy = "--difficulty takes a number from 0 to 30";

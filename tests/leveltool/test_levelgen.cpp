@@ -32,6 +32,18 @@ int RunTool(const std::vector<std::string>& asArguments, std::string& sOutput)
         sCommand += " " + ShellQuote(sArgument);
     return RunCommand(sCommand, sOutput);
 }
+
+// A request of the library with its scratch file in sDir; the rest as each test needs.
+zublevel::SGenRequest Request(const char* szFamily, double dDifficulty, uint64_t iSeed,
+                              const std::string& sDir)
+{
+    zublevel::SGenRequest sRequest;
+    sRequest.sFamily = szFamily;
+    sRequest.dDifficulty = dDifficulty;
+    sRequest.iSeed = iSeed;
+    sRequest.sScratchPath = sDir + "/candidate.txt";
+    return sRequest;
+}
 } // namespace
 
 // One modest level of each family: proven as asked, and the game plays its witness to "WIN!" while a
@@ -44,11 +56,7 @@ TEST_P(GeneratedLevel, IsProvenAndItsWitnessWinsInTheGame)
 {
     const std::string sFamily = GetParam();
     const std::string sDir = MakeTempDir();
-    zublevel::SGenRequest sRequest;
-    sRequest.sFamily = sFamily;
-    sRequest.dDifficulty = 2.0;
-    sRequest.iSeed = 5;
-    sRequest.sScratchPath = sDir + "/candidate.txt";
+    const zublevel::SGenRequest sRequest = Request(sFamily.c_str(), 2.0, 5, sDir);
     zublevel::SGenerated sGen;
     std::string sError;
     zublevel::CHeadlessGame cGame;
@@ -158,12 +166,8 @@ TEST(GenerateLevel, SaysWhyItGaveNoLevel)
 {
     const std::string sDir = MakeTempDir();
     zublevel::CHeadlessGame cGame;
-    zublevel::SGenRequest sRequest;
     // Spirals start near difficulty 2.
-    sRequest.sFamily = "spirals";
-    sRequest.dDifficulty = 0.0;
-    sRequest.iSeed = 1;
-    sRequest.sScratchPath = sDir + "/candidate.txt";
+    zublevel::SGenRequest sRequest = Request("spirals", 0.0, 1, sDir);
     sRequest.iMaxCandidates = 1;
     zublevel::SGenerated sGen;
     std::string sError;
@@ -216,11 +220,7 @@ TEST(GenerateLevel, RefusesWhatThePanelCannotPass)
 {
     const std::string sDir = MakeTempDir();
     zublevel::CHeadlessGame cGame;
-    zublevel::SGenRequest sRequest;
-    sRequest.sFamily = "rings";
-    sRequest.dDifficulty = 1.0;
-    sRequest.iSeed = 1;
-    sRequest.sScratchPath = sDir + "/candidate.txt";
+    zublevel::SGenRequest sRequest = Request("rings", 1.0, 1, sDir);
     sRequest.iMaxCandidates = 1;
     sRequest.dPanelFloor = 1.01;
     zublevel::SGenerated sGen;
@@ -246,11 +246,7 @@ TEST(GenerateLevel, KeepsApartFromTheLevelsItIsGiven)
 {
     const std::string sDir = MakeTempDir();
     zublevel::CHeadlessGame cGame;
-    zublevel::SGenRequest sRequest;
-    sRequest.sFamily = "bursts";
-    sRequest.dDifficulty = 1.0;
-    sRequest.iSeed = 2;
-    sRequest.sScratchPath = sDir + "/candidate.txt";
+    zublevel::SGenRequest sRequest = Request("bursts", 1.0, 2, sDir);
     zublevel::SGenerated sFirst, sSecond;
     std::string sError;
     ASSERT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sFirst, sError)) << sError;
@@ -282,11 +278,7 @@ TEST(GenerateLevel, MakesRequestsAtTheTopOfAFamilysReach)
     } asCases[] = {{"rings", 9.0}, {"spirals", 7.0}, {"finales", 5.0}};
     for (const auto& c : asCases)
     {
-        zublevel::SGenRequest sRequest;
-        sRequest.sFamily = c.szFamily;
-        sRequest.dDifficulty = c.dTop;
-        sRequest.iSeed = 11;
-        sRequest.sScratchPath = sDir + "/candidate.txt";
+        const zublevel::SGenRequest sRequest = Request(c.szFamily, c.dTop, 11, sDir);
         zublevel::SGenerated sGen;
         std::string sError;
         EXPECT_TRUE(zublevel::GenerateLevel(cGame, sRequest, sGen, sError)) << c.szFamily << ": " << sError;
